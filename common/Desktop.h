@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+namespace vorna {
+
+// A modal message box as the program shows it. A line break inside the text is a carriage return
+// alone; the box shows it as a new line.
+struct MessageBox
+{
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// An open or save file dialog. The filter is a list of "description|patterns" pairs joined by
+// "|", as in "Skin|*.skn|Todos los Archivos (*.*)|*.*"; filterIndex counts its entries from 1.
+struct FileDialog
+{
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;
+    QString initDir;
+    QString defaultExt;
+    QString filter;
+    int filterIndex = 1;
+    QString fileName;
+};
+
+// Everything the programs ask of the user or of the system goes through this one interface, so
+// that tests answer every box and record exactly what was shown.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Shows a modal message box and returns the button pressed.
+    virtual QMessageBox::StandardButton message(const MessageBox &box) = 0;
+
+    // A modal input box with OK and Cancel; returns the empty text on Cancel.
+    virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) = 0;
+
+    // A modal file dialog; the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFile(const FileDialog &dialog) = 0;
+
+    // Starts a program by full path, without a shell and without waiting for it.
+    enum class Window { Normal, Hidden };
+    virtual bool startProgram(const QString &path, Window window) = 0;
+
+    // Runs a program by full path, without a shell, and waits for it while events keep running;
+    // its exit code, or nothing when it could not be started or did not end normally.
+    virtual std::optional<int> runProgram(const QString &path, Window window) = 0;
+
+    // Ends the running program; the caller returns at once after this.
+    virtual void endProgram() = 0;
+
+    // The folder that holds the running program's executable.
+    virtual QString programFolder() const = 0;
+
+    // Lets pending window events run once.
+    virtual void doEvents() = 0;
+};
+
+} // namespace vorna

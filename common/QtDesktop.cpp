@@ -1,0 +1,106 @@
+#include "common/QtDesktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QProcess>
+
+namespace vorna {
+
+QMessageBox::StandardButton QtDesktop::message(const MessageBox &box)
+{
+    QString text = box.text;
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox dialog(box.icon, box.title, text, box.buttons, m_parent);
+    if (box.defaultButton != QMessageBox::NoButton)
+        dialog.setDefaultButton(box.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(dialog.exec());
+}
+
+QString QtDesktop::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QStringList QtDesktop::qtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters;
+}
+
+std::optional<QString> QtDesktop::chooseFile(const FileDialog &settings)
+{
+    const bool save = settings.mode == FileDialog::Mode::Save;
+    QFileDialog dialog(m_parent, settings.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Saving onto an existing file replaces it without a question, as the commands expect.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!settings.initDir.isEmpty())
+        dialog.setDirectory(settings.initDir);
+    const QStringList filters = qtNameFilters(settings.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(settings.filterIndex - 1, filters.first()));
+    }
+    dialog.setDefaultSuffix(settings.defaultExt);
+    if (!settings.fileName.isEmpty())
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+bool QtDesktop::startProgram(const QString &path, Window)
+{
+    // A detached program gets its own window; Qt has no portable way to start one hidden.
+    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+}
+
+std::optional<int> QtDesktop::runProgram(const QString &path, Window)
+{
+    QProcess process;
+    process.setProgram(path);
+    process.setWorkingDirectory(QFileInfo(path).absolutePath());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process.start();
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart)
+        return std::nullopt;
+    return process.exitCode();
+}
+
+void QtDesktop::endProgram()
+{
+    QCoreApplication::exit(0);
+}
+
+QString QtDesktop::programFolder() const
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+void QtDesktop::doEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace vorna

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/Desktop.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vorna {
+
+// The desktop of a real run: Qt's message boxes and file dialogs, QProcess, the event loop.
+class QtDesktop : public Desktop
+{
+public:
+    // Boxes and dialogs are modal to the given window.
+    void setParentWindow(QWidget *window) { m_parent = window; }
+
+    QMessageBox::StandardButton message(const MessageBox &box) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    std::optional<QString> chooseFile(const FileDialog &dialog) override;
+    bool startProgram(const QString &path, Window window) override;
+    std::optional<int> runProgram(const QString &path, Window window) override;
+    void endProgram() override;
+    QString programFolder() const override;
+    void doEvents() override;
+
+    // "Skin|*.skn|Todos|*.*" as Qt's "Skin (*.skn);;Todos (*.*)" filter list.
+    static QStringList qtNameFilters(const QString &filter);
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace vorna

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace vorna {
+
+// Error numbers in the style the program's users know from their old catalogue.
+namespace err {
+inline constexpr int FileNotFound = 53;         // a file to read does not exist
+inline constexpr int InputPastEnd = 62;         // reading past the end of a file
+inline constexpr int PermissionDenied = 70;     // a file cannot be written
+inline constexpr int PathFileAccess = 75;       // a path cannot be used
+inline constexpr int ObjectNotSet = 91;         // a binding used before it was attached
+inline constexpr int InvalidUseOfNull = 94;     // a column without value read as a value
+inline constexpr int InvalidFileFormat = 321;   // a file of the wrong kind (a skin, a picture)
+inline constexpr int CancelSelected = 32755;    // the user cancelled a file dialog
+inline constexpr int Reserved = 3000;           // an engine failure without a number of its own
+inline constexpr int UpdateWithoutEdit = 3020;  // Update or CancelUpdate without AddNew or Edit
+inline constexpr int NoCurrentRecord = 3021;    // no current row
+inline constexpr int DatabaseNotFound = 3024;   // the database file does not exist
+inline constexpr int TableNotFound = 3078;      // no such table or query
+inline constexpr int SyntaxError = 3131;        // a statement the engine cannot read
+inline constexpr int FieldTooSmall = 3163;      // a text longer than the column allows
+inline constexpr int RecordDeleted = 3167;      // the current row was deleted
+inline constexpr int UnsupportedOperation = 3251;
+inline constexpr int RecordLocked = 3260;       // another program holds the catalogue locked
+inline constexpr int ItemNotFound = 3265;       // no column of that name
+inline constexpr int NotNull = 3314;            // a required value missing
+inline constexpr int NotADatabase = 3343;       // the file is no database
+inline constexpr int ReadOnlyDatabase = 3051;   // the database cannot be written
+} // namespace err
+
+// The program's one error type: a number and a description. Every command catches it where its
+// own way of failing says.
+class RuntimeError : public std::exception
+{
+public:
+    RuntimeError(int number, QString description);
+
+    // The error with its usual description; detail names the file, table or column concerned.
+    static RuntimeError of(int number, const QString &detail = {});
+
+    int number() const { return m_number; }
+    const QString &description() const { return m_description; }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    int m_number;
+    QString m_description;
+    std::string m_what;
+};
+
+} // namespace vorna

@@ -1,0 +1,4 @@
+#include <QtTest>
+class TestEngine : public QObject { Q_OBJECT };
+QTEST_MAIN(TestEngine)
+#include "TestEngine.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/Desktop.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+
+namespace vorna::test {
+
+// What the program showed or asked for, in order.
+struct Shown
+{
+    enum class Kind { Message, Input, File, Start, Run, End };
+    explicit Shown(Kind k) : kind(k) {}
+
+    Kind kind;
+    MessageBox box;       // Message
+    QString prompt;       // Input
+    QString title;        // Input
+    QString defaultText;  // Input
+    FileDialog file;      // File
+    QString program;      // Start, Run
+    Desktop::Window window = Desktop::Window::Normal;
+};
+
+// A desktop for tests: every box, dialog and program start takes the next scripted answer and is
+// recorded exactly. A call without a fitting answer is recorded in problems() and answered with
+// Cancel or No.
+class ScriptedDesktop : public Desktop
+{
+public:
+    explicit ScriptedDesktop(QString folder = {}) : m_folder(std::move(folder)) {}
+
+    void setProgramFolder(const QString &folder) { m_folder = folder; }
+
+    // Queue answers, taken in order.
+    void answerMessage(QMessageBox::StandardButton button);
+    void answerInput(const QString &text);
+    void answerFile(const std::optional<QString> &path);
+    void answerRun(const std::optional<int> &exitCode);
+    void answerStart(bool started);
+
+    QList<Shown> shown;
+    bool ended() const { return m_ended; }
+    const QStringList &problems() const { return m_problems; }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+    // The boxes shown so far, and forgetting them.
+    QList<MessageBox> messages() const;
+    QStringList programsStarted() const;
+    void clear() { shown.clear(); }
+
+    QMessageBox::StandardButton message(const MessageBox &box) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    std::optional<QString> chooseFile(const FileDialog &dialog) override;
+    bool startProgram(const QString &path, Window window) override;
+    std::optional<int> runProgram(const QString &path, Window window) override;
+    void endProgram() override;
+    QString programFolder() const override { return m_folder; }
+    void doEvents() override;
+
+private:
+    struct Answer
+    {
+        Shown::Kind kind;
+        QVariant value;
+    };
+    std::optional<Answer> take(Shown::Kind kind, const QString &what);
+
+    QString m_folder;
+    std::deque<Answer> m_answers;
+    QStringList m_problems;
+    bool m_ended = false;
+};
+
+} // namespace vorna::test

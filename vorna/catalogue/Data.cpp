@@ -1,0 +1,34 @@
+#include "vorna/catalogue/Data.h"
+
+namespace vorna {
+
+void Data::setRecordSource(const QString &source, const QVariantList &parameters)
+{
+    m_recordSource = source;
+    m_parameters = parameters;
+}
+
+void Data::Refresh()
+{
+    // The old record set goes first, so that a failure leaves no stale rows behind.
+    m_recordset.reset();
+    if (m_databaseName.isEmpty()) {
+        m_database.reset();
+        emit refreshed();
+        return;
+    }
+    try {
+        if (!m_database || m_database->path() != m_databaseName) {
+            m_database.reset();
+            m_database = Database::open(m_databaseName);
+        }
+        if (!m_recordSource.isEmpty())
+            m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters);
+    } catch (...) {
+        emit refreshed();
+        throw;
+    }
+    emit refreshed();
+}
+
+} // namespace vorna

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Recordset.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <memory>
+
+namespace vorna {
+
+// A data binding: a database file, a record source, and the record set that Refresh opens. Each
+// binding keeps its own connection, so that two bindings may work on one file at once.
+class Data : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const QString &DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &path) { m_databaseName = path; }
+
+    const QString &RecordSource() const { return m_recordSource; }
+    // A table name or a SELECT statement; parameters fill its "?" marks, in order.
+    void setRecordSource(const QString &source, const QVariantList &parameters = {});
+
+    // Opens the database named, runs the record source and makes its first row current. With no
+    // database name the binding lets go of its file and has no record set.
+    void Refresh();
+
+    // The open record set, or nullptr.
+    vorna::Recordset *Recordset() const { return m_recordset.get(); }
+
+    // True while attached to a file.
+    bool isAttached() const { return m_database != nullptr; }
+
+signals:
+    // A new record set is in place (or none).
+    void refreshed();
+
+private:
+    QString m_databaseName;
+    QString m_recordSource;
+    QVariantList m_parameters;
+    std::shared_ptr<Database> m_database;
+    std::unique_ptr<vorna::Recordset> m_recordset;
+};
+
+} // namespace vorna

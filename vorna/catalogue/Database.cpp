@@ -1,0 +1,117 @@
+#include "vorna/catalogue/Database.h"
+
+#include "vorna/catalogue/EngineError.h"
+#include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/TextCompare.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace vorna {
+
+namespace {
+
+// How long a write waits for another program's lock before it fails.
+constexpr int BusyTimeoutMs = 5000;
+
+int collateText(void *, int aLength, const void *a, int bLength, const void *b)
+{
+    return compareText(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
+}
+
+void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    // like(pattern, text), as SQLite calls it for "text LIKE pattern".
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    auto text = [](sqlite3_value *value) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
+    };
+    sqlite3_result_int(context, likeMatches(text(argv[1]), text(argv[0])) ? 1 : 0);
+}
+
+} // namespace
+
+int TableInfo::indexOf(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Database::registerTextFunctions(sqlite3 *db)
+{
+    // Replacing NOCASE keeps the schema readable by tools that know only the built-in one.
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                            nullptr, nullptr);
+}
+
+std::shared_ptr<Database> Database::open(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw RuntimeError::of(err::DatabaseNotFound, path);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const RuntimeError error = engineError(db, rc);
+        sqlite3_close(db);
+        throw error;
+    }
+    std::shared_ptr<Database> database(new Database(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    registerTextFunctions(db);
+    // Reading the schema tells a database from a file of another kind.
+    try {
+        Statement probe(db, "SELECT count(*) FROM sqlite_schema");
+        probe.step();
+    } catch (const RuntimeError &) {
+        throw RuntimeError::of(err::NotADatabase, path);
+    }
+    return database;
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void Database::exec(const QByteArray &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw engineError(m_db, rc);
+}
+
+const TableInfo &Database::table(const QString &name)
+{
+    const QString key = name.toLower();
+    auto found = m_tables.constFind(key);
+    if (found != m_tables.constEnd())
+        return *found;
+
+    TableInfo info;
+    {
+        Statement lookup(m_db, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+                               "COLLATE NOCASE");
+        lookup.bind(1, name);
+        if (!lookup.step())
+            throw RuntimeError::of(err::TableNotFound, name);
+        info.name = lookup.column(0).toString();
+    }
+    Statement columns(m_db, "SELECT name, type FROM pragma_table_info(?1)");
+    columns.bind(1, info.name);
+    while (columns.step()) {
+        const QString type = columns.column(1).toString();
+        info.columns.append({columns.column(0).toString(), type.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0});
+    }
+    return *m_tables.insert(key, info);
+}
+
+} // namespace vorna

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace vorna {
+
+// A column of a table as the record set sees it.
+struct Column
+{
+    QString name;   // as declared
+    bool yesNo;     // declared BOOLEAN: read as true or false
+};
+
+// The columns of one table, found by name without regard to case.
+struct TableInfo
+{
+    QString name; // as declared
+    QList<Column> columns;
+    int indexOf(const QString &column) const; // -1 when there is none
+};
+
+// One open connection to a catalogue or exchange file. Text columns declared COLLATE NOCASE sort
+// with the catalogue's text order and "like" is the engine's own, registered on this connection
+// only, so that the files stay readable by any SQLite tool.
+class Database
+{
+public:
+    // Opens an existing database file for reading and writing (reading only when the file is
+    // write-protected). A missing file raises the database-not-found error, a file of another
+    // kind the unrecognised-format error.
+    static std::shared_ptr<Database> open(const QString &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs a statement without results.
+    void exec(const QByteArray &sql);
+
+    // The table of that name, without regard to case; raises table-not-found.
+    const TableInfo &table(const QString &name);
+
+    // Registers the catalogue's text order and "like" on a connection.
+    static void registerTextFunctions(sqlite3 *db);
+
+private:
+    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+    sqlite3 *m_db;
+    QString m_path;
+    QHash<QString, TableInfo> m_tables; // by lower-case name
+};
+
+} // namespace vorna

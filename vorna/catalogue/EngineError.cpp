@@ -1,0 +1,56 @@
+#include "vorna/catalogue/EngineError.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace vorna {
+
+RuntimeError engineError(sqlite3 *db, int resultCode)
+{
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode));
+    const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
+    auto after = [&message](const QString &prefix) {
+        const qsizetype at = message.indexOf(prefix);
+        return at < 0 ? QString() : message.mid(at + prefix.size()).trimmed();
+    };
+
+    switch (resultCode & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (extended == SQLITE_CONSTRAINT_CHECK) {
+            // Length checks are named "<column>_length" in the schema.
+            const QString name = after(QStringLiteral("CHECK constraint failed:"));
+            if (name.endsWith(QLatin1String("_length")))
+                return RuntimeError::of(err::FieldTooSmall, name.chopped(7));
+        }
+        if (extended == SQLITE_CONSTRAINT_NOTNULL)
+            return RuntimeError::of(err::NotNull, after(QStringLiteral("NOT NULL constraint failed:")));
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return RuntimeError::of(err::RecordLocked);
+    case SQLITE_READONLY:
+        return RuntimeError(3027, QStringLiteral("No se puede actualizar. La base de datos o el objeto es de sólo lectura."));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return RuntimeError::of(err::NotADatabase, QString::fromUtf8(db ? sqlite3_db_filename(db, "main") : ""));
+    case SQLITE_FULL:
+        return RuntimeError(3026, QStringLiteral("No hay suficiente espacio en el disco."));
+    case SQLITE_IOERR:
+        return RuntimeError(3043, QStringLiteral("Error de disco o de red."));
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table:")))
+            return RuntimeError::of(err::TableNotFound, after(QStringLiteral("no such table:")));
+        if (message.startsWith(QLatin1String("no such column:")))
+            return RuntimeError(3061, QStringLiteral("Pocos parámetros. Se esperaba 1: %1.")
+                                          .arg(after(QStringLiteral("no such column:"))));
+        if (message.contains(QLatin1String("syntax error")))
+            return RuntimeError::of(err::SyntaxError, message);
+        break;
+    default:
+        break;
+    }
+    return RuntimeError(err::Reserved, QStringLiteral("Error del motor de base de datos: %1.").arg(message));
+}
+
+} // namespace vorna

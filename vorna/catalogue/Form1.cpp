@@ -1,0 +1,214 @@
+#include "vorna/catalogue/Form1.h"
+
+#include "ui_Form1.h"
+
+#include "common/Desktop.h"
+#include "common/ProgramFolder.h"
+#include "common/VersionText.h"
+#include "vorna/catalogue/SettingsFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+
+namespace vorna {
+
+namespace {
+
+QFont windowFont(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QString Form1::applicationTitle()
+{
+    return QStringLiteral("Vorna");
+}
+
+Form1::Form1(Desktop &desktop, QWidget *parent)
+    : QMainWindow(parent)
+    , m_desktop(desktop)
+    , m_ui(std::make_unique<Ui::Form1>())
+    , m_gridModel(Data1)
+    , m_bound(Data1)
+{
+    m_ui->setupUi(this);
+    // Form_Load: the title, nothing else.
+    setWindowTitle(QStringLiteral("Vorna v.") + versionText());
+    setWindowIcon(QIcon(QStringLiteral(":/form1/icon.png")));
+
+    Data1.setRecordSource(QStringLiteral("Peliculas"));
+    Data2.setRecordSource(QStringLiteral("Peliculas"));
+
+    setUpFonts();
+    setUpGrid();
+    setUpStatusBar();
+    m_bound.bind(m_ui->Check2, QStringLiteral("Caratula"));
+    m_bound.bind(m_ui->Check1, QStringLiteral("Vista"));
+    m_bound.bind(m_ui->Text1, QStringLiteral("Prestamo"));
+    m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
+
+    connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
+    m_ui->DBGrid1->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::setUpFonts()
+{
+    m_ui->centralwidget->setFont(windowFont(8.25, true));
+}
+
+void Form1::setUpGrid()
+{
+    QTableView *grid = m_ui->DBGrid1;
+    grid->setModel(&m_gridModel);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setTabKeyNavigation(false);
+    grid->setFont(windowFont(9.75, true));
+    grid->horizontalHeader()->setFont(windowFont(8.25, false));
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->verticalHeader()->setFixedWidth(16);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setColumnWidth(0, 300);
+    grid->setColumnWidth(1, 60);
+    grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255, 224, 192); color: rgb(0, 0, 192);"
+                                       " gridline-color: rgb(64, 64, 64); }"));
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (current.row() != previous.row() || current.column() != previous.column())
+                    DBGrid1_RowColChange();
+            });
+    connect(&Data1, &Data::refreshed, this, [this] {
+        if (m_gridModel.rowCount() > 0)
+            m_ui->DBGrid1->setCurrentIndex(m_gridModel.index(0, 0));
+    });
+}
+
+void Form1::DBGrid1_RowColChange()
+{
+    const int row = m_ui->DBGrid1->currentIndex().row();
+    Recordset *recordset = Data1.Recordset();
+    if (!recordset || row < 0 || row >= recordset->RecordCount() || row == recordset->AbsolutePosition())
+        return;
+    runCommand([&] {
+        m_bound.commit();
+        recordset->setAbsolutePosition(row);
+    });
+}
+
+void Form1::setUpStatusBar()
+{
+    QStatusBar *bar = m_ui->StatusBar1;
+    const int widths[] = {1680 / 15, 1440 / 15, 1440 / 15};
+    for (int width : widths) {
+        auto *label = new QLabel(bar);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setFixedWidth(width);
+        bar->addWidget(label);
+        m_panels << label;
+    }
+    m_panels[0]->setText(QStringLiteral("Total Registros = "));
+    auto showDate = [this] {
+        m_panels[1]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    };
+    showDate();
+    connect(&m_dateTimer, &QTimer::timeout, this, showDate);
+    m_dateTimer.start(30 * 1000);
+}
+
+QLabel *Form1::panel(int number) const
+{
+    return m_panels.at(number - 1);
+}
+
+QString Form1::programFile(const QString &name) const
+{
+    return inFolder(m_desktop.programFolder(), name);
+}
+
+void Form1::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const RuntimeError &error) {
+        setCursor(Qt::ArrowCursor);
+        m_desktop.message({error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok});
+    }
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // The start-up runs just after the first paint, outside the paint handler, so that its boxes
+    // are free to open.
+    if (!m_startupDone && !m_startupQueued) {
+        m_startupQueued = true;
+        QTimer::singleShot(0, this, &Form1::Form_Paint);
+    }
+}
+
+void Form1::Form_Paint()
+{
+    if (m_startupDone)
+        return;
+    try {
+        startUp();
+    } catch (const RuntimeError &error) {
+        m_desktop.message({QString::number(error.number()), applicationTitle(), QMessageBox::NoIcon, QMessageBox::Ok});
+        m_desktop.endProgram();
+    }
+}
+
+void Form1::startUp()
+{
+    const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
+    if (!QFile::exists(settings))
+        settings_file::write(settings, inFolder(m_desktop.programFolder(), QStringLiteral("Skins"))
+                                           + QDir::separator() + QStringLiteral("chizh.skn"));
+    const QString skin = settings_file::readFirstField(settings);
+    CARGA_SKIN(skin);
+
+    Data1.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
+    Data1.Refresh();
+    Data2.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
+    Data2.Refresh();
+    totaliza();
+    m_startupDone = true;
+}
+
+void Form1::CARGA_SKIN(const QString &FILENAME)
+{
+    if (FILENAME.isEmpty())
+        return;
+    Skin1.LoadSkinFile(FILENAME);
+    Skin1.ApplySkin(*this, {m_ui->SkinLabel1_0, m_ui->SkinLabel1_1});
+}
+
+void Form1::totaliza()
+{
+    const Recordset *recordset = Data1.Recordset();
+    if (!recordset)
+        throw RuntimeError::of(err::ObjectNotSet);
+    panel(1)->setText(QStringLiteral("Total Registros = %1").arg(recordset->RecordCount()));
+}
+
+void Form1::Salir_Click()
+{
+    m_desktop.endProgram();
+}
+
+} // namespace vorna

@@ -1,0 +1,44 @@
+#include "vorna/catalogue/SettingsFile.h"
+
+#include "common/RuntimeError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vorna::settings_file {
+
+QString readFirstField(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw RuntimeError::of(err::FileNotFound, path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError::of(err::PermissionDenied, path);
+    const QByteArray bytes = file.readAll();
+
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+        ++i;
+    if (i >= bytes.size())
+        throw RuntimeError::of(err::InputPastEnd);
+    if (bytes[i] == '"') {
+        const qsizetype close = bytes.indexOf('"', i + 1);
+        return QString::fromLocal8Bit(bytes.mid(i + 1, close < 0 ? -1 : close - i - 1));
+    }
+    qsizetype end = i;
+    while (end < bytes.size() && bytes[end] != ',' && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    return QString::fromLocal8Bit(bytes.mid(i, end - i)).trimmed();
+}
+
+void write(const QString &path, const QString &skinPath)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw RuntimeError::of(err::PermissionDenied, path);
+    file.write('"' + skinPath.toLocal8Bit() + "\"\r\n");
+    if (!file.commit())
+        throw RuntimeError::of(err::PermissionDenied, path);
+}
+
+} // namespace vorna::settings_file

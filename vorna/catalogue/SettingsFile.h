@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace vorna {
+
+// PELICULAS.INI: one line holding the skin path between double quotes, then CR LF, in the
+// system's 8-bit encoding.
+namespace settings_file {
+
+// The first field of the file: a quoted field runs to the next quote; an unquoted one to the first
+// comma or line end, blanks trimmed. A missing file raises file-not-found, a file with no field
+// input-past-end.
+QString readFirstField(const QString &path);
+
+// Replaces the file whole with the one quoted path. A new file is written and renamed into place,
+// so that the old content stays whole until the new one is complete.
+void write(const QString &path, const QString &skinPath);
+
+} // namespace settings_file
+} // namespace vorna

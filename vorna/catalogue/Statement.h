@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorna {
+
+// One prepared statement, finalized with its owner. Every failure is raised as a RuntimeError.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QByteArray &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds from 1; an invalid or null variant binds NULL, a bool binds 1 or 0.
+    void bind(int index, const QVariant &value);
+
+    // Steps once: true while a row is ready.
+    bool step();
+
+    // Resets for another run and lets go of the read lock it held.
+    void reset();
+
+    int columnCount() const;
+    // A column of the current row: NULL as an invalid variant, integers, reals, texts, blobs.
+    QVariant column(int index) const;
+    qint64 columnInt64(int index) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Resets a statement when it goes out of scope, so that no read lock outlives its use.
+class StatementUse
+{
+public:
+    explicit StatementUse(Statement &statement) : m_statement(statement) {}
+    ~StatementUse() { m_statement.reset(); }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+private:
+    Statement &m_statement;
+};
+
+} // namespace vorna
