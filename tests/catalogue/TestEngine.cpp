@@ -1,4 +1,361 @@
+#include "tests/support/ProgramFolderFixture.h"
+#include "vorna/catalogue/Data.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
-class TestEngine : public QObject { Q_OBJECT };
-QTEST_MAIN(TestEngine)
+
+using namespace vorna;
+using vorna::test::ProgramFolderFixture;
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void statements_data();
+    void statements();
+    void tableOrderAndNamesWithoutCase();
+    void parametersAreValues();
+    void walkingTheRows();
+    void emptyView();
+    void addEditDelete();
+    void keysOnlyGrowAfterDeletes();
+    void refusedValues_data();
+    void refusedValues();
+    void openFailures();
+    void bindingsShareOneFile();
+    void readableBySqliteTool();
+
+private:
+    QStringList titles(const QString &source, const QVariantList &parameters = {});
+
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+};
+
+void TestEngine::init()
+{
+    m_folder = std::make_unique<ProgramFolderFixture>();
+    // Keys follow the order of insertion: 1 .. 9.
+    const QList<QVariantMap> films{
+        {{"titulo", "casablanca"}, {"Prestamo", "Ana"}, {"Vista", true}},
+        {{"titulo", "Ángel azul"}, {"Prestamo", ""}, {"Caratula", true}},
+        {{"titulo", "Alien"}, {"Prestamo", " "}, {"Vista", true}, {"Observaciones", "Nostromo"}},
+        {{"titulo", "Ñu salvaje"}, {"Caratula", true}},
+        {{"titulo", "nz"}},
+        {{"titulo", "M*A*S*H"}, {"Observaciones", "serie"}},
+        {{"titulo", "ÁNGEL EXTERMINADOR"}, {"Vista", true}},
+        {{"titulo", "Oro"}},
+        {{"titulo", "Rocky 2"}, {"Prestamo", "Luis"}},
+    };
+    for (const QVariantMap &film : films)
+        m_folder->addFilm(film);
+}
+
+QStringList TestEngine::titles(const QString &source, const QVariantList &parameters)
+{
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource(source, parameters);
+    data.Refresh();
+    QStringList result;
+    Recordset &rs = *data.Recordset();
+    while (!rs.Eof()) {
+        result << rs.Fields(QStringLiteral("titulo")).Value().toString();
+        rs.MoveNext();
+    }
+    return result;
+}
+
+void TestEngine::statements_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList byTitle{"Alien",      "Ángel azul", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H",
+                              "nz",         "Ñu salvaje", "Oro",                "Rocky 2"};
+    QTest::newRow("order by title: case and accents") << "SELECT * from Peliculas ORDER BY Titulo" << byTitle;
+    QTest::newRow("lent: blank counts, empty and missing do not")
+        << "SELECT * from peliculas where Prestamo <> ''ORDER BY Titulo"
+        << QStringList{"Alien", "casablanca", "Rocky 2"};
+    QTest::newRow("seen") << "SELECT * from peliculas where Vista = True ORDER BY Titulo"
+                          << QStringList{"Alien", "ÁNGEL EXTERMINADOR", "casablanca"};
+    QTest::newRow("not seen") << "SELECT * from peliculas where Vista = False ORDER BY Titulo"
+                              << QStringList{"Ángel azul", "M*A*S*H", "nz", "Ñu salvaje", "Oro", "Rocky 2"};
+    QTest::newRow("without cover") << "SELECT * from peliculas where Caratula = False ORDER BY Titulo"
+                                   << QStringList{"Alien", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H", "nz",
+                                                  "Oro", "Rocky 2"};
+    QTest::newRow("like star, case ignored") << "SELECT * from peliculas where titulo like '*ángel*' ORDER BY Titulo"
+                                             << QStringList{"Ángel azul", "ÁNGEL EXTERMINADOR"};
+    QTest::newRow("like question") << "SELECT * from peliculas where titulo like 'n?' ORDER BY Titulo"
+                                   << QStringList{"nz"};
+    QTest::newRow("like digit") << "SELECT * from peliculas where titulo like '*#' ORDER BY Titulo"
+                                << QStringList{"Rocky 2"};
+    QTest::newRow("like set") << "SELECT * from peliculas where titulo like '[a-c]*' ORDER BY Titulo"
+                              << QStringList{"Alien", "casablanca"};
+    QTest::newRow("like literal star") << "SELECT * from peliculas where titulo like '*[*]*' ORDER BY Titulo"
+                                       << QStringList{"M*A*S*H"};
+    QTest::newRow("like on notes without value")
+        << "SELECT * from peliculas where Observaciones like '*o*' ORDER BY Titulo" << QStringList{"Alien"};
+    QTest::newRow("order by key") << "SELECT * from peliculas ORDER BY Clave"
+                                  << QStringList{"casablanca", "Ángel azul",         "Alien", "Ñu salvaje", "nz",
+                                                 "M*A*S*H",    "ÁNGEL EXTERMINADOR", "Oro",   "Rocky 2"};
+}
+
+void TestEngine::statements()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    QCOMPARE(titles(source), expected);
+
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource(source);
+    data.Refresh();
+    QCOMPARE(data.Recordset()->RecordCount(), expected.size());
+}
+
+void TestEngine::tableOrderAndNamesWithoutCase()
+{
+    QCOMPARE(titles("peliculas").size(), 9);
+    QCOMPARE(titles("Peliculas").first(), QStringLiteral("casablanca"));
+    QCOMPARE(titles("[Peliculas]").size(), 9);
+    QCOMPARE(titles("select * FROM PELICULAS where VISTA = true order by TITULO").first(), QStringLiteral("Alien"));
+
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("Peliculas");
+    data.Refresh();
+    QCOMPARE(data.Recordset()->Fields("TITULO").Value().toString(), QStringLiteral("casablanca"));
+    QCOMPARE(data.Recordset()->Fields("vista").Value(), QVariant(true));
+    QCOMPARE(data.Recordset()->Fields("caratula").Value(), QVariant(false));
+}
+
+void TestEngine::parametersAreValues()
+{
+    const QString search = "SELECT * from peliculas where titulo like ? ORDER BY Titulo";
+    QCOMPARE(titles(search, {"*' OR 1=1 --*"}), QStringList());
+    QCOMPARE(titles(search, {"*a*"}).size(), 6);
+}
+
+void TestEngine::walkingTheRows()
+{
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("SELECT * from peliculas ORDER BY Clave");
+    data.Refresh();
+    Recordset &rs = *data.Recordset();
+    QVERIFY(!rs.Bof() && !rs.Eof());
+    QCOMPARE(rs.AbsolutePosition(), 0);
+    rs.MoveLast();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Rocky 2"));
+    rs.MoveNext();
+    QVERIFY(rs.Eof());
+    try {
+        rs.Fields("titulo").Value();
+        QFAIL("read past the end");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), err::NoCurrentRecord);
+    }
+    try {
+        rs.MoveNext();
+        QFAIL("moved past the end");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), err::NoCurrentRecord);
+    }
+    rs.MoveFirst();
+    rs.MovePrevious();
+    QVERIFY(rs.Bof());
+    try {
+        rs.Fields("nonesuch");
+        QFAIL("unknown column");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), err::ItemNotFound);
+    }
+    QVERIFY(!rs.valueAt(4, "Front").isValid()); // a missing value reads as no value
+}
+
+void TestEngine::emptyView()
+{
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("SELECT * from peliculas where titulo like '*zzz*' ORDER BY Titulo");
+    data.Refresh();
+    Recordset &rs = *data.Recordset();
+    QCOMPARE(rs.RecordCount(), 0);
+    QVERIFY(rs.Eof() && rs.Bof());
+    for (auto move : {&Recordset::MoveFirst, &Recordset::MoveLast}) {
+        try {
+            (rs.*move)();
+            QFAIL("moved in an empty view");
+        } catch (const RuntimeError &error) {
+            QCOMPARE(error.number(), err::NoCurrentRecord);
+        }
+    }
+}
+
+void TestEngine::addEditDelete()
+{
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("SELECT * from peliculas ORDER BY Clave");
+    data.Refresh();
+    Recordset &rs = *data.Recordset();
+
+    rs.AddNew();
+    rs.Fields("titulo").setValue("Nueva");
+    rs.Fields("Front").AppendChunk(QByteArray("\x00\x01", 2));
+    rs.Fields("Front").AppendChunk(QByteArray("\xff", 1));
+    rs.Update();
+    QCOMPARE(rs.RecordCount(), 10);
+    QCOMPARE(rs.AbsolutePosition(), 0); // the row current before AddNew stays current
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Nueva'").value(0).toByteArray(),
+             QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(m_folder->column("SELECT Vista FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList{0});
+
+    rs.MoveLast();
+    rs.Edit();
+    rs.Fields("Front").AppendChunk("x"); // one chunk after Edit replaces the value
+    rs.Fields("Prestamo").setValue(QString(""));
+    QCOMPARE(rs.Fields("Front").Value().toByteArray(), QByteArray("x"));
+    rs.Update();
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Nueva'").value(0).toByteArray(),
+             QByteArray("x"));
+    QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList{""});
+
+    rs.Edit();
+    rs.Fields("titulo").setValue("Cambiada");
+    rs.CancelUpdate();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Nueva"));
+
+    rs.MoveFirst();
+    rs.Delete();
+    QCOMPARE(rs.RecordCount(), 9);
+    try {
+        rs.Fields("titulo").Value();
+        QFAIL("read a deleted row");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), err::RecordDeleted);
+    }
+    rs.MoveNext();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Ángel azul"));
+    QCOMPARE(m_folder->column("SELECT count(*) FROM Peliculas"), QVariantList{9});
+
+    try {
+        rs.Update();
+        QFAIL("update without edit");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), err::UpdateWithoutEdit);
+    }
+}
+
+void TestEngine::keysOnlyGrowAfterDeletes()
+{
+    m_folder->exec("DELETE FROM Peliculas WHERE Clave >= 8");
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("Peliculas");
+    data.Refresh();
+    data.Recordset()->AddNew();
+    data.Recordset()->Fields("titulo").setValue("Otra");
+    data.Recordset()->Update();
+    QCOMPARE(m_folder->column("SELECT Clave FROM Peliculas WHERE titulo = 'Otra'"), QVariantList{10});
+}
+
+void TestEngine::refusedValues_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("title too long") << "titulo" << QVariant(QString(101, u'x')) << err::FieldTooSmall;
+    QTest::newRow("borrower too long") << "Prestamo" << QVariant(QString(51, u'ñ')) << err::FieldTooSmall;
+    QTest::newRow("yes/no without value") << "Vista" << QVariant() << err::NotNull;
+}
+
+void TestEngine::refusedValues()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(int, error);
+
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("Peliculas");
+    data.Refresh();
+    Recordset &rs = *data.Recordset();
+    rs.Edit();
+    rs.Fields(column).setValue(value);
+    try {
+        rs.Update();
+        QFAIL("the value was stored");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.number(), error);
+        if (error == err::FieldTooSmall)
+            QVERIFY2(e.description().contains(column), qPrintable(e.description()));
+    }
+    rs.CancelUpdate();
+    QCOMPARE(m_folder->column("SELECT titulo FROM Peliculas WHERE Clave = 1"), QVariantList{"casablanca"});
+
+    rs.Edit(); // a text of exactly the allowed length is stored
+    rs.Fields("titulo").setValue(QString(100, u'á'));
+    rs.Update();
+}
+
+void TestEngine::openFailures()
+{
+    auto failure = [](const QString &path, const QString &source) {
+        Data data;
+        data.setDatabaseName(path);
+        data.setRecordSource(source);
+        try {
+            data.Refresh();
+        } catch (const RuntimeError &error) {
+            return data.Recordset() ? -1 : error.number();
+        }
+        return 0;
+    };
+    QCOMPARE(failure(m_folder->file("nonesuch.mdb"), "Peliculas"), err::DatabaseNotFound);
+    vorna::test::writeAll(m_folder->file("text.mdb"), QByteArray(4096, 'x'));
+    QCOMPARE(failure(m_folder->file("text.mdb"), "Peliculas"), err::NotADatabase);
+    vorna::test::writeAll(m_folder->file("empty.mdb"), QByteArray());
+    QCOMPARE(failure(m_folder->file("empty.mdb"), "Peliculas"), err::TableNotFound);
+    QCOMPARE(failure(m_folder->catalogue(), "Otra"), err::TableNotFound);
+    QCOMPARE(failure(m_folder->catalogue(), "SELECT titulo FROM Peliculas"), err::UnsupportedOperation);
+
+    Data detached; // no database: no record set, no error
+    detached.Refresh();
+    QVERIFY(!detached.Recordset() && !detached.isAttached());
+}
+
+void TestEngine::bindingsShareOneFile()
+{
+    Data first, second;
+    for (Data *data : {&first, &second}) {
+        data->setDatabaseName(m_folder->catalogue());
+        data->setRecordSource("SELECT * from peliculas ORDER BY Clave");
+        data->Refresh();
+    }
+    first.Recordset()->Edit();
+    first.Recordset()->Fields("titulo").setValue("Casablanca (1942)");
+    first.Recordset()->Update();
+    // The other binding reads the row afresh: the change shows without a refresh.
+    QCOMPARE(second.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Casablanca (1942)"));
+}
+
+void TestEngine::readableBySqliteTool()
+{
+    const QString tool = QStandardPaths::findExecutable("sqlite3");
+    if (tool.isEmpty())
+        QSKIP("the sqlite3 tool is not installed");
+    QProcess process;
+    process.start(tool, {m_folder->catalogue(), "PRAGMA integrity_check; SELECT titulo FROM Peliculas ORDER BY "
+                                                "titulo LIMIT 1; PRAGMA journal_mode;"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ok\nAlien\ndelete\n"));
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
 #include "TestEngine.moc"

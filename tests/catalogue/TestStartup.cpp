@@ -1,4 +1,189 @@
+#include "common/ProgramFolder.h"
+#include "common/VersionText.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "ui_Form1.h"
+#include "vorna/catalogue/Form1.h"
+
 #include <QtTest>
-class TestStartup : public QObject { Q_OBJECT };
+
+using namespace vorna;
+using vorna::test::ProgramFolderFixture;
+using vorna::test::ScriptedDesktop;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void title();
+    void firstStartWritesTheSettingsFile();
+    void settingsFile_data();
+    void settingsFile();
+    void failures_data();
+    void failures();
+    void runsOnceOnTheFirstPaint();
+    void makeUp();
+    void salirEnds();
+
+private:
+    QString defaultSkin() const { return m_folder->file("Skins") + QDir::separator() + "chizh.skn"; }
+
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+};
+
+void TestStartup::init()
+{
+    m_folder = std::make_unique<ProgramFolderFixture>();
+    m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
+    m_folder->addFilm({{"titulo", "Uno"}});
+    m_folder->addFilm({{"titulo", "Dos"}});
+}
+
+void TestStartup::title()
+{
+    QCOMPARE(versionText(1, 0, 5), QStringLiteral("1.0.5"));
+    QCOMPARE(versionText(10, 0, 12), QStringLiteral("10.0.12"));
+    Form1 form(*m_desktop);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vorna v.") + versionText());
+    QVERIFY(!form.startupDone());
+}
+
+void TestStartup::firstStartWritesTheSettingsFile()
+{
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+    QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), '"' + defaultSkin().toLocal8Bit() + "\"\r\n");
+    QCOMPARE(form.Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Uno"));
+    QVERIFY(form.Data2.Recordset());
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestStartup::settingsFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("skinName"); // empty: no skin loaded
+
+    QTest::newRow("empty path loads nothing") << QByteArray("\"\"\r\n") << QString();
+    QTest::newRow("unquoted path, blanks trimmed") << QByteArray("  @Skins/ambar.skn  \r\n") << "Ambar";
+    QTest::newRow("anything after the first field is ignored")
+        << QByteArray("\"@Skins/noche.skn\",\"otra\"\r\nmore\r\n") << "Noche";
+    QTest::newRow("a comma in a quoted path") << QByteArray("\"@Skins/con, coma.skn\"\r\n") << "Ambar";
+}
+
+void TestStartup::settingsFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, skinName);
+    QFile::copy(m_folder->file("Skins/ambar.skn"), m_folder->file("Skins/con, coma.skn"));
+    content.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit());
+    vorna::test::writeAll(m_folder->file("PELICULAS.INI"), content);
+
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+    QVERIFY2(m_desktop->shown.isEmpty(), qPrintable(m_desktop->messages().value(0).text));
+    QVERIFY(form.startupDone());
+    QCOMPARE(form.Skin1.hasSkin() ? form.Skin1.skin().name : QString(), skinName);
+    QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), content); // read, never rewritten
+}
+
+void TestStartup::failures_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // written when not empty; "-" writes zero bytes
+    QTest::addColumn<bool>("removeCatalogue");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("settings file of zero bytes") << QByteArray("-") << false << err::InputPastEnd;
+    QTest::newRow("no catalogue") << QByteArray() << true << err::DatabaseNotFound;
+    QTest::newRow("skin file missing") << QByteArray("\"@nonesuch.skn\"\r\n") << false << err::FileNotFound;
+    QTest::newRow("skin refused") << QByteArray("\"@peliculas.mdb\"\r\n") << false << err::InvalidFileFormat;
+}
+
+void TestStartup::failures()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, removeCatalogue);
+    QFETCH(int, error);
+    if (settings == "-")
+        vorna::test::writeAll(m_folder->file("PELICULAS.INI"), {});
+    else if (!settings.isEmpty())
+        vorna::test::writeAll(m_folder->file("PELICULAS.INI"),
+                              settings.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit()));
+    if (removeCatalogue)
+        QFile::remove(m_folder->catalogue());
+
+    m_desktop->answerMessage(QMessageBox::Ok);
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+
+    QVERIFY(!form.startupDone());
+    QCOMPARE(m_desktop->shown.size(), 2);
+    const MessageBox box = m_desktop->shown[0].box;
+    QCOMPARE(box.text, QString::number(error));
+    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(m_desktop->shown[1].kind == vorna::test::Shown::Kind::End);
+    QVERIFY(m_desktop->ended());
+    QVERIFY(m_desktop->problems().isEmpty());
+}
+
+void TestStartup::runsOnceOnTheFirstPaint()
+{
+    Form1 form(*m_desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.startupDone());
+    const Recordset *first = form.Data1.Recordset();
+    // Later paints and calls do not run the sequence again.
+    form.hide();
+    form.show();
+    form.repaint();
+    QCoreApplication::processEvents();
+    form.Form_Paint();
+    QCOMPARE(form.Data1.Recordset(), first);
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestStartup::makeUp()
+{
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+    Ui::Form1 &ui = form.ui();
+    QCOMPARE(ui.DBGrid1->geometry(), QRect(6, 3, 401, 257));
+    QCOMPARE(ui.Frame1->title(), QStringLiteral("Datos"));
+    QCOMPARE(ui.Frame2->title(), QStringLiteral("Caratula"));
+    QCOMPARE(ui.Check2->text(), QStringLiteral("Caratula ?"));
+    QCOMPARE(ui.SkinLabel1_0->text(), QStringLiteral("Prestada a..."));
+    QCOMPARE(ui.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Titulo"));
+    QCOMPARE(ui.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Clave"));
+    QCOMPARE(ui.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(ui.DBGrid1->model()->index(1, 0).data().toString(), QStringLiteral("Dos"));
+    QVERIFY(!ui.Colorizar->isEnabled());
+    QCOMPARE(ui.Actualiza_Internet->text(), QStringLiteral("Actualizar Aplicación desde Internet"));
+    QCOMPARE(ui.Genera_Todos_INT->text(), QStringLiteral("Convertir la Base de Datos en Ficheros de Intercambio"));
+    QCOMPARE(ui.Intercambio->actions().size(), 4);
+    QVERIFY(ui.Intercambio->actions().at(2)->isSeparator());
+    QCOMPARE(form.panel(2)->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(form.panel(3)->text(), QString());
+    // The current row's details are shown in the bound controls.
+    QCOMPARE(ui.Check1->isChecked(), false);
+    QCOMPARE(ui.Text1->text(), QString());
+}
+
+void TestStartup::salirEnds()
+{
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+    form.ui().Salir->trigger();
+    QVERIFY(m_desktop->ended());
+    QCOMPARE(m_desktop->shown.size(), 1); // no confirmation
+}
+
 QTEST_MAIN(TestStartup)
 #include "TestStartup.moc"
