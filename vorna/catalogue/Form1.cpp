@@ -60,6 +60,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
+    connectViews();
     m_ui->DBGrid1->setFocus();
 }
 
@@ -148,6 +149,11 @@ void Form1::runCommand(const std::function<void()> &command)
         setCursor(Qt::ArrowCursor);
         m_desktop.message({error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok});
     }
+}
+
+void Form1::onTriggered(QAction *action, void (Form1::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
 void Form1::paintEvent(QPaintEvent *event)

@@ -46,6 +46,15 @@ public:
 
     void Salir_Click();
 
+    // Views and searches: each replaces Data1's view and shows its count.
+    void Todas_Click();
+    void Prestadas_Click();
+    void Sin_Caratula_Click();
+    void Si_Click();
+    void No_Click();
+    void titulo_Click();
+    void Ficha_Click();
+
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;
     Data Data2;
@@ -62,6 +71,8 @@ public:
 
     // Runs a command; a failure it does not handle itself is shown with its description.
     void runCommand(const std::function<void()> &command);
+    // Runs a handler through runCommand each time the action is triggered.
+    void onTriggered(QAction *action, void (Form1::*handler)());
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,6 +83,9 @@ private:
     void setUpFonts();
     void startUp();
     void DBGrid1_RowColChange();
+    void connectViews();
+    void showView(const QString &statement, const QVariantList &parameters = {});
+    void search(const QString &prompt, const QString &column);
 
     Desktop &m_desktop;
     std::unique_ptr<Ui::Form1> m_ui;
