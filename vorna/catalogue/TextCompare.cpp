@@ -9,25 +9,15 @@ namespace vorna {
 
 namespace {
 
-bool isAscii(const char *s, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-// The letter a character sorts with: its base letter, lower case. ASCII letters keep their code
-// point shifted by 8 bits, so the weights of ASCII text order exactly as its lower-case bytes.
-quint32 primaryWeight(char32_t c)
+// The letter a character sorts with: its base letter, lower case. Weights are code points shifted
+// by 8 bits, so ASCII text orders exactly as its lower-case bytes and "ñ" fits between "n" and "o".
+quint32 computePrimaryWeight(char32_t c)
 {
-    if (c < 0x80)
-        return quint32(asciiLower(char(c))) << 8;
     char32_t base = c;
     if (QChar::decompositionTag(c) == QChar::Canonical) {
         const QString parts = QChar::decomposition(c);
@@ -38,16 +28,64 @@ quint32 primaryWeight(char32_t c)
     }
     const char32_t lower = QChar::toLower(base);
     if ((c == 0xF1 || c == 0xD1) && lower == U'n')
-        return (quint32(U'n') << 8) | 0x80; // ñ: after every n, before o
+        return (quint32(U'n') << 8) | 0x80;
     return quint32(lower) << 8;
 }
 
-void weights(const char *s, int n, std::vector<quint32> &primary, std::vector<quint32> &secondary)
+// Latin letters are looked up; the rest is worked out when met.
+constexpr char32_t TableSize = 0x250;
+
+quint32 primaryWeight(char32_t c)
 {
-    const QString text = QString::fromUtf8(s, n);
-    for (char32_t c : text.toUcs4()) {
-        primary.push_back(primaryWeight(c));
-        secondary.push_back(QChar::toLower(c));
+    static const auto table = [] {
+        std::vector<quint32> weights(TableSize);
+        for (char32_t i = 0; i < TableSize; ++i)
+            weights[i] = i < 0x80 ? quint32(asciiLower(char(i))) << 8 : computePrimaryWeight(i);
+        return weights;
+    }();
+    return c < TableSize ? table[c] : computePrimaryWeight(c);
+}
+
+// Reads UTF-8 one code point at a time; a malformed byte stands for itself.
+struct Utf8Reader
+{
+    const unsigned char *p;
+    const unsigned char *end;
+
+    bool next(char32_t &c)
+    {
+        if (p >= end)
+            return false;
+        const unsigned char lead = *p++;
+        if (lead < 0x80) {
+            c = lead;
+            return true;
+        }
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (extra == 0 || end - p < extra) {
+            c = lead;
+            return true;
+        }
+        c = lead & (0x3F >> extra);
+        for (int i = 0; i < extra; ++i)
+            c = (c << 6) | (*p++ & 0x3F);
+        return true;
+    }
+};
+
+template<typename Weight>
+int compareBy(const char *a, int aLength, const char *b, int bLength, Weight weight)
+{
+    Utf8Reader x{reinterpret_cast<const unsigned char *>(a), reinterpret_cast<const unsigned char *>(a) + aLength};
+    Utf8Reader y{reinterpret_cast<const unsigned char *>(b), reinterpret_cast<const unsigned char *>(b) + bLength};
+    for (;;) {
+        char32_t cx = 0, cy = 0;
+        const bool hasX = x.next(cx), hasY = y.next(cy);
+        if (!hasX || !hasY)
+            return hasX == hasY ? 0 : (hasX ? 1 : -1);
+        const quint32 wx = weight(cx), wy = weight(cy);
+        if (wx != wy)
+            return wx < wy ? -1 : 1;
     }
 }
 
@@ -55,24 +93,10 @@ void weights(const char *s, int n, std::vector<quint32> &primary, std::vector<qu
 
 int compareText(const char *a, int aLength, const char *b, int bLength)
 {
-    if (isAscii(a, aLength) && isAscii(b, bLength)) {
-        const int n = std::min(aLength, bLength);
-        for (int i = 0; i < n; ++i) {
-            const char x = asciiLower(a[i]);
-            const char y = asciiLower(b[i]);
-            if (x != y)
-                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-        }
-        return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
-    }
-    std::vector<quint32> aPrimary, aSecondary, bPrimary, bSecondary;
-    weights(a, aLength, aPrimary, aSecondary);
-    weights(b, bLength, bPrimary, bSecondary);
-    if (aPrimary != bPrimary)
-        return aPrimary < bPrimary ? -1 : 1;
-    if (aSecondary != bSecondary)
-        return aSecondary < bSecondary ? -1 : 1;
-    return 0;
+    if (const int primary = compareBy(a, aLength, b, bLength, primaryWeight))
+        return primary;
+    // On a tie of letters, the accents decide; letter case never does.
+    return compareBy(a, aLength, b, bLength, [](char32_t c) { return quint32(QChar::toLower(c)); });
 }
 
 namespace {

@@ -1,0 +1,164 @@
+#include "bench/BenchSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace vorna::bench {
+
+namespace {
+
+QByteArray coverJpeg()
+{
+    QImage image(360, 480, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x + int(random.bounded(40))) % 256, (y * 2) % 256, int(random.bounded(60))));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+QString builtProgramFolder()
+{
+    return QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER);
+}
+
+QString catalogueFolder(int films)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1").arg(films);
+    const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
+    if (QFile::exists(catalogue))
+        return folder;
+
+    QDir().mkpath(folder + QStringLiteral("/Skins"));
+    const QDir built(builtProgramFolder());
+    for (const QString &name : {QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt")})
+        QFile::copy(built.filePath(name), folder + '/' + name);
+    QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
+    const QString partial = catalogue + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile::copy(built.filePath(QStringLiteral("peliculas.mdb")), partial);
+    QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(partial.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO Peliculas (titulo, Vista, Caratula, Prestamo, Observaciones, Front, back) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                             -1, &insert, nullptr),
+          db);
+    const QByteArray cover = coverJpeg();
+    static const char *const words[] = {"amor", "guerra", "noche", "ciudad", "río", "Ángel", "sombra",
+                                        "viaje", "último", "tren", "Ñandú", "mar", "fuego", "silencio"};
+    QRandomGenerator random(7);
+    for (int i = 0; i < films; ++i) {
+        QString title = QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(words[random.bounded(14)]),
+                                                       QString::fromUtf8(words[random.bounded(14)]))
+                            .arg(random.bounded(100000));
+        if (i % 2)
+            title = title.toUpper();
+        const QByteArray titleBytes = title.toUtf8();
+        const QByteArray notes = QStringLiteral("Notas de la película %1: dirigida, interpretada y vista en "
+                                                "buena compañía. Edición especial con extras.")
+                                     .arg(i)
+                                     .toUtf8();
+        sqlite3_bind_text(insert, 1, titleBytes.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, i % 3 == 0);
+        sqlite3_bind_int(insert, 3, i % 10 == 0);
+        if (i % 7 == 0)
+            sqlite3_bind_text(insert, 4, "Luis", -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_text(insert, 4, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, notes.constData(), -1, SQLITE_TRANSIENT);
+        if (i % 10 == 0) {
+            sqlite3_bind_blob(insert, 6, cover.constData(), int(cover.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(insert, 7, cover.constData(), int(cover.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_null(insert, 6);
+            sqlite3_bind_null(insert, 7);
+        }
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    QFile::rename(partial, catalogue);
+    return folder;
+}
+
+Measure measure(const std::function<void()> &work, const std::function<void()> &setup, int runs)
+{
+    Measure result{1e300, 0};
+    for (int run = 0; run < runs; ++run) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe");
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            if (setup)
+                setup();
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            (void)!write(pipeEnds[1], &elapsed, sizeof elapsed);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        double elapsed = 0;
+        const bool got = read(pipeEnds[0], &elapsed, sizeof elapsed) == sizeof elapsed;
+        close(pipeEnds[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("a measured run failed");
+        result.milliseconds = std::min(result.milliseconds, elapsed);
+        result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
+    }
+    return result;
+}
+
+void printHeader()
+{
+    std::printf("%-58s %12s %12s %8s %10s %10s  %s\n", "operation", "ms", "baseline ms", "ratio", "peak MB",
+                "base MB", "goal");
+}
+
+void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &goal)
+{
+    std::printf("%-58s %12.2f %12.2f %8.2f %10.1f %10.1f  %s\n", qPrintable(operation), figure.milliseconds,
+                baseline.milliseconds, figure.milliseconds / baseline.milliseconds, figure.peakMegabytes,
+                baseline.peakMegabytes, qPrintable(goal));
+    std::fflush(stdout);
+}
+
+} // namespace vorna::bench

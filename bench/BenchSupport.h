@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vorna::bench {
+
+// A catalogue of n films with notes; every tenth film carries two covers of about 50 KB (a real
+// JPEG). Made once per size under the bench folder and reused; returns the program folder.
+QString catalogueFolder(int films);
+
+// Writes a program folder holding a copy of the built data files, for commands that need one.
+QString builtProgramFolder();
+
+struct Measure
+{
+    double milliseconds;  // fastest of the runs
+    double peakMegabytes; // peak resident memory of the process that ran it
+};
+
+// Runs work in a fresh child process, several times, after an untimed setup in the same child;
+// the fastest time and the largest peak.
+Measure measure(const std::function<void()> &work, const std::function<void()> &setup = {}, int runs = 3);
+
+// One line of a result table: operation, figure, baseline, ratio, goal.
+void printHeader();
+void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &goal);
+
+} // namespace vorna::bench
