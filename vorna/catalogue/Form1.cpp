@@ -15,6 +15,12 @@
 #include <QLocale>
 #include <QStatusBar>
 
+// The form's pictures live in a static library, whose resources are not registered by themselves.
+static void initFormResources()
+{
+    Q_INIT_RESOURCE(form1);
+}
+
 namespace vorna {
 
 namespace {
@@ -43,6 +49,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     , m_gridModel(Data1)
     , m_bound(Data1)
 {
+    initFormResources();
     m_ui->setupUi(this);
     // Form_Load: the title, nothing else.
     setWindowTitle(QStringLiteral("Vorna v.") + versionText());
@@ -118,7 +125,7 @@ void Form1::setUpStatusBar()
         auto *label = new QLabel(bar);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setFixedWidth(width);
+        label->setMinimumWidth(width);
         bar->addWidget(label);
         m_panels << label;
     }

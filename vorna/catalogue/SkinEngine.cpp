@@ -123,7 +123,7 @@ void SkinEngine::ApplySkin(QMainWindow &window, const QList<QLabel *> &skinLabel
                      c(s.caption)));
     }
     for (QLabel *label : skinLabels)
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(c(s.label)));
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; font-weight: bold; }").arg(c(s.label)));
     window.menuBar()->setStyleSheet(
         QStringLiteral("QMenuBar { background: %1; color: %2; }").arg(c(s.menuBackground), c(s.menuText)));
     window.statusBar()->setStyleSheet(
