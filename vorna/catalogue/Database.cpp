@@ -25,11 +25,18 @@ void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
     // like(pattern, text), as SQLite calls it for "text LIKE pattern".
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return sqlite3_result_null(context);
-    auto text = [](sqlite3_value *value) {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        return QString::fromUtf8(bytes, sqlite3_value_bytes(value));
-    };
-    sqlite3_result_int(context, likeMatches(text(argv[1]), text(argv[0])) ? 1 : 0);
+    // The pattern is read once per statement and kept with it.
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+    if (!pattern) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        pattern = new LikePattern(QString::fromUtf8(bytes, sqlite3_value_bytes(argv[0])));
+        sqlite3_set_auxdata(context, 0, pattern, [](void *p) { delete static_cast<LikePattern *>(p); });
+        pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+        if (!pattern)
+            return sqlite3_result_error_nomem(context);
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(context, pattern->matches(text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 } // namespace

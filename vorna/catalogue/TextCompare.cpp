@@ -103,10 +103,14 @@ namespace {
 
 char32_t fold(char32_t c)
 {
+    if (c < 0x80)
+        return char32_t(asciiLower(char(c)));
     return QChar::toCaseFolded(c);
 }
 
-struct Token
+} // namespace
+
+struct LikePattern::Token
 {
     enum Kind { Literal, AnyOne, Digit, Set, Star };
     explicit Token(Kind k, char32_t c = 0) : kind(k), ch(c) {}
@@ -136,24 +140,24 @@ struct Token
     }
 };
 
-std::vector<Token> parsePattern(const QList<uint> &p)
+LikePattern::LikePattern(QStringView pattern)
 {
-    std::vector<Token> tokens;
+    const QList<uint> p = pattern.toUcs4();
     for (qsizetype i = 0; i < p.size(); ++i) {
         const char32_t c = p[i];
         if (c == U'*') {
-            if (tokens.empty() || tokens.back().kind != Token::Star)
-                tokens.emplace_back(Token::Star);
+            if (m_tokens.empty() || m_tokens.back().kind != Token::Star)
+                m_tokens.emplace_back(Token::Star);
         } else if (c == U'?') {
-            tokens.emplace_back(Token::AnyOne);
+            m_tokens.emplace_back(Token::AnyOne);
         } else if (c == U'#') {
-            tokens.emplace_back(Token::Digit);
+            m_tokens.emplace_back(Token::Digit);
         } else if (c == U'[') {
             qsizetype close = i + 1;
             while (close < p.size() && p[close] != U']')
                 ++close;
             if (close >= p.size()) { // unclosed: a literal "["
-                tokens.emplace_back(Token::Literal, fold(c));
+                m_tokens.emplace_back(Token::Literal, fold(c));
                 continue;
             }
             Token set(Token::Set);
@@ -172,43 +176,108 @@ std::vector<Token> parsePattern(const QList<uint> &p)
                 else
                     set.ranges.emplace_back(p[j], p[j]);
             }
-            tokens.push_back(set);
+            // A set of one character is that character.
+            if (!set.negated && set.ranges.size() == 1 && set.ranges[0].first == set.ranges[0].second)
+                m_tokens.emplace_back(Token::Literal, fold(set.ranges[0].first));
+            else
+                m_tokens.push_back(set);
             i = close;
         } else {
-            tokens.emplace_back(Token::Literal, fold(c));
+            m_tokens.emplace_back(Token::Literal, fold(c));
         }
     }
-    return tokens;
+    findNeedle();
 }
 
-} // namespace
+LikePattern::~LikePattern() = default;
 
-bool likeMatches(QStringView text, QStringView pattern)
+void LikePattern::findNeedle()
 {
-    const QList<uint> t = text.toUcs4();
-    const std::vector<Token> tokens = parsePattern(pattern.toUcs4());
+    // "*abc*", the shape of every search, is a search for a run of characters.
+    if (m_tokens.size() < 3 || m_tokens.front().kind != Token::Star || m_tokens.back().kind != Token::Star)
+        return;
+    for (size_t i = 1; i + 1 < m_tokens.size(); ++i) {
+        if (m_tokens[i].kind != Token::Literal)
+            return;
+        m_needle.push_back(m_tokens[i].ch);
+    }
+}
+
+bool LikePattern::contains(const unsigned char *text, const unsigned char *end) const
+{
+    const char32_t first = m_needle.front();
+    while (text < end) {
+        // Plain ASCII that cannot start the run is passed over without decoding.
+        if (*text < 0x80 && char32_t(asciiLower(char(*text))) != first) {
+            ++text;
+            continue;
+        }
+        Utf8Reader reader{text, end};
+        char32_t c = 0;
+        reader.next(c);
+        const unsigned char *next = reader.p;
+        size_t matched = 0;
+        while (matched < m_needle.size() && fold(c) == m_needle[matched]) {
+            if (++matched == m_needle.size())
+                return true;
+            if (!reader.next(c))
+                return false;
+        }
+        text = next;
+    }
+    return false;
+}
+
+bool LikePattern::matches(const char *utf8, int length) const
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(utf8);
+    const unsigned char *const end = begin + length;
+    if (!m_needle.empty())
+        return contains(begin, end);
 
     // Greedy match with backtracking to the last star: each token other than a star takes one
     // character, so this is exact and quadratic at worst.
-    qsizetype ti = 0, pi = 0, starToken = -1, starText = 0;
-    const qsizetype tn = t.size(), pn = qsizetype(tokens.size());
-    while (ti < tn) {
-        if (pi < pn && tokens[pi].kind == Token::Star) {
+    const unsigned char *text = begin;
+    const unsigned char *starText = nullptr;
+    size_t pi = 0, starToken = 0;
+    bool star = false;
+    const size_t pn = m_tokens.size();
+    while (text < end) {
+        if (pi < pn && m_tokens[pi].kind == Token::Star) {
+            star = true;
             starToken = pi++;
-            starText = ti;
-        } else if (pi < pn && tokens[pi].matches(t[ti])) {
+            starText = text;
+            continue;
+        }
+        Utf8Reader reader{text, end};
+        char32_t c = 0;
+        reader.next(c);
+        if (pi < pn && m_tokens[pi].matches(c)) {
             ++pi;
-            ++ti;
-        } else if (starToken >= 0) {
+            text = reader.p;
+        } else if (star) {
             pi = starToken + 1;
-            ti = ++starText;
+            Utf8Reader skip{starText, end};
+            skip.next(c);
+            text = starText = skip.p;
         } else {
             return false;
         }
     }
-    while (pi < pn && tokens[pi].kind == Token::Star)
+    while (pi < pn && m_tokens[pi].kind == Token::Star)
         ++pi;
     return pi == pn;
+}
+
+bool LikePattern::matches(QStringView text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    return matches(utf8.constData(), int(utf8.size()));
+}
+
+bool likeMatches(QStringView text, QStringView pattern)
+{
+    return LikePattern(pattern).matches(text);
 }
 
 QString containsPattern(const QString &needle)
