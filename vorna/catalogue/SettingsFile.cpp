@@ -14,8 +14,11 @@ QString readFirstField(const QString &path)
         throw RuntimeError::of(err::FileNotFound, path);
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::PermissionDenied, path);
-    const QByteArray bytes = file.readAll();
+    return firstField(file.readAll());
+}
 
+QString firstField(const QByteArray &bytes)
+{
     qsizetype i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
         ++i;

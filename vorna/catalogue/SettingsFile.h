@@ -12,6 +12,7 @@ namespace settings_file {
 // comma or line end, blanks trimmed. A missing file raises file-not-found, a file with no field
 // input-past-end.
 QString readFirstField(const QString &path);
+QString firstField(const QByteArray &bytes);
 
 // Replaces the file whole with the one quoted path. A new file is written and renamed into place,
 // so that the old content stays whole until the new one is complete.
