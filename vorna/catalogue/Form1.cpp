@@ -60,6 +60,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
+    connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
     m_ui->DBGrid1->setFocus();
 }
 

@@ -46,6 +46,10 @@ public:
 
     void Salir_Click();
 
+    // Online update (vorna/update/Form1Update.cpp): checks the update location for another
+    // version and hands over to the updater.
+    void Actualiza_Internet_Click();
+
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;
     Data Data2;
