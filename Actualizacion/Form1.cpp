@@ -41,7 +41,7 @@ QString Form1::applicationTitle()
 Form1::Form1(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
     , m_desktop(desktop)
-    , m_ui(std::make_unique<Ui::Form1>())
+    , m_ui(std::make_unique<Ui::UpdaterForm1>())
 {
     initResources();
     m_ui->setupUi(this);

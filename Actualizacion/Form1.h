@@ -11,7 +11,7 @@
 class QLabel;
 
 namespace Ui {
-class Form1;
+class UpdaterForm1;
 }
 
 namespace vorna {
@@ -47,7 +47,7 @@ public:
     QTimer Timer1;
     QTimer Timer2;
 
-    Ui::Form1 &ui() const { return *m_ui; }
+    Ui::UpdaterForm1 &ui() const { return *m_ui; }
     // A status bar panel, numbered from 1.
     QLabel *panel(int number) const;
 
@@ -59,7 +59,7 @@ private:
     void startAndEnd(const QString &path);
 
     Desktop &m_desktop;
-    std::unique_ptr<Ui::Form1> m_ui;
+    std::unique_ptr<Ui::UpdaterForm1> m_ui;
     QList<QLabel *> m_panels;
     UpdateLocation m_location{{}, {}};
     QString m_version;
