@@ -102,6 +102,8 @@ void TestTransfer::failures()
     clock.start();
     QVERIFY(!Descarga_Fichero(inet, url, folder.path(), [&] { ++reported; }));
     QVERIFY2(clock.elapsed() < 10000, "the failure took too long");
+    if (route == "stall")
+        QVERIFY2(clock.elapsed() >= 350, "a stalled transfer ends at its time limit");
     QCOMPARE(reported, 1);
     QVERIFY(!inet.StillExecuting());
     // What was there stays as it was, and nothing else is written.
