@@ -46,7 +46,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     initResources();
     m_ui->setupUi(this);
     setFixedSize(size());
-    for (int width : {150, 270}) {
+    for (int width : { 150, 270 }) {
         auto *label = new QLabel(m_ui->StatusBar1);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
@@ -69,7 +69,7 @@ QLabel *Form1::panel(int number) const
 
 void Form1::message(const QString &text, const QString &title)
 {
-    m_desktop.message({text, title, QMessageBox::Information, QMessageBox::Ok});
+    m_desktop.message({ text, title, QMessageBox::Information, QMessageBox::Ok });
 }
 
 bool Form1::Form_Load()
@@ -87,7 +87,7 @@ bool Form1::Form_Load()
     }
     if (lines.size() < 4) {
         message(QStringLiteral("The update description update.upd is incomplete; nothing was updated."),
-                applicationTitle());
+            applicationTitle());
         m_desktop.endProgram();
         return false;
     }
@@ -95,9 +95,8 @@ bool Form1::Form_Load()
     m_restartName = lines[2];
     m_restartPath = inFolder(folder, executableName(lines[2]));
     // Four lines; the label shows the carriage return that joins them as a line feed.
-    m_ui->Label1->setText(QStringList{QStringLiteral("Localizada nueva versión del programa "),
-                                      lines[0] + QLatin1Char('.'),
-                                      QStringLiteral("Desea actualizar su aplicación a la versión "), lines[1]}
+    m_ui->Label1->setText(QStringList { QStringLiteral("Localizada nueva versión del programa "),
+        lines[0] + QLatin1Char('.'), QStringLiteral("Desea actualizar su aplicación a la versión "), lines[1] }
                               .join(QLatin1Char('\n')));
     Timer1_Timer();
     Timer1.start(500);
@@ -113,7 +112,7 @@ void Form1::Command1_Click()
     const bool fetched = download.fetch(Inet1, m_location, [this] {
         if (!m_closing)
             message(QStringLiteral("An error has occured in the file transfer or write.  Please try again later."),
-                    applicationTitle());
+                applicationTitle());
     });
     if (m_closing)
         return;
@@ -128,20 +127,20 @@ void Form1::Command1_Click()
 
     QString why;
     if (!download.verify(m_location.publicKey(), &why)) {
-        message(QStringLiteral("The downloaded installer was not started because its signature is not valid: %1.")
-                    .arg(why),
-                applicationTitle());
+        message(
+            QStringLiteral("The downloaded installer was not started because its signature is not valid: %1.").arg(why),
+            applicationTitle());
         return;
     }
     m_installing = true;
     const std::optional<int> exitCode = download.run(m_desktop, m_desktop.programFolder());
     m_installing = false;
     if (exitCode == 0)
-        message(QStringLiteral("Nueva versión instalada"), QStringLiteral("Versión ") + m_version
-                                                             + QStringLiteral(" instalada."));
+        message(QStringLiteral("Nueva versión instalada"),
+            QStringLiteral("Versión ") + m_version + QStringLiteral(" instalada."));
     else
         message(QStringLiteral("The installation of the new version failed; the program is started as it was."),
-                applicationTitle());
+            applicationTitle());
     startAndEnd(inFolder(m_desktop.programFolder(), executableName(QStringLiteral("vorna"))));
 }
 
@@ -151,7 +150,7 @@ void Form1::Command2_Click()
         message(QStringLiteral("The program to start again, \"%1\", is not a file of the program folder; nothing was "
                                "started.")
                     .arg(m_restartName),
-                applicationTitle());
+            applicationTitle());
         m_desktop.endProgram();
         return;
     }
@@ -168,8 +167,8 @@ void Form1::startAndEnd(const QString &path)
 void Form1::Timer1_Timer()
 {
     panel(1)->setText(Inet1.StillExecuting()
-                          ? QStringLiteral("Status: Receiving %1 KB").arg(Inet1.bytesReceived() / 1024)
-                          : QStringLiteral("Status: Idle"));
+            ? QStringLiteral("Status: Receiving %1 KB").arg(Inet1.bytesReceived() / 1024)
+            : QStringLiteral("Status: Idle"));
 }
 
 void Form1::Timer2_Timer()

@@ -61,7 +61,7 @@ private:
     Desktop &m_desktop;
     std::unique_ptr<Ui::UpdaterForm1> m_ui;
     QList<QLabel *> m_panels;
-    UpdateLocation m_location{{}, {}};
+    UpdateLocation m_location { {}, {} };
     QString m_version;
     QString m_restartName;
     QString m_restartPath;

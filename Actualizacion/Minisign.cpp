@@ -12,9 +12,9 @@ namespace vorna::minisign {
 namespace {
 
 constexpr qsizetype keyIdBytes = 8;
-constexpr qsizetype publicKeyBytes = 2 + keyIdBytes + crypto_sign_PUBLICKEYBYTES;  // 42
-constexpr qsizetype signatureBytes = 2 + keyIdBytes + crypto_sign_BYTES;           // 74
-constexpr qsizetype digestBytes = crypto_generichash_BYTES_MAX;                    // 64
+constexpr qsizetype publicKeyBytes = 2 + keyIdBytes + crypto_sign_PUBLICKEYBYTES; // 42
+constexpr qsizetype signatureBytes = 2 + keyIdBytes + crypto_sign_BYTES; // 74
+constexpr qsizetype digestBytes = crypto_generichash_BYTES_MAX; // 64
 
 // Standard base64 with padding, nothing ignored, decoding to exactly the expected length.
 std::optional<QByteArray> decodeStrict(const QByteArray &text, qsizetype expected)
@@ -23,7 +23,7 @@ std::optional<QByteArray> decodeStrict(const QByteArray &text, qsizetype expecte
     size_t length = 0;
     const char *end = nullptr;
     if (sodium_base642bin(reinterpret_cast<unsigned char *>(bytes.data()), size_t(bytes.size()), text.constData(),
-                          size_t(text.size()), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL)
+            size_t(text.size()), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL)
             != 0
         || end != text.constData() + text.size() || qsizetype(length) != expected)
         return std::nullopt;
@@ -54,8 +54,8 @@ std::optional<QByteArray> fileDigest(const QString &path)
 bool signatureVerifies(const QByteArray &signature, const QByteArray &message, const QByteArray &key)
 {
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
-                                       reinterpret_cast<const unsigned char *>(message.constData()),
-                                       size_t(message.size()), reinterpret_cast<const unsigned char *>(key.constData()))
+               reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+               reinterpret_cast<const unsigned char *>(key.constData()))
         == 0;
 }
 

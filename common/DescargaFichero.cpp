@@ -19,8 +19,8 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
-                      const std::function<void()> &reportFailure)
+bool Descarga_Fichero(
+    Inet &Inet1, const QString &URL, const QString &folder, const std::function<void()> &reportFailure)
 {
     if (Inet1.StillExecuting())
         return false;

@@ -22,8 +22,7 @@ RuntimeError transferError(const QString &url, const QString &why)
 
 Inet::Inet(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 Inet::~Inet() = default;
 

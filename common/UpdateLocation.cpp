@@ -13,8 +13,7 @@ namespace vorna {
 UpdateLocation::UpdateLocation(QString baseUrl, QString publicKey)
     : m_baseUrl(std::move(baseUrl))
     , m_publicKey(publicKey.trimmed())
-{
-}
+{ }
 
 UpdateLocation UpdateLocation::read(const QString &programFolder)
 {

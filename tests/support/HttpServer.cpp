@@ -15,10 +15,14 @@ namespace {
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -61,7 +65,7 @@ QString HttpServer::unusedUrl(const QString &path)
 
 void HttpServer::setFile(const QString &path, const QByteArray &body, int status)
 {
-    m_routes[path] = {Route::Kind::Whole, status, body};
+    m_routes[path] = { Route::Kind::Whole, status, body };
 }
 
 void HttpServer::serveFolder(const QString &prefix, const QString &folder)
@@ -71,12 +75,12 @@ void HttpServer::serveFolder(const QString &prefix, const QString &folder)
 
 void HttpServer::setStalling(const QString &path, const QByteArray &body)
 {
-    m_routes[path] = {Route::Kind::Stalling, 200, body};
+    m_routes[path] = { Route::Kind::Stalling, 200, body };
 }
 
 void HttpServer::setSlow(const QString &path, const QByteArray &body, int pieces, int intervalMs)
 {
-    m_routes[path] = {Route::Kind::Slow, 200, body, pieces, intervalMs};
+    m_routes[path] = { Route::Kind::Slow, 200, body, pieces, intervalMs };
 }
 
 void HttpServer::serve(QTcpSocket *socket)
@@ -104,7 +108,7 @@ void HttpServer::answer(QTcpSocket *socket, const QString &path)
             QFile file(QDir(folder).filePath(name));
             if (path.startsWith(prefix) && !name.isEmpty() && !name.contains(QLatin1Char('/'))
                 && file.open(QIODevice::ReadOnly)) {
-                route = {Route::Kind::Whole, 200, file.readAll()};
+                route = { Route::Kind::Whole, 200, file.readAll() };
                 break;
             }
         }
@@ -116,7 +120,9 @@ void HttpServer::answer(QTcpSocket *socket, const QString &path)
         socket->write(route.body);
         socket->disconnectFromHost();
         break;
-    case Route::Kind::Stalling: socket->write(route.body.left(route.body.size() / 4)); break;
+    case Route::Kind::Stalling:
+        socket->write(route.body.left(route.body.size() / 4));
+        break;
     case Route::Kind::Slow: {
         const qsizetype piece = (route.body.size() + route.pieces - 1) / route.pieces;
         QPointer<QTcpSocket> guarded(socket);

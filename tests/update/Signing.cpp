@@ -18,8 +18,8 @@ QByteArray detached(const QByteArray &message, const QByteArray &secretKey)
 {
     QByteArray signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
-                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
+        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+        reinterpret_cast<const unsigned char *>(secretKey.constData()));
     return signature;
 }
 
@@ -33,8 +33,8 @@ SigningKey::SigningKey()
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
     randombytes_buf(keyId.data(), size_t(keyId.size()));
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                        reinterpret_cast<unsigned char *>(secretKey.data()));
+    crypto_sign_keypair(
+        reinterpret_cast<unsigned char *>(publicKey.data()), reinterpret_cast<unsigned char *>(secretKey.data()));
 }
 
 QString SigningKey::publicKeyText() const
@@ -42,15 +42,14 @@ QString SigningKey::publicKeyText() const
     return QString::fromLatin1(("Ed" + keyId + publicKey).toBase64());
 }
 
-QByteArray SigningKey::sign(const QByteArray &content, const QByteArray &trustedComment,
-                            const QByteArray &algorithm) const
+QByteArray SigningKey::sign(
+    const QByteArray &content, const QByteArray &trustedComment, const QByteArray &algorithm) const
 {
     QByteArray message = content;
     if (algorithm == "ED") {
         message = QByteArray(crypto_generichash_BYTES_MAX, '\0');
         crypto_generichash(reinterpret_cast<unsigned char *>(message.data()), size_t(message.size()),
-                           reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()),
-                           nullptr, 0);
+            reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()), nullptr, 0);
     }
     const QByteArray signature = detached(message, secretKey);
     const QByteArray global = detached(signature + trustedComment, secretKey);
@@ -74,9 +73,9 @@ bool MinisignTool::generate(const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("minisign"), {QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"),
-                                               QStringLiteral("key.pub"), QStringLiteral("-s"),
-                                               QStringLiteral("key.sec")});
+    process.start(QStringLiteral("minisign"),
+        { QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"), QStringLiteral("key.pub"),
+            QStringLiteral("-s"), QStringLiteral("key.sec") });
     process.closeWriteChannel();
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -92,9 +91,9 @@ std::optional<QByteArray> MinisignTool::sign(const QString &folder, const QStrin
     QFile::remove(signature);
     QProcess process;
     process.start(QStringLiteral("minisign"),
-                  QStringList{QStringLiteral("-S"), QStringLiteral("-s"), QDir(folder).filePath(QStringLiteral("key.sec")),
-                              QStringLiteral("-m"), file, QStringLiteral("-x"), signature}
-                      + options);
+        QStringList { QStringLiteral("-S"), QStringLiteral("-s"), QDir(folder).filePath(QStringLiteral("key.sec")),
+            QStringLiteral("-m"), file, QStringLiteral("-x"), signature }
+            + options);
     process.closeWriteChannel();
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;

@@ -21,7 +21,7 @@ public:
     // A whole signature file for the content. "ED" signs its BLAKE2b-512 digest, "Ed" the
     // content itself.
     QByteArray sign(const QByteArray &content, const QByteArray &trustedComment = "timestamp:0",
-                    const QByteArray &algorithm = "ED") const;
+        const QByteArray &algorithm = "ED") const;
 
     // The same key pair under another key id.
     SigningKey withKeyId(const QByteArray &keyId) const;

@@ -45,8 +45,8 @@ void TestTransfer::writesBodyUnchanged()
     QTemporaryDir folder;
     Inet inet;
     int reported = 0;
-    QVERIFY(Descarga_Fichero(inet, server.url("/tolvPLUS/Update_vorna/update_vorna"), folder.path(),
-                             [&] { ++reported; }));
+    QVERIFY(
+        Descarga_Fichero(inet, server.url("/tolvPLUS/Update_vorna/update_vorna"), folder.path(), [&] { ++reported; }));
     QCOMPARE(test::readAll(inFolder(folder.path(), "update_vorna")), body);
     QCOMPARE(reported, 0);
     QVERIFY(!inet.StillExecuting());
@@ -68,12 +68,18 @@ void TestTransfer::failures_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("fetched");
-    QTest::newRow("no connection") << "" << "none";
-    QTest::newRow("HTTP 404") << "" << "/u/update.upd";
-    QTest::newRow("HTTP 500 with a body") << "error" << "/u/update.upd";
-    QTest::newRow("URL ending in slash") << "folder" << "/u/";
-    QTest::newRow("stalled server") << "stall" << "/u/update.upd";
-    QTest::newRow("body over the limit") << "large" << "/u/update.upd";
+    QTest::newRow("no connection") << ""
+                                   << "none";
+    QTest::newRow("HTTP 404") << ""
+                              << "/u/update.upd";
+    QTest::newRow("HTTP 500 with a body") << "error"
+                                          << "/u/update.upd";
+    QTest::newRow("URL ending in slash") << "folder"
+                                         << "/u/";
+    QTest::newRow("stalled server") << "stall"
+                                    << "/u/update.upd";
+    QTest::newRow("body over the limit") << "large"
+                                         << "/u/update.upd";
 }
 
 void TestTransfer::failures()
@@ -108,7 +114,7 @@ void TestTransfer::failures()
     QVERIFY(!inet.StillExecuting());
     // What was there stays as it was, and nothing else is written.
     QCOMPARE(test::readAll(old), QByteArray("Vorna\r\n1.0.5\r\n"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.upd"});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "update.upd" });
 }
 
 void TestTransfer::busyControlReturnsAtOnce()
@@ -127,7 +133,7 @@ void TestTransfer::busyControlReturnsAtOnce()
     QVERIFY(Descarga_Fichero(inet, server.url("/u/update.upd"), folder.path()));
     QCOMPARE(second, std::optional<bool>(false));
     QCOMPARE(reported, 0);
-    QCOMPARE(server.requests(), QStringList{"/u/update.upd"});
+    QCOMPARE(server.requests(), QStringList { "/u/update.upd" });
 }
 
 void TestTransfer::eventsRunDuringTransfer()

@@ -1,11 +1,11 @@
 // The catalogue's update check against a real HTTP server on 127.0.0.1.
 #include "common/Inet.h"
 #include "common/ProgramFolder.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/update/UpdateCheck.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "vorna/catalogue/Form1.h"
+#include "vorna/update/UpdateCheck.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,14 +37,15 @@ const QString updPath = QStringLiteral("/tolvPLUS/Update_vorna/update.upd");
 struct Run
 {
     test::ProgramFolderFixture folder;
-    ScriptedDesktop desktop{folder.path()};
+    ScriptedDesktop desktop { folder.path() };
     Inet inet;
     QStringList statuses;
 
     void check(const QString &url, const QString &runningVersion)
     {
         inet.setStallTimeout(500);
-        UpdateCheck check(desktop, inet, [this](const QString &text) { statuses << text; }, runningVersion);
+        UpdateCheck check(
+            desktop, inet, [this](const QString &text) { statuses << text; }, runningVersion);
         check.Comprueba_Version(url);
     }
 };
@@ -82,8 +83,8 @@ void TestUpdateCheck::comparesVersionAsText()
     QCOMPARE(test::readAll(run.folder.file("update.upd")), upd);
     QCOMPARE(run.desktop.problems(), QStringList());
     if (handsOver) {
-        QCOMPARE(run.statuses, (QStringList{"Conectando", "Descargando UPD", "Comprobando Versión",
-                                            "Descargando Acualización"}));
+        QCOMPARE(run.statuses,
+            (QStringList { "Conectando", "Descargando UPD", "Comprobando Versión", "Descargando Acualización" }));
         QVERIFY(run.desktop.messages().isEmpty());
         QCOMPARE(run.desktop.shown.size(), 2);
         QCOMPARE(run.desktop.shown[0].kind, test::Shown::Kind::Start);
@@ -91,7 +92,7 @@ void TestUpdateCheck::comparesVersionAsText()
         QCOMPARE(run.desktop.shown[0].window, Desktop::Window::Normal);
         QCOMPARE(run.desktop.shown[1].kind, test::Shown::Kind::End);
     } else {
-        QCOMPARE(run.statuses, (QStringList{"Conectando", "Descargando UPD", "Comprobando Versión"}));
+        QCOMPARE(run.statuses, (QStringList { "Conectando", "Descargando UPD", "Comprobando Versión" }));
         QCOMPARE(run.desktop.messages().size(), 1);
         const MessageBox box = run.desktop.messages().first();
         QCOMPARE(box.text, QStringLiteral("No es necesario actualizar esta versión"));
@@ -121,7 +122,7 @@ void TestUpdateCheck::fewerThanTwoLines()
     run.check(server.url(updPath), "1.0.5");
     QCOMPARE(run.desktop.messages().size(), 1);
     QCOMPARE(run.desktop.messages().first().text,
-             QStringLiteral("El fichero de actualización descargado no indica ninguna versión."));
+        QStringLiteral("El fichero de actualización descargado no indica ninguna versión."));
     QCOMPARE(run.desktop.messages().first().title, QStringLiteral("Atención:"));
     QCOMPARE(run.desktop.messages().first().icon, QMessageBox::Information);
     QVERIFY(run.desktop.programsStarted().isEmpty());
@@ -156,7 +157,7 @@ void TestUpdateCheck::downloadFailureEndsQuietly()
 
     run.check(url, "1.0.5");
 
-    QCOMPARE(run.statuses, (QStringList{"Conectando", "Descargando UPD"}));
+    QCOMPARE(run.statuses, (QStringList { "Conectando", "Descargando UPD" }));
     QVERIFY(run.desktop.shown.isEmpty());
     QCOMPARE(test::readAll(run.folder.file("update.upd")), QByteArray("Vorna\r\n9.9.9\r\nvorna\r\nupdate\r\n"));
 }
@@ -170,8 +171,8 @@ void TestUpdateCheck::updaterThatCannotStart()
     run.desktop.answerMessage(QMessageBox::Ok);
     run.check(server.url(updPath), "1.0.5");
     QCOMPARE(run.desktop.messages().size(), 1);
-    QCOMPARE(run.desktop.messages().first().text,
-             QStringLiteral("No se ha podido iniciar el programa de actualización."));
+    QCOMPARE(
+        run.desktop.messages().first().text, QStringLiteral("No se ha podido iniciar el programa de actualización."));
     QVERIFY(!run.desktop.ended());
 }
 
@@ -180,15 +181,14 @@ void TestUpdateCheck::menuItemChecksTheConfiguredLocation()
     HttpServer server;
     server.setFile("/elsewhere/update.upd", "Vorna\r\n" + versionText().toLatin1() + "\r\nvorna\r\nupdate\r\n");
     test::ProgramFolderFixture folder;
-    test::writeAll(folder.file("UPDATE.INI"),
-                   "[Update]\r\nLocation=" + server.url("/elsewhere").toLatin1() + "\r\n");
+    test::writeAll(folder.file("UPDATE.INI"), "[Update]\r\nLocation=" + server.url("/elsewhere").toLatin1() + "\r\n");
     ScriptedDesktop desktop(folder.path());
     desktop.answerMessage(QMessageBox::Ok);
     Form1 form(desktop);
 
     form.findChild<QAction *>("Actualiza_Internet")->trigger();
 
-    QCOMPARE(server.requests(), QStringList{"/elsewhere/update.upd"});
+    QCOMPARE(server.requests(), QStringList { "/elsewhere/update.upd" });
     QCOMPARE(desktop.messages().size(), 1);
     QCOMPARE(desktop.messages().first().text, QStringLiteral("No es necesario actualizar esta versión"));
     QCOMPARE(form.panel(3)->text(), QStringLiteral("Comprobando Versión"));

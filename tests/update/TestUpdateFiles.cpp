@@ -33,17 +33,17 @@ void TestUpdateFiles::readsLines_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("CR LF") << QByteArray("Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n") << 4
-                           << QStringList{"Vorna", "1.0.6", "vorna", "update"};
-    QTest::newRow("lone CR") << QByteArray("Vorna\r1.0.6\r") << 4 << QStringList{"Vorna", "1.0.6"};
-    QTest::newRow("line feed alone belongs to the line") << QByteArray("Vorna\n1.0.6\n") << 4
-                                                         << QStringList{"Vorna\n1.0.6\n"};
-    QTest::newRow("blanks kept") << QByteArray(" Vorna \r\n1.0.5 \r\n") << 2 << QStringList{" Vorna ", "1.0.5 "};
-    QTest::newRow("empty lines count") << QByteArray("\r\n\r\nx") << 4 << QStringList{"", "", "x"};
-    QTest::newRow("last line without end") << QByteArray("a\r\nb") << 4 << QStringList{"a", "b"};
-    QTest::newRow("further lines not read") << QByteArray("a\r\nb\r\nc\r\n") << 2 << QStringList{"a", "b"};
-    QTest::newRow("empty file") << QByteArray() << 4 << QStringList{};
+                           << QStringList { "Vorna", "1.0.6", "vorna", "update" };
+    QTest::newRow("lone CR") << QByteArray("Vorna\r1.0.6\r") << 4 << QStringList { "Vorna", "1.0.6" };
+    QTest::newRow("line feed alone belongs to the line")
+        << QByteArray("Vorna\n1.0.6\n") << 4 << QStringList { "Vorna\n1.0.6\n" };
+    QTest::newRow("blanks kept") << QByteArray(" Vorna \r\n1.0.5 \r\n") << 2 << QStringList { " Vorna ", "1.0.5 " };
+    QTest::newRow("empty lines count") << QByteArray("\r\n\r\nx") << 4 << QStringList { "", "", "x" };
+    QTest::newRow("last line without end") << QByteArray("a\r\nb") << 4 << QStringList { "a", "b" };
+    QTest::newRow("further lines not read") << QByteArray("a\r\nb\r\nc\r\n") << 2 << QStringList { "a", "b" };
+    QTest::newRow("empty file") << QByteArray() << 4 << QStringList {};
     QTest::newRow("8-bit text") << QString::fromUtf8("Películas\r\n").toLocal8Bit() << 4
-                                << QStringList{QString::fromUtf8("Películas")};
+                                << QStringList { QString::fromUtf8("Películas") };
 }
 
 void TestUpdateFiles::readsLines()
@@ -95,8 +95,10 @@ void TestUpdateFiles::urlUnderLocation_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("url");
-    QTest::newRow("with slash") << "http://h/tolvPLUS/Update_vorna/" << "http://h/tolvPLUS/Update_vorna/update.upd";
-    QTest::newRow("without slash") << "https://h/u" << "https://h/u/update.upd";
+    QTest::newRow("with slash") << "http://h/tolvPLUS/Update_vorna/"
+                                << "http://h/tolvPLUS/Update_vorna/update.upd";
+    QTest::newRow("without slash") << "https://h/u"
+                                   << "https://h/u/update.upd";
 }
 
 void TestUpdateFiles::urlUnderLocation()

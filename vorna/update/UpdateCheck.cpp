@@ -12,8 +12,7 @@ UpdateCheck::UpdateCheck(Desktop &desktop, Inet &Inet1, StatusPanel setStatus, Q
     , m_inet(Inet1)
     , m_setStatus(std::move(setStatus))
     , m_runningVersion(std::move(runningVersion))
-{
-}
+{ }
 
 void UpdateCheck::Comprueba_Version(const QString &URL)
 {
@@ -26,20 +25,20 @@ void UpdateCheck::Comprueba_Version(const QString &URL)
     m_setStatus(QStringLiteral("Comprobando Versión"));
     const QStringList lines = update_file::readLines(inFolder(folder, QString::fromLatin1(update_file::name)), 2);
     if (lines.size() < 2) {
-        m_desktop.message({QStringLiteral("El fichero de actualización descargado no indica ninguna versión."),
-                           QStringLiteral("Atención:"), QMessageBox::Information, QMessageBox::Ok});
+        m_desktop.message({ QStringLiteral("El fichero de actualización descargado no indica ninguna versión."),
+            QStringLiteral("Atención:"), QMessageBox::Information, QMessageBox::Ok });
         return;
     }
     if (lines[1] == m_runningVersion) {
-        m_desktop.message({QStringLiteral("No es necesario actualizar esta versión"), QStringLiteral("Atención:"),
-                           QMessageBox::Information, QMessageBox::Ok});
+        m_desktop.message({ QStringLiteral("No es necesario actualizar esta versión"), QStringLiteral("Atención:"),
+            QMessageBox::Information, QMessageBox::Ok });
         return;
     }
 
     m_setStatus(QStringLiteral("Descargando Acualización"));
     if (!m_desktop.startProgram(inFolder(folder, executableName(QStringLiteral("update"))), Desktop::Window::Normal)) {
-        m_desktop.message({QStringLiteral("No se ha podido iniciar el programa de actualización."),
-                           QStringLiteral("Atención:"), QMessageBox::Information, QMessageBox::Ok});
+        m_desktop.message({ QStringLiteral("No se ha podido iniciar el programa de actualización."),
+            QStringLiteral("Atención:"), QMessageBox::Information, QMessageBox::Ok });
         return;
     }
     m_desktop.endProgram();
