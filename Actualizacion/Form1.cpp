@@ -132,7 +132,10 @@ void Form1::Command1_Click()
             applicationTitle());
         return;
     }
+    // The window waits for the installer: neither button may start anything meanwhile.
     m_installing = true;
+    m_ui->Command1->setEnabled(false);
+    m_ui->Command2->setEnabled(false);
     const std::optional<int> exitCode = download.run(m_desktop, m_desktop.programFolder());
     m_installing = false;
     if (exitCode == 0)

@@ -35,12 +35,15 @@ public:
         ranBytes = test::readAll(path);
         ranPermissions = QFileInfo(path).permissions();
         ranFolderPermissions = QFileInfo(QFileInfo(path).absolutePath()).permissions();
+        if (duringRun)
+            duringRun();
         return ScriptedDesktop::runProgram(path, window, workingFolder);
     }
 
     QByteArray ranBytes;
     QFileDevice::Permissions ranPermissions;
     QFileDevice::Permissions ranFolderPermissions;
+    std::function<void()> duringRun;
 };
 
 struct Updater
@@ -257,9 +260,15 @@ void TestUpdater::yesDownloadsVerifiesAndRunsInstaller()
         statusWhileDownloading = updater.form->panel(1)->text();
     });
 
+    bool buttonsEnabledWhileInstalling = true;
+    updater.desktop.duringRun = [&] {
+        buttonsEnabledWhileInstalling = updater.ui().Command1->isEnabled() || updater.ui().Command2->isEnabled();
+    };
+
     updater.ui().Command1->click();
 
     QVERIFY(disabledWhileDownloading);
+    QVERIFY(!buttonsEnabledWhileInstalling);
     QCOMPARE(timeWhileDownloading, QStringLiteral("Download Time: 1 Segundos"));
     QVERIFY2(statusWhileDownloading.startsWith("Status: Receiving "), qPrintable(statusWhileDownloading));
     QCOMPARE(updater.desktop.problems(), QStringList());
