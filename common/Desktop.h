@@ -53,8 +53,9 @@ public:
     virtual bool startProgram(const QString &path, Window window) = 0;
 
     // Runs a program by full path, without a shell, and waits for it while events keep running;
-    // its exit code, or nothing when it could not be started or did not end normally.
-    virtual std::optional<int> runProgram(const QString &path, Window window) = 0;
+    // its exit code, or nothing when it could not be started or did not end normally. It runs in
+    // the given working folder, by default its own.
+    virtual std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder = {}) = 0;
 
     // Ends the running program; the caller returns at once after this.
     virtual void endProgram() = 0;

@@ -69,11 +69,11 @@ bool QtDesktop::startProgram(const QString &path, Window)
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 
-std::optional<int> QtDesktop::runProgram(const QString &path, Window)
+std::optional<int> QtDesktop::runProgram(const QString &path, Window, const QString &workingFolder)
 {
     QProcess process;
     process.setProgram(path);
-    process.setWorkingDirectory(QFileInfo(path).absolutePath());
+    process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(path).absolutePath() : workingFolder);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {

@@ -18,7 +18,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> chooseFile(const FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
-    std::optional<int> runProgram(const QString &path, Window window) override;
+    std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;
     QString programFolder() const override;
     void doEvents() override;

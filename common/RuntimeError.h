@@ -31,6 +31,7 @@ inline constexpr int ItemNotFound = 3265;       // no column of that name
 inline constexpr int NotNull = 3314;            // a required value missing
 inline constexpr int NotADatabase = 3343;       // the file is no database
 inline constexpr int ReadOnlyDatabase = 3051;   // the database cannot be written
+inline constexpr int TransferFailed = 35761;    // a URL could not be fetched
 } // namespace err
 
 // The program's one error type: a number and a description. Every command catches it where its

@@ -106,11 +106,12 @@ bool ScriptedDesktop::startProgram(const QString &path, Window window)
     return true;
 }
 
-std::optional<int> ScriptedDesktop::runProgram(const QString &path, Window window)
+std::optional<int> ScriptedDesktop::runProgram(const QString &path, Window window, const QString &workingFolder)
 {
     Shown s(Shown::Kind::Run);
     s.program = path;
     s.window = window;
+    s.workingFolder = workingFolder;
     shown << s;
     const auto answer = take(Shown::Kind::Run, QStringLiteral("run \"%1\"").arg(path));
     if (!answer || answer->value.isNull())

@@ -23,6 +23,7 @@ struct Shown
     QString defaultText;  // Input
     FileDialog file;      // File
     QString program;      // Start, Run
+    QString workingFolder; // Run
     Desktop::Window window = Desktop::Window::Normal;
 };
 
@@ -57,7 +58,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> chooseFile(const FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
-    std::optional<int> runProgram(const QString &path, Window window) override;
+    std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;
     QString programFolder() const override { return m_folder; }
     void doEvents() override;

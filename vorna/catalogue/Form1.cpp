@@ -68,6 +68,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
     connectViews();
+    connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
     m_ui->DBGrid1->setFocus();
 }
 

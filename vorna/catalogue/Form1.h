@@ -54,6 +54,9 @@ public:
     void No_Click();
     void titulo_Click();
     void Ficha_Click();
+    // Online update (vorna/update/Form1Update.cpp): checks the update location for another
+    // version and hands over to the updater.
+    void Actualiza_Internet_Click();
 
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;

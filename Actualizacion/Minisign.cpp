@@ -1,0 +1,111 @@
+#include "Actualizacion/Minisign.h"
+
+#include <QFile>
+#include <QList>
+
+#include <sodium.h>
+
+#include <optional>
+
+namespace vorna::minisign {
+
+namespace {
+
+constexpr qsizetype keyIdBytes = 8;
+constexpr qsizetype publicKeyBytes = 2 + keyIdBytes + crypto_sign_PUBLICKEYBYTES; // 42
+constexpr qsizetype signatureBytes = 2 + keyIdBytes + crypto_sign_BYTES; // 74
+constexpr qsizetype digestBytes = crypto_generichash_BYTES_MAX; // 64
+
+// Standard base64 with padding, nothing ignored, decoding to exactly the expected length.
+std::optional<QByteArray> decodeStrict(const QByteArray &text, qsizetype expected)
+{
+    QByteArray bytes(expected, '\0');
+    size_t length = 0;
+    const char *end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char *>(bytes.data()), size_t(bytes.size()), text.constData(),
+            size_t(text.size()), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL)
+            != 0
+        || end != text.constData() + text.size() || qsizetype(length) != expected)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, digestBytes);
+    QByteArray chunk(64 * 1024, '\0');
+    for (;;) {
+        const qint64 read = file.read(chunk.data(), chunk.size());
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(chunk.constData()), size_t(read));
+    }
+    QByteArray digest(digestBytes, '\0');
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()));
+    return digest;
+}
+
+bool signatureVerifies(const QByteArray &signature, const QByteArray &message, const QByteArray &key)
+{
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+               reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+               reinterpret_cast<const unsigned char *>(key.constData()))
+        == 0;
+}
+
+bool refuse(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why)
+{
+    if (sodium_init() < 0)
+        return refuse(why, QStringLiteral("the signature library cannot start"));
+    if (publicKey.isEmpty())
+        return refuse(why, QStringLiteral("no publisher key is configured"));
+    const std::optional<QByteArray> key = decodeStrict(publicKey.toLatin1(), publicKeyBytes);
+    if (!key || !key->startsWith("Ed"))
+        return refuse(why, QStringLiteral("the publisher key is not a minisign public key"));
+
+    QList<QByteArray> lines = signatureFile.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray untrusted = "untrusted comment: ", trusted = "trusted comment: ";
+    if (lines.size() != 4 || !lines[0].startsWith(untrusted) || !lines[2].startsWith(trusted))
+        return refuse(why, QStringLiteral("the signature file is malformed"));
+    const std::optional<QByteArray> signature = decodeStrict(lines[1], signatureBytes);
+    const std::optional<QByteArray> globalSignature = decodeStrict(lines[3], crypto_sign_BYTES);
+    if (!signature || !globalSignature)
+        return refuse(why, QStringLiteral("the signature file is malformed"));
+    if (!signature->startsWith("ED"))
+        return refuse(why, QStringLiteral("the signature does not use the prehashed algorithm"));
+    if (signature->mid(2, keyIdBytes) != key->mid(2, keyIdBytes))
+        return refuse(why, QStringLiteral("the file was signed with another key"));
+
+    const QByteArray keyBytes = key->mid(2 + keyIdBytes);
+    const QByteArray signatureBody = signature->mid(2 + keyIdBytes);
+    const std::optional<QByteArray> digest = fileDigest(path);
+    if (!digest)
+        return refuse(why, QStringLiteral("the file cannot be read"));
+    if (!signatureVerifies(signatureBody, *digest, keyBytes))
+        return refuse(why, QStringLiteral("the signature does not match the file"));
+    if (!signatureVerifies(*globalSignature, signatureBody + lines[2].mid(trusted.size()), keyBytes))
+        return refuse(why, QStringLiteral("the trusted comment does not match its signature"));
+    return true;
+}
+
+} // namespace vorna::minisign

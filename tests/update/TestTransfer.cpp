@@ -1,0 +1,160 @@
+// The transfer control and Descarga_Fichero against a real HTTP server on 127.0.0.1.
+#include "common/DescargaFichero.h"
+#include "common/Inet.h"
+#include "common/ProgramFolder.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vorna;
+using vorna::test::HttpServer;
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesBodyUnchanged();
+    void replacesLongerFileWhole();
+    void failures_data();
+    void failures();
+    void busyControlReturnsAtOnce();
+    void eventsRunDuringTransfer();
+};
+
+namespace {
+
+QByteArray binaryBody()
+{
+    QByteArray body;
+    for (int i = 0; i < 70000; ++i)
+        body += char(i * 7);
+    return body;
+}
+
+} // namespace
+
+void TestTransfer::writesBodyUnchanged()
+{
+    HttpServer server;
+    const QByteArray body = binaryBody();
+    server.setFile("/tolvPLUS/Update_vorna/update_vorna", body);
+    QTemporaryDir folder;
+    Inet inet;
+    int reported = 0;
+    QVERIFY(
+        Descarga_Fichero(inet, server.url("/tolvPLUS/Update_vorna/update_vorna"), folder.path(), [&] { ++reported; }));
+    QCOMPARE(test::readAll(inFolder(folder.path(), "update_vorna")), body);
+    QCOMPARE(reported, 0);
+    QVERIFY(!inet.StillExecuting());
+}
+
+void TestTransfer::replacesLongerFileWhole()
+{
+    HttpServer server;
+    server.setFile("/u/update.upd", "Vorna\r\n1.0.6\r\n");
+    QTemporaryDir folder;
+    const QString path = inFolder(folder.path(), "update.upd");
+    test::writeAll(path, "An old update description\r\nthat was much longer\r\nthan the new one\r\nx\r\n");
+    Inet inet;
+    QVERIFY(Descarga_Fichero(inet, server.url("/u/update.upd"), folder.path()));
+    QCOMPARE(test::readAll(path), QByteArray("Vorna\r\n1.0.6\r\n"));
+}
+
+void TestTransfer::failures_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("fetched");
+    QTest::newRow("no connection") << ""
+                                   << "none";
+    QTest::newRow("HTTP 404") << ""
+                              << "/u/update.upd";
+    QTest::newRow("HTTP 500 with a body") << "error"
+                                          << "/u/update.upd";
+    QTest::newRow("URL ending in slash") << "folder"
+                                         << "/u/";
+    QTest::newRow("stalled server") << "stall"
+                                    << "/u/update.upd";
+    QTest::newRow("body over the limit") << "large"
+                                         << "/u/update.upd";
+}
+
+void TestTransfer::failures()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, fetched);
+    HttpServer server;
+    if (route == "error")
+        server.setFile("/u/update.upd", "Vorna\r\n9.9.9\r\n", 500);
+    else if (route == "folder")
+        server.setFile("/u/", "Vorna\r\n9.9.9\r\n");
+    else if (route == "stall")
+        server.setStalling("/u/update.upd", QByteArray(4000, 'x'));
+    else if (route == "large")
+        server.setFile("/u/update.upd", QByteArray(5000, 'x'));
+    const QString url = fetched == "none" ? HttpServer::unusedUrl("/u/update.upd") : server.url(fetched);
+
+    QTemporaryDir folder;
+    const QString old = inFolder(folder.path(), "update.upd");
+    test::writeAll(old, "Vorna\r\n1.0.5\r\n");
+    Inet inet;
+    inet.setStallTimeout(400);
+    inet.setMaximumSize(4096);
+    int reported = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!Descarga_Fichero(inet, url, folder.path(), [&] { ++reported; }));
+    QVERIFY2(clock.elapsed() < 10000, "the failure took too long");
+    if (route == "stall")
+        QVERIFY2(clock.elapsed() >= 350, "a stalled transfer ends at its time limit");
+    QCOMPARE(reported, 1);
+    QVERIFY(!inet.StillExecuting());
+    // What was there stays as it was, and nothing else is written.
+    QCOMPARE(test::readAll(old), QByteArray("Vorna\r\n1.0.5\r\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "update.upd" });
+}
+
+void TestTransfer::busyControlReturnsAtOnce()
+{
+    HttpServer server;
+    server.setSlow("/u/update.upd", "Vorna\r\n1.0.6\r\n", 3, 100);
+    server.setFile("/u/other.upd", "x");
+    QTemporaryDir folder;
+    Inet inet;
+    std::optional<bool> second;
+    int reported = 0;
+    QTimer::singleShot(50, [&] {
+        QVERIFY(inet.StillExecuting());
+        second = Descarga_Fichero(inet, server.url("/u/other.upd"), folder.path(), [&] { ++reported; });
+    });
+    QVERIFY(Descarga_Fichero(inet, server.url("/u/update.upd"), folder.path()));
+    QCOMPARE(second, std::optional<bool>(false));
+    QCOMPARE(reported, 0);
+    QCOMPARE(server.requests(), QStringList { "/u/update.upd" });
+}
+
+void TestTransfer::eventsRunDuringTransfer()
+{
+    HttpServer server;
+    server.setSlow("/u/update_vorna", binaryBody(), 6, 100);
+    QTemporaryDir folder;
+    Inet inet;
+    int ticks = 0;
+    qint64 receivedDuringTransfer = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        receivedDuringTransfer = qMax(receivedDuringTransfer, inet.bytesReceived());
+    });
+    timer.start(50);
+    QVERIFY(Descarga_Fichero(inet, server.url("/u/update_vorna"), folder.path()));
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(receivedDuringTransfer > 0);
+    QCOMPARE(test::readAll(inFolder(folder.path(), "update_vorna")), binaryBody());
+}
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "TestTransfer.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/VersionText.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vorna {
+
+class Desktop;
+class Inet;
+
+// The catalogue's update check: fetches update.upd into the program folder, compares its version
+// with the running one as text, and either says that no update is needed or starts the updater
+// and ends the catalogue.
+class UpdateCheck
+{
+public:
+    // Shows a progress text in the main window's status bar.
+    using StatusPanel = std::function<void(const QString &)>;
+
+    UpdateCheck(Desktop &desktop, Inet &Inet1, StatusPanel setStatus, QString runningVersion = versionText());
+
+    // Runs the check against the URL of update.upd.
+    void Comprueba_Version(const QString &URL);
+
+private:
+    Desktop &m_desktop;
+    Inet &m_inet;
+    StatusPanel m_setStatus;
+    QString m_runningVersion;
+};
+
+} // namespace vorna
