@@ -60,6 +60,9 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
+    // Listings.
+    connect(m_ui->FicheroI, &QAction::triggered, this, [this] { runCommand([this] { FicheroI_Click(); }); });
+    connect(m_ui->Pantalla, &QAction::triggered, this, [this] { runCommand([this] { Pantalla_Click(); }); });
     m_ui->DBGrid1->setFocus();
 }
 

@@ -46,6 +46,10 @@ public:
 
     void Salir_Click();
 
+    // Listings (vorna/listings/Form1Listings.cpp): the text listing file and the report on screen.
+    void FicheroI_Click();
+    void Pantalla_Click();
+
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;
     Data Data2;
