@@ -4,7 +4,9 @@
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/listings/ReportPreview.h"
+#include "vorna/listings/ReportRenderer.h"
 
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QtTest>
 
@@ -14,16 +16,28 @@ using vorna::test::ScriptedDesktop;
 
 namespace {
 
-// A shipped template with one line replaced.
-QByteArray shippedTemplateWith(const QByteArray &from, const QByteArray &to)
+QByteArray shippedTemplate()
 {
-    QByteArray text = vorna::test::readAll(ProgramFolderFixture::builtProgramFolder() + "/listado.rpt");
-    if (!text.contains(from))
-        qFatal("the shipped template has no line %s", from.constData());
-    return text.replace(from, to);
+    return vorna::test::readAll(ProgramFolderFixture::builtProgramFolder() + "/listado.rpt");
 }
 
-QString twoDigits(int n)
+// The shipped template with one line replaced.
+QByteArray shippedTemplateWith(const QByteArray &line, const QByteArray &to)
+{
+    QByteArray text = shippedTemplate();
+    if (!text.contains('\n' + line + '\n'))
+        qFatal("the shipped template has no line %s", line.constData());
+    return text.replace(line, to);
+}
+
+// Where the shipped template has that line, counted from 1.
+QString lineOf(const QByteArray &line)
+{
+    const QByteArray text = shippedTemplate();
+    return QString::number(text.left(text.indexOf('\n' + line + '\n') + 1).count('\n') + 1);
+}
+
+QString threeDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
@@ -43,6 +57,7 @@ private slots:
     void failures_data();
     void failures();
     void pdfCannotBeWritten();
+    void longCellsWrapAndPageRanges();
 
 private:
     void startForm();
@@ -74,7 +89,7 @@ void TestReport::startForm()
 void TestReport::pdfText_data()
 {
     QTest::addColumn<QByteArray>("reportTemplate"); // empty: the shipped one
-    QTest::addColumn<bool>("newestFirst");           // the template's order: by key, highest first
+    QTest::addColumn<bool>("newestFirst"); // the template's order: by key, highest first
 
     QTest::newRow("shipped template, title order") << QByteArray() << false;
     QTest::newRow("a template ordered by key, descending")
@@ -90,8 +105,8 @@ void TestReport::pdfText()
     // 150 films added in a shuffled title order, so that title order and key order differ.
     QStringList byKey;
     for (int i = 0; i < 150; ++i) {
-        const QString title = QStringLiteral("Película %1 de prueba").arg(twoDigits((i * 37) % 150));
-        m_folder->addFilm({{"titulo", title}, {"Vista", i % 2 == 0}, {"Prestamo", i % 5 == 0 ? "Begoña" : ""}});
+        const QString title = QStringLiteral("Película %1 de prueba").arg(threeDigits((i * 37) % 150));
+        m_folder->addFilm({ { "titulo", title }, { "Vista", i % 2 == 0 }, { "Prestamo", i % 5 == 0 ? "Begoña" : "" } });
         byKey << title;
     }
     QStringList expected = byKey;
@@ -152,8 +167,8 @@ void TestReport::pdfText()
 
 void TestReport::previewLeavesTheViewAndReadsAfresh()
 {
-    for (const char *title : {"Ran", "Ikiru", "Dersu Uzala"})
-        m_folder->addFilm({{"titulo", title}});
+    for (const char *title : { "Ran", "Ikiru", "Dersu Uzala" })
+        m_folder->addFilm({ { "titulo", title } });
     startForm();
     QTableView *grid = m_form->ui().DBGrid1;
     grid->setCurrentIndex(grid->model()->index(2, 0));
@@ -161,7 +176,7 @@ void TestReport::previewLeavesTheViewAndReadsAfresh()
     const QByteArray catalogue = vorna::test::readAll(m_folder->catalogue());
 
     m_form->ui().Pantalla->trigger();
-    m_folder->addFilm({{"titulo", "Kagemusha"}});
+    m_folder->addFilm({ { "titulo", "Kagemusha" } });
     m_form->ui().Pantalla->trigger();
 
     // Each run opens a new preview, with the catalogue as it is then.
@@ -187,34 +202,36 @@ void TestReport::previewLeavesTheViewAndReadsAfresh()
 void TestReport::failures_data()
 {
     QTest::addColumn<QByteArray>("reportTemplate"); // "-": no template at all
-    QTest::addColumn<QString>("message");           // %1: the template's path, %2: the catalogue's
+    QTest::addColumn<QString>("message"); // %1: the template's path, %2: the catalogue's
 
     const QString broken = QStringLiteral("La plantilla del informe '%1' no es válida (línea %2): %3.");
     QTest::newRow("missing template") << QByteArray("-") << QStringLiteral("No se ha encontrado el archivo '%1'.");
     QTest::newRow("broken line") << shippedTemplateWith("font: 9", "font: grande")
-                                 << broken.arg("%1", "18", "el tamaño de letra «grande» no es un número entre 5 y 24");
+                                 << broken.arg("%1", lineOf("font: 9"),
+                                        "el tamaño de letra «grande» no es un número entre 5 y 24");
     QTest::newRow("a column the table lacks")
         << shippedTemplateWith("column: Vista | Vista | 8 | center", "column: Director | Director | 8")
-        << broken.arg("%1", "9", "la tabla «Peliculas» no tiene el campo «Director»");
+        << broken.arg(
+               "%1", lineOf("column: Vista | Vista | 8 | center"), "la tabla «Peliculas» no tiene el campo «Director»");
     QTest::newRow("a sort on a column the table lacks")
         << shippedTemplateWith("order: titulo, Clave", "order: titulo, Anyo")
-        << broken.arg("%1", "13", "la tabla «Peliculas» no tiene el campo «Anyo»");
-    QTest::newRow("a cover column") << shippedTemplateWith("column: Vista | Vista | 8 | center", "column: Front | F | 8")
-                                    << broken.arg("%1", "9", "el campo «Front» guarda imágenes");
-    QTest::newRow("a table the database lacks")
-        << shippedTemplateWith("table: Peliculas", "table: Libros")
-        << QStringLiteral("No se puede encontrar la tabla o consulta de entrada 'Libros'.");
-    QTest::newRow("a database that is not there")
-        << shippedTemplateWith("database: peliculas.mdb", "database: otra.mdb")
-        << QStringLiteral("No se encuentra el archivo '%2'.");
+        << broken.arg("%1", lineOf("order: titulo, Clave"), "la tabla «Peliculas» no tiene el campo «Anyo»");
+    QTest::newRow("a cover column") << shippedTemplateWith(
+        "column: Vista | Vista | 8 | center", "column: Front | F | 8")
+                                    << broken.arg("%1", lineOf("column: Vista | Vista | 8 | center"),
+                                           "el campo «Front» guarda imágenes");
+    QTest::newRow("a table the database lacks") << shippedTemplateWith("table: Peliculas",
+        "table: Libros") << QStringLiteral("No se puede encontrar la tabla o consulta de entrada 'Libros'.");
+    QTest::newRow("a database that is not there") << shippedTemplateWith("database: peliculas.mdb",
+        "database: otra.mdb") << QStringLiteral("No se encuentra el archivo '%2'.");
 }
 
 void TestReport::failures()
 {
     QFETCH(QByteArray, reportTemplate);
     QFETCH(QString, message);
-    m_folder->addFilm({{"titulo", "Ran"}});
-    m_folder->addFilm({{"titulo", "Ikiru"}});
+    m_folder->addFilm({ { "titulo", "Ran" } });
+    m_folder->addFilm({ { "titulo", "Ikiru" } });
     const QString path = m_folder->file("listado.rpt");
     if (reportTemplate == "-")
         QFile::remove(path);
@@ -228,8 +245,10 @@ void TestReport::failures()
 
     QCOMPARE(m_desktop->messages().size(), 1);
     const MessageBox box = m_desktop->messages().first();
-    QCOMPARE(box.text, QString(message).replace("%1", QDir::toNativeSeparators(path))
-                           .replace("%2", QDir::toNativeSeparators(m_folder->file("otra.mdb"))));
+    QCOMPARE(box.text,
+        QString(message)
+            .replace("%1", QDir::toNativeSeparators(path))
+            .replace("%2", QDir::toNativeSeparators(m_folder->file("otra.mdb"))));
     QCOMPARE(box.title, Form1::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -241,7 +260,7 @@ void TestReport::failures()
 
 void TestReport::pdfCannotBeWritten()
 {
-    m_folder->addFilm({{"titulo", "Ran"}});
+    m_folder->addFilm({ { "titulo", "Ran" } });
     startForm();
     m_form->ui().Pantalla->trigger();
     const QString pdf = m_folder->file("no/such/folder/listado.pdf");
@@ -261,7 +280,47 @@ void TestReport::pdfCannotBeWritten()
     m_desktop->answerFile(std::nullopt);
     previews().first()->saveAsPdfAction()->trigger();
     QCOMPARE(m_desktop->shown.size(), 1);
-    QVERIFY(QDir(m_folder->path()).entryList({"*.pdf"}).isEmpty());
+    QVERIFY(QDir(m_folder->path()).entryList({ "*.pdf" }).isEmpty());
+}
+
+void TestReport::longCellsWrapAndPageRanges()
+{
+    const QString longTitle = QStringLiteral("Una historia verdadera con un título tan largo que no cabe en una línea: "
+                                             "Zapatiesta");
+    m_folder->addFilm({ { "titulo", longTitle }, { "Prestamo", "Maximiliano Bartolomé de las Heras" } });
+    for (int i = 0; i < 120; ++i)
+        m_folder->addFilm({ { "titulo", QStringLiteral("Película %1").arg(threeDigits(i)) } });
+    const Report report = Report::run(m_folder->file("listado.rpt"));
+    QCOMPARE(report.rows.size(), size_t(121));
+
+    auto render = [&](const QString &path, int onlyPage) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&file);
+        writer.setPageLayout(report.layout.pageLayout);
+        if (onlyPage > 0) {
+            QPageRanges ranges;
+            ranges.addPage(onlyPage);
+            writer.setPageRanges(ranges);
+        }
+        QCOMPARE(renderReport(report, writer), 3);
+    };
+    render(m_folder->file("all.pdf"), 0);
+    render(m_folder->file("second.pdf"), 2);
+
+    // Long cells are wrapped onto further lines of their row, never cut.
+    const QString all = vorna::test::pdfText(m_folder->file("all.pdf"));
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    const qsizetype row = lines.indexOf(QRegularExpression(QStringLiteral("^Una historia verdadera .*Maximiliano$")));
+    QVERIFY2(row >= 0, qPrintable(all));
+    QVERIFY(lines.value(row + 1).contains(QStringLiteral("línea: Zapatiesta")));
+    QVERIFY(lines.mid(row + 1, 2).join(' ').simplified().endsWith(QStringLiteral("Bartolomé de las Heras")));
+    QVERIFY(!all.contains(QChar(0x2026)));
+    // A page range prints those pages alone, numbered as in the whole report.
+    const QStringList second = vorna::test::pdfText(m_folder->file("second.pdf")).split('\f', Qt::SkipEmptyParts);
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().contains(QStringLiteral("Página 2 de 3")));
+    QVERIFY(second.first().contains(QStringLiteral("Titulo")));
 }
 
 QTEST_MAIN(TestReport)

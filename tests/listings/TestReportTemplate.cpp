@@ -10,7 +10,8 @@ using namespace vorna;
 namespace {
 
 const QString Path = QStringLiteral("/carpeta/listado.rpt");
-const QString Minimal = QStringLiteral("title: T\ndatabase: peliculas.mdb\ntable: Peliculas\ncolumn: titulo | Titulo | 1\n");
+const QString Minimal
+    = QStringLiteral("title: T\ndatabase: peliculas.mdb\ntable: Peliculas\ncolumn: titulo | Titulo | 1\n");
 
 } // namespace
 
@@ -39,8 +40,8 @@ void TestReportTemplate::shippedTemplate()
         fields << column.field;
         headings << column.heading;
     }
-    QCOMPARE(fields, (QStringList{"titulo", "Clave", "Vista", "Caratula", "Prestamo"}));
-    QCOMPARE(headings, (QStringList{"Titulo", "Clave", "Vista", "Caratula", "Prestada a"}));
+    QCOMPARE(fields, (QStringList { "titulo", "Clave", "Vista", "Caratula", "Prestamo" }));
+    QCOMPARE(headings, (QStringList { "Titulo", "Clave", "Vista", "Caratula", "Prestada a" }));
     QCOMPARE(report.order.size(), 2);
     QCOMPARE(report.order[0].field, QStringLiteral("titulo"));
     QCOMPARE(report.pageLayout.pageSize().id(), QPageSize::A4);
@@ -93,26 +94,29 @@ void TestReportTemplate::broken_data()
     QTest::newRow("no colon") << "font 9" << at5 + "falta «:» entre la clave y el valor.";
     QTest::newRow("unknown key") << "colour: red" << at5 + "la clave «colour» no se conoce.";
     QTest::newRow("title twice") << "title: Otro" << at5 + "el valor ya se dio antes.";
-    QTest::newRow("column of two parts")
-        << "column: Clave | Clave"
-        << at5 + "una columna es «campo | título | ancho», y «| left», «| center» o «| right» si se quiere.";
-    QTest::newRow("field that is no name") << "column: Clave; DROP | Clave | 1"
-                                           << at5 + "«Clave; DROP» no es un nombre de campo.";
+    QTest::newRow("column of two parts") << "column: Clave | Clave"
+                                         << at5
+            + "una columna es «campo | título | ancho», y «| left», «| center» o «| right» si se quiere.";
+    QTest::newRow("field that is no name")
+        << "column: Clave; DROP | Clave | 1" << at5 + "«Clave; DROP» no es un nombre de campo.";
     QTest::newRow("width not a number") << "column: Clave | Clave | ancho"
                                         << at5 + "el ancho «ancho» no es un número entre 0,1 y 1000.";
-    QTest::newRow("width zero") << "column: Clave | Clave | 0" << at5 + "el ancho «0» no es un número entre 0,1 y 1000.";
+    QTest::newRow("width zero") << "column: Clave | Clave | 0"
+                                << at5 + "el ancho «0» no es un número entre 0,1 y 1000.";
     QTest::newRow("alignment") << "column: Clave | Clave | 1 | middle"
                                << at5 + "la alineación «middle» no es left, center ni right.";
-    QTest::newRow("order with a statement") << "order: titulo; DELETE"
-                                            << at5 + "«titulo; DELETE» no es «campo», «campo asc» ni «campo desc».";
-    QTest::newRow("order direction") << "order: titulo up" << at5 + "«titulo up» no es «campo», «campo asc» ni «campo desc».";
+    QTest::newRow("order with a statement")
+        << "order: titulo; DELETE" << at5 + "«titulo; DELETE» no es «campo», «campo asc» ni «campo desc».";
+    QTest::newRow("order direction") << "order: titulo up"
+                                     << at5 + "«titulo up» no es «campo», «campo asc» ni «campo desc».";
     QTest::newRow("paper") << "paper: B7" << at5 + "el papel «B7» no es A3, A4, A5, Letter ni Legal.";
     QTest::newRow("orientation") << "orientation: sideways"
                                  << at5 + "la orientación «sideways» no es portrait ni landscape.";
-    QTest::newRow("three margins")
-        << "margins: 1 2 3"
-        << at5 + "los márgenes son uno para todos o cuatro: izquierdo, superior, derecho e inferior.";
-    QTest::newRow("margin too wide") << "margins: 100" << at5 + "el margen «100» no es un número de milímetros entre 0 y 60.";
+    QTest::newRow("three margins") << "margins: 1 2 3"
+                                   << at5
+            + "los márgenes son uno para todos o cuatro: izquierdo, superior, derecho e inferior.";
+    QTest::newRow("margin too wide") << "margins: 100"
+                                     << at5 + "el margen «100» no es un número de milímetros entre 0 y 60.";
     QTest::newRow("font") << "font: 2" << at5 + "el tamaño de letra «2» no es un número entre 5 y 24.";
     QTest::newRow("empty value") << "total:" << at5 + "falta el valor.";
 }
@@ -133,7 +137,7 @@ void TestReportTemplate::broken()
 void TestReportTemplate::loadFailures_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
-    QTest::addColumn<QString>("message");    // %1: the path
+    QTest::addColumn<QString>("message"); // %1: the path
 
     const QString whole = QStringLiteral("La plantilla del informe '%1' no es válida: %2.");
     QTest::newRow("missing") << QByteArray() << "No se ha encontrado el archivo '%1'.";
@@ -145,13 +149,16 @@ void TestReportTemplate::loadFailures_data()
                                  << whole.arg("%1", "falta «database:»");
     QTest::newRow("no table") << QByteArray("title: T\ndatabase: x.mdb\ncolumn: a | A | 1\n")
                               << whole.arg("%1", "falta «table:»");
-    QTest::newRow("database elsewhere")
-        << QByteArray("title: T\ndatabase: ../x.mdb\ntable: Peliculas\ncolumn: a | A | 1\n")
-        << whole.arg("%1", "«database:» nombra un fichero de la carpeta de la plantilla, sin ruta");
+    QTest::newRow("database elsewhere") << QByteArray(
+        "title: T\ndatabase: ../x.mdb\ntable: Peliculas\ncolumn: a | A | 1\n")
+                                        << whole.arg("%1",
+                                               "«database:» nombra un fichero de la carpeta de la plantilla, sin ruta");
     QTest::newRow("table that is no name")
         << QByteArray("title: T\ndatabase: x.mdb\ntable: Peliculas x\ncolumn: a | A | 1\n")
         << whole.arg("%1", "«Peliculas x» no es un nombre de tabla");
-    QTest::newRow("not UTF-8") << QByteArray("title: Pel\xed" "culas\n") << whole.arg("%1", "no es texto UTF-8");
+    QTest::newRow("not UTF-8") << QByteArray("title: Pel\xed"
+                                             "culas\n")
+                               << whole.arg("%1", "no es texto UTF-8");
 }
 
 void TestReportTemplate::loadFailures()

@@ -32,7 +32,7 @@ QString today()
 // The file a listing of these lines should be, CR LF after each one.
 QByteArray listingBytes(const QStringList &titles, const QStringList &newest)
 {
-    QStringList lines{QStringLiteral("Listado de Peliculas al dia ") + today(), QString()};
+    QStringList lines { QStringLiteral("Listado de Peliculas al dia ") + today(), QString() };
     lines << titles << QString() << QStringLiteral("Novedades ----------------------- ");
     for (const QString &title : newest)
         lines << QStringLiteral("      ") + title;
@@ -84,23 +84,22 @@ std::unique_ptr<Form1> TestTextListing::startedForm()
 
 void TestTextListing::layout_data()
 {
-    QTest::addColumn<QVariantList>("added");     // titles in the order they are added (key order)
-    QTest::addColumn<QStringList>("titles");     // the title section
-    QTest::addColumn<QStringList>("newest");     // the Novedades section
+    QTest::addColumn<QVariantList>("added"); // titles in the order they are added (key order)
+    QTest::addColumn<QStringList>("titles"); // the title section
+    QTest::addColumn<QStringList>("newest"); // the Novedades section
 
     QTest::newRow("no films") << QVariantList() << QStringList() << QStringList();
-    QTest::newRow("one film") << QVariantList{"Solaris"} << QStringList{"Solaris"} << QStringList{"Solaris"};
+    QTest::newRow("one film") << QVariantList { "Solaris" } << QStringList { "Solaris" } << QStringList { "Solaris" };
     QTest::newRow("six films, all of them in both sections")
-        << QVariantList{"Zulú", "alien", "Ñandú", "Brazil", "nosferatu", "Óscar"}
-        << QStringList{"alien", "Brazil", "nosferatu", "Ñandú", "Óscar", "Zulú"}
-        << QStringList{"Zulú", "alien", "Ñandú", "Brazil", "nosferatu", "Óscar"};
+        << QVariantList { "Zulú", "alien", "Ñandú", "Brazil", "nosferatu", "Óscar" }
+        << QStringList { "alien", "Brazil", "nosferatu", "Ñandú", "Óscar", "Zulú" }
+        << QStringList { "Zulú", "alien", "Ñandú", "Brazil", "nosferatu", "Óscar" };
     QTest::newRow("seven films, the six newest")
-        << QVariantList{"Metropolis", "Casablanca", "Vertigo", "Alphaville", "Ran", "Ikiru", "Stalker"}
-        << QStringList{"Alphaville", "Casablanca", "Ikiru", "Metropolis", "Ran", "Stalker", "Vertigo"}
-        << QStringList{"Casablanca", "Vertigo", "Alphaville", "Ran", "Ikiru", "Stalker"};
-    QTest::newRow("a film without title gives an empty title")
-        << QVariantList{"Ran", QVariant(), "Ikiru"} << QStringList{"", "Ikiru", "Ran"}
-        << QStringList{"Ran", "", "Ikiru"};
+        << QVariantList { "Metropolis", "Casablanca", "Vertigo", "Alphaville", "Ran", "Ikiru", "Stalker" }
+        << QStringList { "Alphaville", "Casablanca", "Ikiru", "Metropolis", "Ran", "Stalker", "Vertigo" }
+        << QStringList { "Casablanca", "Vertigo", "Alphaville", "Ran", "Ikiru", "Stalker" };
+    QTest::newRow("a film without title gives an empty title") << QVariantList { "Ran", QVariant(),
+        "Ikiru" } << QStringList { "", "Ikiru", "Ran" } << QStringList { "Ran", "", "Ikiru" };
 }
 
 void TestTextListing::layout()
@@ -109,7 +108,7 @@ void TestTextListing::layout()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, newest);
     for (const QVariant &title : added)
-        m_folder->addFilm({{"titulo", title}, {"Prestamo", "Ana"}});
+        m_folder->addFilm({ { "titulo", title }, { "Prestamo", "Ana" } });
     auto form = startedForm();
     if (!added.isEmpty())
         form->Data1.Recordset()->MoveLast();
@@ -138,16 +137,16 @@ void TestTextListing::layout()
 void TestTextListing::replacesALongerFileAndRepeats()
 {
     vorna::test::writeAll(listingPath(), QByteArray(20000, 'x') + "\r\n");
-    for (const char *title : {"b", "a", "c"})
-        m_folder->addFilm({{"titulo", title}});
+    for (const char *title : { "b", "a", "c" })
+        m_folder->addFilm({ { "titulo", title } });
     auto form = startedForm();
-    const QByteArray expected = listingBytes({"a", "b", "c"}, {"b", "a", "c"});
+    const QByteArray expected = listingBytes({ "a", "b", "c" }, { "b", "a", "c" });
     for (int run = 1; run <= 2; ++run) {
         m_desktop->answerMessage(QMessageBox::Ok);
         form->FicheroI_Click();
         QCOMPARE(vorna::test::readAll(listingPath()), expected);
     }
-    QCOMPARE(QDir(m_folder->path()).entryList({"Peliculas.TXT*"}, QDir::Files), QStringList{"Peliculas.TXT"});
+    QCOMPARE(QDir(m_folder->path()).entryList({ "Peliculas.TXT*" }, QDir::Files), QStringList { "Peliculas.TXT" });
 }
 
 void TestTextListing::failures_data()
@@ -166,8 +165,8 @@ void TestTextListing::failures()
 {
     QFETCH(bool, folderInTheWay);
     QFETCH(QString, text);
-    for (const char *title : {"b", "a", "c"})
-        m_folder->addFilm({{"titulo", title}});
+    for (const char *title : { "b", "a", "c" })
+        m_folder->addFilm({ { "titulo", title } });
     const QByteArray old = "Listado anterior\r\n";
     if (folderInTheWay) {
         QDir(m_folder->path()).mkpath(QStringLiteral("Peliculas.TXT/sub"));
@@ -195,8 +194,8 @@ void TestTextListing::failures()
         QVERIFY(QFileInfo(listingPath()).isDir());
     else
         QCOMPARE(vorna::test::readAll(listingPath()), old);
-    QCOMPARE(QDir(m_folder->path()).entryList({"Peliculas.TXT*"}, QDir::Files | QDir::Dirs),
-             QStringList{"Peliculas.TXT"});
+    QCOMPARE(QDir(m_folder->path()).entryList({ "Peliculas.TXT*" }, QDir::Files | QDir::Dirs),
+        QStringList { "Peliculas.TXT" });
 }
 
 QTEST_MAIN(TestTextListing)

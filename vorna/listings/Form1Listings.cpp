@@ -11,18 +11,19 @@ namespace vorna {
 
 void Form1::FicheroI_Click()
 {
-    writeTextListing(Data2, programFile(QStringLiteral("Peliculas.TXT")), QDate::currentDate(),
-                     [this] { desktop().doEvents(); });
-    desktop().message({QStringLiteral("Se genero el Fichero <PELICULAS.TXT>"), QStringLiteral("Generación Terminada"),
-                       QMessageBox::Information, QMessageBox::Ok});
+    writeTextListing(
+        Data2, programFile(QStringLiteral("Peliculas.TXT")), QDate::currentDate(), [this] { desktop().doEvents(); });
+    desktop().message({ QStringLiteral("Se genero el Fichero <PELICULAS.TXT>"), QStringLiteral("Generación Terminada"),
+        QMessageBox::Information, QMessageBox::Ok });
 }
 
 void Form1::Pantalla_Click()
 {
     // The template names what the report shows and where its data lives; the report reads the
     // catalogue afresh on every run, and the preview opens without waiting for the user.
-    auto *preview = new ReportPreview(Report::run(programFile(QStringLiteral("listado.rpt"))), desktop(),
-                                      [this](const std::function<void()> &command) { runCommand(command); }, this);
+    auto *preview = new ReportPreview(
+        Report::run(programFile(QStringLiteral("listado.rpt"))), desktop(),
+        [this](const std::function<void()> &command) { runCommand(command); }, this);
     preview->show();
 }
 

@@ -5,6 +5,7 @@
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vorna {
@@ -35,7 +36,8 @@ Report Report::run(const QString &templatePath, const QDate &today)
     report.layout = ReportTemplate::load(templatePath);
     const ReportTemplate &layout = report.layout;
 
-    const auto database = Database::open(inFolder(QFileInfo(templatePath).path(), layout.database));
+    const auto database
+        = Database::open(inFolder(QDir::toNativeSeparators(QFileInfo(templatePath).path()), layout.database));
     database->exec("PRAGMA query_only = ON");
     const TableInfo &table = database->table(layout.table);
     auto columnOf = [&](const QString &field, int line) {
@@ -64,7 +66,7 @@ Report Report::run(const QString &templatePath, const QDate &today)
     for (qsizetype i = 0; i < layout.order.size(); ++i) {
         const ReportSort &sort = layout.order[i];
         select += (i == 0 ? " ORDER BY " : ", ") + quoted(columnOf(sort.field, sort.line).name)
-                  + (sort.descending ? " DESC" : "");
+            + (sort.descending ? " DESC" : "");
     }
 
     Statement rows(database->handle(), select);

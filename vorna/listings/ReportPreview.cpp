@@ -24,7 +24,7 @@ ReportPreview::ReportPreview(Report report, Desktop &desktop, CommandRunner runC
     printer()->setPageLayout(m_report.layout.pageLayout);
     printer()->setDocName(m_report.layout.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { renderReport(m_report, *target); });
+        [this](QPrinter *target) { renderReport(m_report, *target); });
 
     m_saveAsPdf = new QAction(QStringLiteral("Guardar como PDF"), this);
     m_saveAsPdf->setToolTip(QStringLiteral("Guardar el listado en un fichero PDF"));

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -13,35 +14,65 @@ namespace vorna {
 
 namespace {
 
-// Sizes of one page of the report, in device pixels.
-struct PageGeometry
+// A cell longer than this many lines is cut, so that every row fits on a page.
+constexpr int MaxLinesPerCell = 8;
+
+QTextOption cellOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The lines a text takes in a column of that width.
+int wrappedLines(const QString &text, const QFont &font, QPaintDevice *device, double width)
+{
+    if (QFontMetricsF(font, device).horizontalAdvance(text) <= width)
+        return 1;
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(cellOption(Qt::AlignLeft));
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::clamp(lines, 1, MaxLinesPerCell);
+}
+
+// The sizes of the report's pages, in device pixels, and which rows go on which page.
+struct PageLayout
 {
     QFont body, bold, title;
-    double line = 0;      // height of one row
-    double header = 0;    // title, date and headings
-    double footer = 0;    // page number and total
-    double padding = 0;   // inside each cell
+    double line = 0; // height of a one-line row
+    double lineSpacing = 0; // each further line of a wrapped row
+    double titleHeight = 0;
+    double header = 0; // title, date and headings
+    double footer = 0; // page number and total
+    double padding = 0; // inside each cell, left and right
     double width = 0;
     double height = 0;
-    int rowsPerPage = 1;
     QList<double> columnLeft, columnWidth;
+    std::vector<double> rowHeights;
+    std::vector<size_t> pageStarts; // the first row of each page
 
-    PageGeometry(const Report &report, QPaintDevice &device)
+    PageLayout(const Report &report, QPaintDevice *device)
     {
         body.setPointSizeF(report.layout.fontSize);
         bold = body;
         bold.setBold(true);
         title = bold;
         title.setPointSizeF(report.layout.fontSize * 1.6);
-        const QFontMetricsF metrics(body, &device);
-        const QFontMetricsF titleMetrics(title, &device);
+        const QFontMetricsF metrics(body, device);
         line = metrics.height() * 1.35;
+        lineSpacing = metrics.lineSpacing();
         padding = metrics.averageCharWidth() * 0.6;
-        header = titleMetrics.height() * 1.6 + line + line * 0.3;
+        titleHeight = QFontMetricsF(title, device).height() * 1.6;
+        header = titleHeight + line * 1.3;
         footer = line * 2;
-        width = device.width();
-        height = device.height();
-        rowsPerPage = std::max(1, int(std::floor((height - header - footer) / line)));
+        width = device->width();
+        height = device->height();
 
         double shares = 0;
         for (const ReportColumn &column : report.layout.columns)
@@ -52,65 +83,81 @@ struct PageGeometry
             columnWidth << width * column.width / shares;
             left += columnWidth.last();
         }
+
+        const double room = height - header - footer;
+        double used = 0;
+        rowHeights.reserve(report.rows.size());
+        pageStarts.push_back(0);
+        for (size_t row = 0; row < report.rows.size(); ++row) {
+            int lines = 1;
+            for (int i = 0; i < columnWidth.size(); ++i)
+                lines = std::max(lines, wrappedLines(report.rows[row].value(i), body, device, textWidth(i)));
+            rowHeights.push_back(line + (lines - 1) * lineSpacing);
+            if (used > 0 && used + rowHeights.back() > room) {
+                pageStarts.push_back(row);
+                used = 0;
+            }
+            used += rowHeights.back();
+        }
     }
 
-    QRectF cell(int column, double top) const
-    {
-        return QRectF(columnLeft[column] + padding, top, columnWidth[column] - 2 * padding, line);
-    }
+    int pages() const { return int(pageStarts.size()); }
+    double textWidth(int column) const { return columnWidth[column] - 2 * padding; }
+    size_t pageEnd(int page, size_t rows) const { return page < pages() ? pageStarts[size_t(page)] : rows; }
 };
 
-void drawCells(QPainter &painter, const PageGeometry &page, const Report &report, const QStringList &texts, double top)
+void drawCells(QPainter &painter, const PageLayout &page, const Report &report, const QStringList &texts, double top,
+    double rowHeight)
 {
-    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double inset = (page.line - QFontMetricsF(painter.font(), painter.device()).height()) / 2;
     for (int i = 0; i < report.layout.columns.size(); ++i) {
-        const QRectF cell = page.cell(i, top);
-        painter.drawText(cell, int(report.layout.columns[i].alignment | Qt::AlignVCenter),
-                         metrics.elidedText(texts.value(i), Qt::ElideRight, cell.width()));
+        const QRectF cell(page.columnLeft[i] + page.padding, top + inset, page.textWidth(i), rowHeight - inset);
+        painter.save();
+        painter.setClipRect(cell);
+        painter.drawText(cell, texts.value(i), cellOption(report.layout.columns[i].alignment));
+        painter.restore();
     }
 }
 
-void drawPage(QPainter &painter, const PageGeometry &page, const Report &report, int number, int pages)
+void drawPage(QPainter &painter, const PageLayout &page, const Report &report, int number)
 {
-    const QPen rule(Qt::black, page.line / 20);
-    // Title and date.
-    const double titleHeight = QFontMetricsF(page.title, painter.device()).height() * 1.6;
+    const int pages = page.pages();
+    painter.setPen(QPen(Qt::black, page.line / 20));
     painter.setFont(page.title);
-    painter.drawText(QRectF(0, 0, page.width * 0.75, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     report.layout.title);
+    painter.drawText(
+        QRectF(0, 0, page.width * 0.75, page.titleHeight), Qt::AlignLeft | Qt::AlignVCenter, report.layout.title);
     painter.setFont(page.body);
-    painter.drawText(QRectF(page.width * 0.75, 0, page.width * 0.25, titleHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     QLocale::system().toString(report.date, QLocale::ShortFormat));
+    painter.drawText(QRectF(page.width * 0.75, 0, page.width * 0.25, page.titleHeight),
+        Qt::AlignRight | Qt::AlignVCenter, QLocale::system().toString(report.date, QLocale::ShortFormat));
 
-    // Column headings under a rule.
+    // Column headings over a rule.
     QStringList headings;
     for (const ReportColumn &column : report.layout.columns)
         headings << column.heading;
     painter.setFont(page.bold);
-    drawCells(painter, page, report, headings, titleHeight);
-    painter.setPen(rule);
-    painter.drawLine(QPointF(0, titleHeight + page.line), QPointF(page.width, titleHeight + page.line));
+    drawCells(painter, page, report, headings, page.titleHeight, page.line);
+    painter.drawLine(QPointF(0, page.titleHeight + page.line), QPointF(page.width, page.titleHeight + page.line));
 
     // The rows of this page, every second one shaded.
     painter.setFont(page.body);
-    const size_t first = size_t(number - 1) * size_t(page.rowsPerPage);
-    const size_t last = std::min(report.rows.size(), first + size_t(page.rowsPerPage));
     double top = page.header;
-    for (size_t row = first; row < last; ++row, top += page.line) {
+    for (size_t row = page.pageStarts[size_t(number - 1)]; row < page.pageEnd(number, report.rows.size()); ++row) {
+        const double rowHeight = page.rowHeights[row];
         if (row % 2 == 1)
-            painter.fillRect(QRectF(0, top, page.width, page.line), QColor(236, 236, 236));
-        drawCells(painter, page, report, report.rows[row], top);
+            painter.fillRect(QRectF(0, top, page.width, rowHeight), QColor(236, 236, 236));
+        drawCells(painter, page, report, report.rows[row], top, rowHeight);
+        top += rowHeight;
     }
 
     // Page number, and the total on the last page.
     const double footerTop = page.height - page.footer + page.line * 0.5;
     painter.drawLine(QPointF(0, footerTop), QPointF(page.width, footerTop));
     const QRectF footer(0, footerTop, page.width, page.line * 1.5);
-    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("Página %1 de %2").arg(number).arg(pages));
+    painter.drawText(
+        footer, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Página %1 de %2").arg(number).arg(pages));
     if (number == pages && !report.layout.total.isEmpty())
         painter.drawText(footer.adjusted(page.padding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("%1 %2").arg(report.layout.total).arg(report.rows.size()));
+            QStringLiteral("%1 %2").arg(report.layout.total).arg(report.rows.size()));
 }
 
 } // namespace
@@ -120,19 +167,18 @@ int renderReport(const Report &report, QPagedPaintDevice &device)
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
-    const PageGeometry page(report, device);
-    const int pages = std::max(1, int((report.rows.size() + size_t(page.rowsPerPage) - 1) / size_t(page.rowsPerPage)));
+    const PageLayout page(report, &device);
     const QPageRanges ranges = device.pageRanges();
     bool started = false;
-    for (int number = 1; number <= pages; ++number) {
+    for (int number = 1; number <= page.pages(); ++number) {
         if (!ranges.isEmpty() && !ranges.contains(number))
             continue;
         if (started)
             device.newPage();
         started = true;
-        drawPage(painter, page, report, number, pages);
+        drawPage(painter, page, report, number);
     }
-    return pages;
+    return page.pages();
 }
 
 } // namespace vorna

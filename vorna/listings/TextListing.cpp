@@ -38,8 +38,9 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
     auto eventsRun = [&] {
         letEventsRun();
         if (replaced)
-            throw RuntimeError(ObjectInvalid, QStringLiteral("El listado se ha interrumpido: otra orden ha cambiado los "
-                                                             "datos que recorría. El fichero anterior no se ha tocado."));
+            throw RuntimeError(ObjectInvalid,
+                QStringLiteral("El listado se ha interrumpido: otra orden ha cambiado los "
+                               "datos que recorría. El fichero anterior no se ha tocado."));
     };
 
     Recordset *films = open(QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
