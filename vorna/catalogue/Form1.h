@@ -57,6 +57,9 @@ public:
     // Online update (vorna/update/Form1Update.cpp): checks the update location for another
     // version and hands over to the updater.
     void Actualiza_Internet_Click();
+    // Listings (vorna/listings/Form1Listings.cpp): the text listing file and the report on screen.
+    void FicheroI_Click();
+    void Pantalla_Click();
 
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;

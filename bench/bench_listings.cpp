@@ -1,0 +1,178 @@
+// The text listing of 100,000 films beside a bare SQLite query writing the same titles, and the
+// time to the first report page for 10,000 films beside a bare query of the same rows.
+#include "common/QtDesktop.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/Database.h"
+#include "vorna/listings/Report.h"
+#include "vorna/listings/ReportRenderer.h"
+#include "vorna/listings/TextListing.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        qFatal("sqlite: %s", sqlite3_errmsg(db));
+}
+
+// A program folder with the shipped catalogue and template, holding films titled in shuffled order.
+QString programFolder(QTemporaryDir &dir, int films)
+{
+    for (const char *name : { "peliculas.mdb", "listado.rpt" })
+        if (!QFile::copy(QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER "/") + name, dir.filePath(name)))
+            qFatal("cannot copy %s from the built program folder", name);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(dir.filePath("peliculas.mdb").toUtf8().constData(), &db), db);
+    const QByteArray count = QByteArray::number(films);
+    const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + count
+        + ") INSERT INTO Peliculas (titulo, Vista, Prestamo) "
+          "SELECT (CASE i % 4 WHEN 0 THEN 'El ' WHEN 1 THEN 'Ágora ' WHEN 2 THEN 'la ' ELSE 'Ñu ' END) "
+          "|| 'película ' || printf('%06d', (i * 7919) % "
+        + count + "), i % 2, CASE WHEN i % 9 = 0 THEN 'Ana' END FROM n";
+    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    return dir.path();
+}
+
+// The best of three runs, in milliseconds.
+double best(const std::function<void()> &run)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+// Bare SQLite: the same titles in the same order and the six newest, written the same way.
+void bareListing(const QString &catalogue, const QString &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    vorna::Database::registerTextFunctions(db);
+    QSaveFile file(path);
+    file.open(QIODevice::WriteOnly);
+    auto titles = [&](const char *sql, const QByteArray &prefix) {
+        sqlite3_stmt *stmt = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            file.write(prefix + QString::fromUtf8(text, sqlite3_column_bytes(stmt, 0)).toLocal8Bit() + "\r\n");
+        }
+        sqlite3_finalize(stmt);
+    };
+    titles("SELECT titulo FROM Peliculas ORDER BY titulo", {});
+    titles("SELECT titulo FROM (SELECT titulo, Clave FROM Peliculas ORDER BY Clave DESC LIMIT 6) ORDER BY Clave",
+        "      ");
+    file.commit();
+    sqlite3_close(db);
+}
+
+// Bare SQLite: the report's rows, read into memory.
+size_t bareReportRows(const QString &catalogue)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    vorna::Database::registerTextFunctions(db);
+    sqlite3_stmt *stmt = nullptr;
+    check(
+        sqlite3_prepare_v2(db, "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave",
+            -1, &stmt, nullptr),
+        db);
+    std::vector<QStringList> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 0; i < 5; ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        rows.push_back(cells);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows.size();
+}
+
+QByteArrayList fileLines(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().split('\n');
+}
+
+void figure(const char *what, double ms, const char *baseline, double baselineMs)
+{
+    std::printf(
+        "%-48s %9.1f ms   baseline (%s) %9.1f ms   ratio %.2f\n", what, ms, baseline, baselineMs, ms / baselineMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    vorna::QtDesktop desktop;
+
+    {
+        QTemporaryDir dir;
+        const QString folder = programFolder(dir, 100000);
+        const QString catalogue = folder + "/peliculas.mdb";
+        vorna::Data cursor;
+        cursor.setDatabaseName(catalogue);
+        const double listing = best([&] {
+            vorna::writeTextListing(
+                cursor, folder + "/Peliculas.TXT", QDate::currentDate(), [&desktop] { desktop.doEvents(); });
+        });
+        const double bare = best([&] { bareListing(catalogue, folder + "/bare.txt"); });
+
+        // Both wrote the same titles in the same order.
+        const QByteArrayList lines = fileLines(folder + "/Peliculas.TXT");
+        const QByteArrayList bareLines = fileLines(folder + "/bare.txt");
+        const bool same
+            = lines.mid(2, 100000) == bareLines.mid(0, 100000) && lines.mid(100000 + 4, 6) == bareLines.mid(100000, 6);
+        figure("text listing, 100,000 films", listing, "bare SQLite query", bare);
+        std::printf("  same titles in the same order: %s\n", same ? "yes" : "NO");
+    }
+    {
+        QTemporaryDir dir;
+        const QString folder = programFolder(dir, 10000);
+        int pages = 0;
+        // Runs the report and draws it as a PDF in memory: its first page alone, or all of them.
+        auto runReport = [&](bool firstPageOnly) {
+            const vorna::Report report = vorna::Report::run(folder + "/listado.rpt");
+            QBuffer pdf;
+            pdf.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&pdf);
+            writer.setPageLayout(report.layout.pageLayout);
+            QPageRanges firstOnly;
+            if (firstPageOnly)
+                firstOnly.addPage(1);
+            writer.setPageRanges(firstOnly);
+            pages = vorna::renderReport(report, writer);
+        };
+        const double firstPage = best([&] { runReport(true); });
+        const double allPages = best([&] { runReport(false); });
+        size_t rows = 0;
+        const double bare = best([&] { rows = bareReportRows(folder + "/peliculas.mdb"); });
+        figure("report, first page of 10,000 films", firstPage, "bare SQLite query of its rows", bare);
+        figure("report, all pages of 10,000 films", allPages, "bare SQLite query of its rows", bare);
+        std::printf("  %d pages, %zu rows\n", pages, rows);
+    }
+    return 0;
+}
