@@ -53,7 +53,7 @@ void TestSkins::refused_data()
     QTest::newRow("not a colour") << QByteArray(goodSkin).replace("#ffffff", "white");
     QTest::newRow("bad colour") << QByteArray(goodSkin).replace("#ffffff", "#fffffg");
     QTest::newRow("one colour where two are needed") << QByteArray(goodSkin).replace("#606060 #707070", "#606060");
-    QTest::newRow("binary") << QByteArray("SQLite format 3\0\x10\x00\x01\x01", 22);
+    QTest::newRow("binary") << QByteArray("SQLite format 3\0\x10\x00\x01\x01", 20);
     QTest::newRow("too large") << QByteArray(goodSkin) + QByteArray(70000, ';');
 }
 
