@@ -161,18 +161,31 @@ void TestGrid::rowChangeShowsTheFilmsCovers()
 void TestGrid::deleteAnswered_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("No keeps the row") << QMessageBox::No;
-    QTest::newRow("Yes deletes it") << QMessageBox::Yes;
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QString>("lentTo"); // the current film's Prestamo, shown in Text1
+
+    const QStringList all{"Casablanca", "Alien", "Zelig", "Brazil"};
+    QTest::newRow("No keeps the row") << QMessageBox::No << 1 << all << 1 << "";
+    QTest::newRow("Yes deletes it; the next film becomes current")
+        << QMessageBox::Yes << 1 << QStringList{"Casablanca", "Zelig", "Brazil"} << 1 << "Luis";
+    QTest::newRow("Yes on the last film; the one before becomes current")
+        << QMessageBox::Yes << 3 << QStringList{"Casablanca", "Alien", "Zelig"} << 2 << "Luis";
 }
 
 void TestGrid::deleteAnswered()
 {
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, row);
+    QFETCH(QStringList, titles);
+    QFETCH(int, currentRow);
+    QFETCH(QString, lentTo);
     openForm();
     m_form->totaliza();
     m_desktop->answerMessage(answer);
 
-    clickRecordSelector(1);
+    clickRecordSelector(row);
     QCOMPARE(grid()->selectionModel()->selectedRows().size(), 1);
     QTest::keyClick(grid(), Qt::Key_Delete);
 
@@ -184,17 +197,12 @@ void TestGrid::deleteAnswered()
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.defaultButton, QMessageBox::Yes);
     QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 4"));
-    if (answer == QMessageBox::No) {
-        QCOMPARE(gridTitles(), (QStringList{"Casablanca", "Alien", "Zelig", "Brazil"}));
-        QCOMPARE(stored("titulo").size(), 4);
-        return;
-    }
-    QCOMPARE(gridTitles(), (QStringList{"Casablanca", "Zelig", "Brazil"}));
-    QCOMPARE(stored("titulo"), (QVariantList{"Casablanca", "Zelig", "Brazil"}));
-    // The film that took its place is the current one everywhere.
-    QCOMPARE(grid()->currentIndex().row(), 1);
-    QCOMPARE(m_form->Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Zelig"));
-    QCOMPARE(m_form->ui().Text1->text(), QStringLiteral("Luis"));
+    QCOMPARE(gridTitles(), titles);
+    QCOMPARE(stored("titulo"), QVariantList(titles.begin(), titles.end()));
+    // The current film is the same everywhere.
+    QCOMPARE(grid()->currentIndex().row(), currentRow);
+    QCOMPARE(m_form->Data1.Recordset()->Fields("titulo").Value().toString(), titles[currentRow]);
+    QCOMPARE(m_form->ui().Text1->text(), lentTo);
 }
 
 void TestGrid::deleteNeedsARowSelectedByItsRecordSelector()

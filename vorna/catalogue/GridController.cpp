@@ -196,9 +196,11 @@ bool GridController::deleteSelectedRows()
         m_moving = false;
     }
     if (deleted) {
-        // The row that took the place of the first deleted one becomes current.
+        // The film that took the place of the first deleted one becomes current, or the last
+        // film when the deleted ones were at the end.
         m_row = -1;
-        const QModelIndex target = m_model.index(std::min(rows.last(), m_model.rowCount() - 1),
+        const int films = m_model.rowCount() - 1;
+        const QModelIndex target = m_model.index(films > 0 ? std::min(rows.last(), films - 1) : 0,
                                                  std::max(m_grid.currentIndex().column(), 0));
         if (m_grid.currentIndex() == target)
             currentChanged(target);

@@ -12,7 +12,6 @@ class BoundControls;
 class Data;
 class Desktop;
 class RecordsetModel;
-class RuntimeError;
 
 // The behaviour of the record grid bound to a binding: the current cell follows the binding's
 // current row, what the user changes in a row (in its cells or in the detail controls) is
