@@ -162,7 +162,7 @@ void TestStartup::makeUp()
     QCOMPARE(ui.SkinLabel1_0->text(), QStringLiteral("Prestada a..."));
     QCOMPARE(ui.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Titulo"));
     QCOMPARE(ui.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Clave"));
-    QCOMPARE(ui.DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(ui.DBGrid1->model()->rowCount(), 3); // two films and the new-row line
     QCOMPARE(ui.DBGrid1->model()->index(1, 0).data().toString(), QStringLiteral("Dos"));
     QVERIFY(!ui.Colorizar->isEnabled());
     QCOMPARE(ui.Actualiza_Internet->text(), QStringLiteral("Actualizar Aplicación desde Internet"));

@@ -102,14 +102,24 @@ void BoundControls::commit()
         return;
     recordset->Edit();
     try {
-        for (const Binding &binding : m_bindings)
-            if (binding.dirty)
-                recordset->Fields(binding.column).setValue(shown(binding));
+        assignChanges(*recordset);
         recordset->Update();
     } catch (...) {
         recordset->CancelUpdate();
         throw;
     }
+    markStored();
+}
+
+void BoundControls::assignChanges(Recordset &recordset) const
+{
+    for (const Binding &binding : m_bindings)
+        if (binding.dirty)
+            recordset.Fields(binding.column).setValue(shown(binding));
+}
+
+void BoundControls::markStored()
+{
     for (Binding &binding : m_bindings)
         binding.dirty = false;
 }

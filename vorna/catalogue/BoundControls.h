@@ -38,6 +38,11 @@ public:
     // value raises the engine's error; the controls keep the user's values.
     void commit();
 
+    // The two halves of commit(), for a caller that stores more in the same Update: assigns the
+    // changed values to the row being edited or added, and then forgets that they changed.
+    void assignChanges(Recordset &recordset) const;
+    void markStored();
+
 private:
     struct Binding
     {

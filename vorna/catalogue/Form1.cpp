@@ -44,6 +44,7 @@ QString Form1::applicationTitle()
 
 Form1::Form1(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
+    , CommonDialog1(desktop)
     , m_desktop(desktop)
     , m_ui(std::make_unique<Ui::Form1>())
     , m_gridModel(Data1)
@@ -65,6 +66,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Check1, QStringLiteral("Vista"));
     m_bound.bind(m_ui->Text1, QStringLiteral("Prestamo"));
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
+    setUpCovers();
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
     connectViews();
@@ -97,27 +99,7 @@ void Form1::setUpGrid()
     grid->setColumnWidth(1, 60);
     grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255, 224, 192); color: rgb(0, 0, 192);"
                                        " gridline-color: rgb(64, 64, 64); }"));
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                if (current.row() != previous.row() || current.column() != previous.column())
-                    DBGrid1_RowColChange();
-            });
-    connect(&Data1, &Data::refreshed, this, [this] {
-        if (m_gridModel.rowCount() > 0)
-            m_ui->DBGrid1->setCurrentIndex(m_gridModel.index(0, 0));
-    });
-}
-
-void Form1::DBGrid1_RowColChange()
-{
-    const int row = m_ui->DBGrid1->currentIndex().row();
-    Recordset *recordset = Data1.Recordset();
-    if (!recordset || row < 0 || row >= recordset->RecordCount() || row == recordset->AbsolutePosition())
-        return;
-    runCommand([&] {
-        m_bound.commit();
-        recordset->setAbsolutePosition(row);
-    });
+    setUpGridEvents();
 }
 
 void Form1::setUpStatusBar()

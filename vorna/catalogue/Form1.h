@@ -1,10 +1,12 @@
 #pragma once
 
 #include "vorna/catalogue/BoundControls.h"
+#include "vorna/catalogue/CommonDialog.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/RecordsetModel.h"
 #include "vorna/catalogue/SkinEngine.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 
 namespace Ui {
 class Form1;
@@ -20,6 +23,7 @@ class Form1;
 namespace vorna {
 
 class Desktop;
+class GridController;
 
 // The catalogue's main window. It wires the menus, the grid and the detail controls to the
 // commands below it; each subsystem keeps its commands in files of its own.
@@ -80,6 +84,43 @@ public:
     // Runs a handler through runCommand each time the action is triggered.
     void onTriggered(QAction *action, void (Form1::*handler)());
 
+    // The window's file dialog, shared by every command that asks for a file.
+    CommonDialog CommonDialog1;
+
+    // ---- Record grid (Form1Grid.cpp) and covers (vorna/covers/Form1Covers.cpp) ----
+    GridController &grid() const { return *m_grid; }
+    void DBGrid1_BeforeDelete(bool &Cancel);
+    void DBGrid1_Error(int DataError, int &Response);
+    void DBGrid1_HeadClick(int ColIndex);
+    void DBGrid1_RowColChange();
+    void DBGrid1_OnAddNew();
+
+    // Stores an image file's bytes as a cover of the current film (side 1 front, any other
+    // back). Any failure ends it silently.
+    void GUARDA(const QString &fichero_1, int campo);
+    // Writes a cover of the current film to the cover temp file and, unless ampliado is 1,
+    // draws it stretched into its box. A cover without value raises the no-value error.
+    void LEE(int valor, int ampliado);
+
+    void Picture1_Click();
+    void Picture2_Click();
+    // Button as Qt numbers it (1 left, 2 right, 4 middle); X and Y in pixels of the box.
+    void Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Picture2_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MNU_Insertar_Click();
+    void MNU_Ampliar_Click();
+    void MNU_Salvar2_Click();
+    void V_Frontal_Click();
+    void V_Trasera_Click();
+
+    // The hidden holders of the front and back covers, empty outside LEE.
+    QImage Image1;
+    QImage Image2;
+    // The cover boxes' pop-up menu, and the side ("Front" or "Back") it was opened for.
+    QMenu *Oculto = nullptr;
+    QString lado;
+    // ---- end of record grid and covers ----
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -88,15 +129,20 @@ private:
     void setUpGrid();
     void setUpFonts();
     void startUp();
-    void DBGrid1_RowColChange();
     void connectViews();
     void showView(const QString &statement, const QVariantList &parameters = {});
     void search(const QString &prompt, const QString &column);
+    void setUpGridEvents();
+    void setUpCovers();
+    void insertCover(int side);
+    void enlargeCover(int side);
+    void popUpCoverMenu(QLabel &box, const QString &side, QPoint at);
 
     Desktop &m_desktop;
     std::unique_ptr<Ui::Form1> m_ui;
     RecordsetModel m_gridModel;
     BoundControls m_bound;
+    GridController *m_grid = nullptr; // owned by the grid widget
     QList<QLabel *> m_panels;
     QTimer m_dateTimer;
     bool m_startupDone = false;

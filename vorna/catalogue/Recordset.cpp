@@ -271,6 +271,7 @@ void Recordset::Delete()
     remove.bind(1, key);
     remove.step();
     const int position = m_position;
+    emit rowAboutToBeRemoved(position);
     m_keys.erase(m_keys.begin() + position);
     m_editMode = EditMode::None;
     m_pending.clear();

@@ -82,6 +82,8 @@ public:
 signals:
     void currentChanged(int position);
     void rowAppended(int position);
+    // A deleted row's key is about to leave the set: it is still there while this is signalled.
+    void rowAboutToBeRemoved(int position);
     void rowRemoved(int position);
     void rowUpdated(int position);
 

@@ -1,0 +1,333 @@
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "ui_Form1.h"
+#include "vorna/catalogue/Form1.h"
+#include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverTempFile.h"
+#include "vorna/covers/Form2.h"
+
+#include <QMenu>
+#include <QtTest>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// The commands on the cover boxes: insert, the pop-up menu, the enlarged view and saving.
+class TestCoverCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void insert_data();
+    void insert();
+    void insertCancelled();
+    void popUpOnlyForTheRightButton_data();
+    void popUpOnlyForTheRightButton();
+    void boxesOfADisabledFrameDoNothing();
+    void enlarge_data();
+    void enlarge();
+    void enlargeASideWithoutCover();
+    void save_data();
+    void save();
+    void saveWritesNothing_data();
+    void saveWritesNothing();
+
+private:
+    void openForm();
+    QLabel *box(int side) const { return side == 1 ? m_form->ui().Picture1 : m_form->ui().Picture2; }
+    QAction *popUpItem(const char *name) const { return m_form->Oculto->findChild<QAction *>(name); }
+    // A right-button press on a box, then a pop-up item.
+    void rightClickThen(int side, const char *item);
+
+    std::unique_ptr<PrivateCacheFolder> m_cache;
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+    std::unique_ptr<Form1> m_form;
+    QByteArray m_front, m_back;
+};
+
+void TestCoverCommands::init()
+{
+    m_cache = std::make_unique<PrivateCacheFolder>();
+    m_folder = std::make_unique<ProgramFolderFixture>();
+    m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
+    m_front = quartersPicture({60, 40}, "PNG");
+    m_back = quartersPicture({80, 50}, "JPG");
+    m_folder->addFilm({{"titulo", "Casablanca"}, {"Front", m_front}, {"back", m_back}});
+    m_folder->addFilm({{"titulo", "Tiburón"}, {"Front", quartersPicture({30, 30}, "BMP")}});
+}
+
+void TestCoverCommands::cleanup()
+{
+    if (m_form)
+        m_form->Oculto->hide();
+    m_form.reset();
+    QVERIFY2(m_desktop->problems().isEmpty(), qPrintable(m_desktop->problems().join('\n')));
+    QCOMPARE(m_desktop->pendingAnswers(), 0);
+    m_cache.reset();
+}
+
+void TestCoverCommands::openForm()
+{
+    m_form = std::make_unique<Form1>(*m_desktop);
+    m_form->Form_Paint();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestCoverCommands::rightClickThen(int side, const char *item)
+{
+    QTest::mousePress(box(side), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(m_form->Oculto->isVisible());
+    popUpItem(item)->trigger();
+    m_form->Oculto->hide();
+}
+
+void TestCoverCommands::insert_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("fromPopUp");
+    QTest::newRow("click on the front box") << 1 << false;
+    QTest::newRow("click on the back box") << 2 << false;
+    QTest::newRow("Insertar after a right-click on the front box") << 1 << true;
+    QTest::newRow("Insertar after a right-click on the back box") << 2 << true;
+}
+
+void TestCoverCommands::insert()
+{
+    QFETCH(int, side);
+    QFETCH(bool, fromPopUp);
+    openForm();
+    const QByteArray cover = quartersPicture({200, 300}, "JPG");
+    writeAll(m_folder->file("nueva.jpg"), cover);
+    m_desktop->answerFile(m_folder->file("nueva.jpg"));
+    const qint64 before = box(side)->pixmap().cacheKey(), other = box(3 - side)->pixmap().cacheKey();
+
+    if (fromPopUp)
+        rightClickThen(side, "MNU_Insertar");
+    else
+        QTest::mouseClick(box(side), Qt::LeftButton, {}, QPoint(10, 10));
+
+    QCOMPARE(m_desktop->shown.size(), 1);
+    const FileDialog dialog = m_desktop->shown[0].file;
+    QVERIFY(dialog.mode == FileDialog::Mode::Open);
+    QCOMPARE(dialog.title, QStringLiteral("Seleccionar Caratula..."));
+    QCOMPARE(dialog.defaultExt, QStringLiteral("jpg"));
+    QCOMPARE(dialog.filter, QStringLiteral("Fichero jpg|*.jpg|Todos los Archivos (*.*)|*.*"));
+    QCOMPARE(m_folder->column(QStringLiteral("SELECT %1 FROM Peliculas WHERE titulo = 'Casablanca'")
+                                  .arg(side == 1 ? "Front" : "back")),
+             QVariantList{cover});
+    QCOMPARE(readAll(Basico::fichero_caratula), cover);
+    QVERIFY(box(side)->pixmap().cacheKey() != before);
+    QCOMPARE(box(3 - side)->pixmap().cacheKey(), other);
+}
+
+void TestCoverCommands::insertCancelled()
+{
+    openForm();
+    m_desktop->answerFile(std::nullopt);
+    const qint64 before = box(1)->pixmap().cacheKey();
+    QTest::mouseClick(box(1), Qt::LeftButton);
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList{m_front});
+    QCOMPARE(box(1)->pixmap().cacheKey(), before);
+}
+
+void TestCoverCommands::popUpOnlyForTheRightButton_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (int side : {1, 2}) {
+        const QByteArray where = side == 1 ? " on the front box" : " on the back box";
+        QTest::newRow("left" + where) << side << Qt::LeftButton;
+        QTest::newRow("middle" + where) << side << Qt::MiddleButton;
+        QTest::newRow("right" + where) << side << Qt::RightButton;
+    }
+}
+
+void TestCoverCommands::popUpOnlyForTheRightButton()
+{
+    QFETCH(int, side);
+    QFETCH(Qt::MouseButton, button);
+    openForm();
+    const QPoint at(37, 21);
+    QTest::mousePress(box(side), button, {}, at);
+    const bool right = button == Qt::RightButton;
+    QCOMPARE(m_form->Oculto->isVisible(), right);
+    QCOMPARE(m_form->lado, right ? (side == 1 ? QStringLiteral("Front") : QStringLiteral("Back")) : QString());
+    if (right) {
+        QCOMPARE(m_form->Oculto->pos(), box(side)->mapToGlobal(at));
+        QStringList items;
+        for (QAction *action : m_form->Oculto->actions())
+            items << action->text() + (action->isEnabled() ? "" : " (disabled)");
+        QCOMPARE(items, (QStringList{"Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen"}));
+        m_form->Oculto->hide();
+    }
+    // Released outside the box: no click.
+    QTest::mouseRelease(box(side), button, {}, QPoint(-5, -5));
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestCoverCommands::boxesOfADisabledFrameDoNothing()
+{
+    openForm();
+    m_form->DBGrid1_OnAddNew();
+    QTest::mouseClick(box(1), Qt::LeftButton);
+    QTest::mousePress(box(2), Qt::RightButton);
+    QVERIFY(!m_form->Oculto->isVisible());
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+namespace {
+
+// What the enlarged view showed, taken while it was open.
+struct Enlarged
+{
+    QString title;
+    QSize outer;
+    QRect image;
+    QSize picture;
+    bool tool = false;
+    bool fixed = false;
+    bool modal = false;
+};
+
+// Runs a command that opens the enlarged view, looks at the view and closes it.
+Enlarged whileEnlarged(Form1 &form, const std::function<void()> &command)
+{
+    Enlarged seen;
+    QTimer::singleShot(0, &form, [&] {
+        auto *view = form.findChild<Form2 *>();
+        if (!view)
+            return;
+        view->grab(); // a paint
+        auto *image = view->findChild<QLabel *>("Image1");
+        seen = {view->windowTitle(), view->frameGeometry().size(), image->geometry(), image->pixmap().size(),
+                (view->windowFlags() & Qt::WindowType_Mask) == Qt::Tool,
+                view->minimumSize() == view->maximumSize(), view->isModal()};
+        view->close();
+    });
+    command();
+    return seen;
+}
+
+} // namespace
+
+void TestCoverCommands::enlarge_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<bool>("front");
+    QTest::newRow("Frontal") << "V_Frontal" << "Front" << QSize(505, 528) << true;
+    QTest::newRow("Trasera") << "V_Trasera" << "Back" << QSize(638, 528) << false;
+    QTest::newRow("Ampliar after a right-click on the front box") << "front" << "Front" << QSize(505, 528) << true;
+    QTest::newRow("Ampliar after a right-click on the back box") << "back" << "Back" << QSize(638, 528) << false;
+}
+
+void TestCoverCommands::enlarge()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, title);
+    QFETCH(QSize, outer);
+    QFETCH(bool, front);
+    openForm();
+    const Enlarged seen = whileEnlarged(*m_form, [&] {
+        if (how == "V_Frontal")
+            m_form->ui().V_Frontal->trigger();
+        else if (how == "V_Trasera")
+            m_form->ui().V_Trasera->trigger();
+        else
+            rightClickThen(how == "front" ? 1 : 2, "MNU_Ampliar");
+    });
+    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.outer, outer);
+    // The image control is as large as the whole window, frame and title bar included.
+    QCOMPARE(seen.image, QRect(QPoint(0, 0), outer));
+    QCOMPARE(seen.picture, front ? QSize(60, 40) : QSize(80, 50));
+    QVERIFY(seen.tool && seen.fixed && seen.modal);
+    QCOMPARE(readAll(Basico::fichero_caratula), front ? m_front : m_back);
+    QVERIFY(!m_form->findChild<Form2 *>()); // unloaded when closed
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestCoverCommands::enlargeASideWithoutCover()
+{
+    openForm();
+    m_form->ui().DBGrid1->setCurrentIndex(m_form->ui().DBGrid1->model()->index(1, 0));
+    const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Trasera->trigger(); });
+    QCOMPARE(seen.title, QStringLiteral("Back"));
+    QCOMPARE(seen.outer, QSize(638, 528));
+    QVERIFY(seen.picture.isEmpty()); // not the cover that the temp file still holds
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestCoverCommands::save_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QVariant>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("front, a name without extension gets .jpg")
+        << 1 << QVariant("Casablanca") << "Casablanca_Front" << "Casablanca_Front" << "Casablanca_Front.jpg";
+    QTest::newRow("back, onto an existing file") << 2 << QVariant("Casablanca") << "Casablanca_Back"
+                                                 << "copia.bmp" << "copia.bmp";
+    QTest::newRow("a title without value") << 1 << QVariant() << "_Front" << "_Front.jpg" << "_Front.jpg";
+    QTest::newRow("a title holding a path") << 2 << QVariant("../AC/DC: \"vivo\"") << ".._AC_DC_ _vivo__Back"
+                                            << "x.jpg" << "x.jpg";
+}
+
+void TestCoverCommands::save()
+{
+    QFETCH(int, side);
+    QFETCH(QVariant, title);
+    QFETCH(QString, proposed);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    m_folder->exec(title.isValid() ? QStringLiteral("UPDATE Peliculas SET titulo = '%1' WHERE Clave = 1")
+                                         .arg(title.toString().replace("'", "''"))
+                                   : QStringLiteral("UPDATE Peliculas SET titulo = NULL WHERE Clave = 1"));
+    writeAll(m_folder->file("copia.bmp"), "an older file");
+    openForm();
+    m_desktop->answerFile(m_folder->file(answer));
+
+    rightClickThen(side, "MNU_Salvar2");
+
+    QCOMPARE(m_desktop->shown.size(), 1);
+    const FileDialog dialog = m_desktop->shown[0].file;
+    QVERIFY(dialog.mode == FileDialog::Mode::Save);
+    QCOMPARE(dialog.title, QString());
+    QCOMPARE(dialog.defaultExt, QStringLiteral("jpg"));
+    QCOMPARE(dialog.filter, QStringLiteral("Archivos de Imagen bmp|*.bmp"));
+    QCOMPARE(dialog.fileName, proposed);
+    QCOMPARE(dialog.initDir, m_folder->path());
+    QCOMPARE(readAll(m_folder->file(written)), side == 1 ? m_front : m_back);
+    QCOMPARE(m_form->CommonDialog1.FileName, m_folder->file(written));
+}
+
+void TestCoverCommands::saveWritesNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("dialog cancelled") << true;
+    QTest::newRow("the side has no cover") << false;
+}
+
+void TestCoverCommands::saveWritesNothing()
+{
+    QFETCH(bool, cancel);
+    openForm();
+    m_form->ui().DBGrid1->setCurrentIndex(m_form->ui().DBGrid1->model()->index(1, 0)); // no back cover
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files);
+    m_desktop->answerFile(cancel ? std::nullopt : std::optional<QString>(m_folder->file("x.jpg")));
+    rightClickThen(2, "MNU_Salvar2");
+    QCOMPARE(m_desktop->shown.size(), 1); // the dialog, nothing after it
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
+}
+
+QTEST_MAIN(TestCoverCommands)
+#include "TestCoverCommands.moc"

@@ -1,0 +1,234 @@
+#include "vorna/catalogue/GridController.h"
+
+#include "common/Desktop.h"
+#include "common/RuntimeError.h"
+#include "vorna/catalogue/BoundControls.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/RecordsetModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vorna {
+
+// Tells the grid when the user starts typing on the new-row line.
+class NewRowDelegate : public QStyledItemDelegate
+{
+public:
+    NewRowDelegate(GridController &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && m_grid.m_model.isNewRowLine(index.row()))
+            connect(line, &QLineEdit::textEdited, &m_grid, [this] { m_grid.typingOnNewRow(); });
+        return editor;
+    }
+
+private:
+    GridController &m_grid;
+};
+
+GridController::GridController(QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound,
+                               Desktop &desktop, QString title)
+    : QObject(&grid)
+    , m_grid(grid)
+    , m_model(model)
+    , m_data(data)
+    , m_bound(bound)
+    , m_desktop(desktop)
+    , m_title(std::move(title))
+{
+    m_grid.setItemDelegate(new NewRowDelegate(*this));
+    m_grid.installEventFilter(this);
+    // A header click sorts; it does not select the column.
+    QHeaderView *header = m_grid.horizontalHeader();
+    disconnect(header, &QHeaderView::sectionPressed, &m_grid, nullptr);
+    disconnect(header, &QHeaderView::sectionEntered, &m_grid, nullptr);
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, &GridController::headerClicked);
+    connect(m_grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { currentChanged(current); });
+    connect(&m_data, &Data::refreshed, this, &GridController::attach);
+}
+
+void GridController::attach()
+{
+    // A new view: its first row is current, and nothing of the old one is pending.
+    m_row = -1;
+    m_addNewAnnounced = false;
+    if (m_model.rowCount() > 0)
+        m_grid.setCurrentIndex(m_model.index(0, 0));
+}
+
+void GridController::currentChanged(const QModelIndex &current)
+{
+    if (m_moving || !current.isValid())
+        return;
+    const int row = current.row();
+    if (row != m_row) {
+        if (m_row >= 0 && !commitRow())
+            return backTo(m_row, current.column());
+        m_row = row;
+        m_addNewAnnounced = false;
+        moveRecordset(row);
+        m_model.setCurrentRow(row);
+    }
+    emit RowColChange();
+}
+
+void GridController::moveRecordset(int row)
+{
+    Recordset *recordset = m_data.Recordset();
+    if (!recordset)
+        return;
+    if (row < recordset->RecordCount()) {
+        recordset->setAbsolutePosition(row);
+    } else if (recordset->RecordCount() > 0) {
+        // The new-row line: past the last row, no current row.
+        recordset->MoveLast();
+        recordset->MoveNext();
+    }
+}
+
+void GridController::backTo(int row, int column)
+{
+    // After the press that moved the cell has been handled, so that its selection goes too.
+    QTimer::singleShot(0, this, [this, row, column] {
+        if (row != m_row || row >= m_model.rowCount())
+            return;
+        m_moving = true;
+        m_grid.setCurrentIndex(m_model.index(row, column));
+        m_moving = false;
+    });
+}
+
+bool GridController::commitRow()
+{
+    Recordset *recordset = m_data.Recordset();
+    const bool cells = m_model.hasPending() && m_model.pendingRow() == m_row;
+    if (!recordset || m_row < 0 || (!cells && !m_bound.isDirty()))
+        return true;
+    try {
+        if (m_model.isNewRowLine(m_row))
+            recordset->AddNew();
+        else
+            recordset->Edit();
+        if (cells)
+            for (const auto &[column, value] : m_model.pendingValues())
+                recordset->Fields(RecordsetModel::columnName(column)).setValue(value);
+        m_bound.assignChanges(*recordset);
+        recordset->Update();
+    } catch (const RuntimeError &error) {
+        if (recordset->editMode() != Recordset::EditMode::None)
+            recordset->CancelUpdate();
+        dataError(error.number(), error.description());
+        return false;
+    }
+    m_model.dropPending();
+    m_bound.markStored();
+    return true;
+}
+
+void GridController::undoRow()
+{
+    m_model.dropPending();
+    m_bound.load();
+}
+
+void GridController::dataError(int number, const QString &description)
+{
+    int response = 1;
+    emit Error(number, &response);
+    if (response != 0)
+        m_desktop.message({description, m_title, QMessageBox::Critical, QMessageBox::Ok});
+}
+
+void GridController::typingOnNewRow()
+{
+    if (m_addNewAnnounced || !m_model.isNewRowLine(m_row))
+        return;
+    m_addNewAnnounced = true;
+    emit OnAddNew();
+}
+
+bool GridController::deleteSelectedRows()
+{
+    Recordset *recordset = m_data.Recordset();
+    QList<int> rows;
+    for (const QModelIndex &selected : m_grid.selectionModel()->selectedRows())
+        if (!m_model.isNewRowLine(selected.row()))
+            rows << selected.row();
+    if (!recordset || rows.isEmpty())
+        return false;
+    // From the bottom up, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    // The current row's changes go with it; another row's are stored first.
+    if (rows.contains(m_row))
+        m_model.dropPending();
+    else if (!commitRow())
+        return true;
+
+    bool deleted = false;
+    for (int row : rows) {
+        bool cancel = false;
+        emit BeforeDelete(&cancel);
+        if (cancel) {
+            dataError(OperationCancelled, QStringLiteral("Operación cancelada."));
+            continue;
+        }
+        m_moving = true;
+        try {
+            recordset->setAbsolutePosition(row);
+            recordset->Delete();
+            deleted = true;
+        } catch (const RuntimeError &error) {
+            m_moving = false;
+            dataError(error.number(), error.description());
+            break;
+        }
+        m_moving = false;
+    }
+    if (deleted) {
+        // The film that took the place of the first deleted one becomes current, or the last
+        // film when the deleted ones were at the end.
+        m_row = -1;
+        const int films = m_model.rowCount() - 1;
+        const QModelIndex target = m_model.index(films > 0 ? std::min(rows.last(), films - 1) : 0,
+                                                 std::max(m_grid.currentIndex().column(), 0));
+        if (m_grid.currentIndex() == target)
+            currentChanged(target);
+        else
+            m_grid.setCurrentIndex(target);
+    }
+    return true;
+}
+
+void GridController::headerClicked(int column)
+{
+    if (commitRow())
+        emit HeadClick(column);
+}
+
+bool GridController::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a cell is being edited its editor has the focus and the keys are its own.
+    if (watched != &m_grid || event->type() != QEvent::KeyPress || !m_grid.hasFocus())
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Delete)
+        return deleteSelectedRows();
+    if (key == Qt::Key_Escape && (m_model.hasPending() || m_bound.isDirty())) {
+        undoRow();
+        return true;
+    }
+    return false;
+}
+
+} // namespace vorna

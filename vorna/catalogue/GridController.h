@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QModelIndex;
+class QTableView;
+
+namespace vorna {
+
+class BoundControls;
+class Data;
+class Desktop;
+class RecordsetModel;
+
+// The behaviour of the record grid bound to a binding: the current cell follows the binding's
+// current row, what the user changes in a row (in its cells or in the detail controls) is
+// stored when the user leaves the row, a title typed on the new-row line adds a film, rows
+// selected by their record selectors are deleted with the Delete key, and Escape drops the
+// current row's changes. The window hears the grid's events through the signals.
+class GridController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The data error the grid raises after a delete was cancelled.
+    static constexpr int OperationCancelled = 16389;
+
+    GridController(QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound, Desktop &desktop,
+                   QString title);
+
+    // Stores the current row's changes in one Update, or for the new-row line one AddNew. A
+    // value the engine refuses is reported as a data error and every change stays as typed.
+    bool commitRow();
+    // Drops the current row's changes.
+    void undoRow();
+
+    // The grid row whose film is current (the new-row line included), -1 before the first.
+    int currentRow() const { return m_row; }
+
+    // The grid's own report of a data error, shown unless the Error event cleared the response.
+    void dataError(int number, const QString &description);
+
+signals:
+    void BeforeDelete(bool *cancel);
+    void Error(int dataError, int *response);
+    void HeadClick(int colIndex);
+    void RowColChange();
+    void OnAddNew();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class NewRowDelegate;
+    void attach();
+    void currentChanged(const QModelIndex &current);
+    void moveRecordset(int row);
+    void backTo(int row, int column);
+    void typingOnNewRow();
+    bool deleteSelectedRows();
+    void headerClicked(int column);
+
+    QTableView &m_grid;
+    RecordsetModel &m_model;
+    Data &m_data;
+    BoundControls &m_bound;
+    Desktop &m_desktop;
+    QString m_title;
+    int m_row = -1;
+    bool m_moving = false; // the grid's current cell is being set by this class
+    bool m_addNewAnnounced = false;
+};
+
+} // namespace vorna

@@ -1,0 +1,43 @@
+#include "vorna/covers/CoverStore.h"
+
+#include "common/RuntimeError.h"
+#include "vorna/catalogue/Recordset.h"
+#include "vorna/covers/CoverSide.h"
+
+#include <QFile>
+
+namespace vorna::covers {
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError::of(file.exists() ? err::PermissionDenied : err::FileNotFound, path);
+    const qint64 length = file.size();
+    QByteArray bytes = file.read(length);
+    if (bytes.size() != length)
+        throw RuntimeError::of(err::InputPastEnd);
+    return bytes;
+}
+
+void storeCover(Recordset &recordset, int side, const QByteArray &bytes)
+{
+    recordset.Edit();
+    try {
+        recordset.Fields(coverColumn(side)).AppendChunk(bytes);
+        recordset.Update();
+    } catch (...) {
+        recordset.CancelUpdate();
+        throw;
+    }
+}
+
+QByteArray readCover(Recordset &recordset, int side)
+{
+    const QVariant value = recordset.Fields(coverColumn(side)).Value();
+    if (!value.isValid() || value.isNull())
+        throw RuntimeError::of(err::InvalidUseOfNull);
+    return value.toByteArray();
+}
+
+} // namespace vorna::covers

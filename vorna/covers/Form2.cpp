@@ -1,0 +1,85 @@
+#include "vorna/covers/Form2.h"
+
+#include "ui_Form2.h"
+
+#include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverSide.h"
+
+#include <QFile>
+#include <QPixmap>
+
+namespace vorna {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+} // namespace
+
+Form2::Form2(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::Form2>())
+    , m_file(Basico::fichero_caratula)
+{
+    m_ui->setupUi(this);
+    setFixedSize(size());
+}
+
+Form2::~Form2() = default;
+
+QSize Form2::outerSize(int side)
+{
+    const int width = covers::isFront(side) ? 7575 : 9575;
+    return QSize(width, 7920) / TwipsPerPixel;
+}
+
+void Form2::setUpFor(int side)
+{
+    setWindowTitle(covers::sideWord(side));
+    m_outer = outerSize(side);
+    fitOuterSize();
+}
+
+void Form2::fitOuterSize()
+{
+    if (!m_outer.isValid())
+        return;
+    const QSize client = m_outer - (frameGeometry().size() - geometry().size());
+    if (size() != client)
+        setFixedSize(client);
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void Form2::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+void Form2::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    Form_Paint();
+}
+
+void Form2::Form_Paint()
+{
+    m_ui->Image1->setGeometry(QRect(QPoint(0, 0), frameGeometry().size()));
+    QFile file(m_file);
+    const QByteArray bytes = !m_file.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Setting the same picture again would only ask for another paint.
+    if (m_shown && *m_shown == bytes)
+        return;
+    m_shown = bytes;
+    QPixmap picture;
+    picture.loadFromData(bytes);
+    m_ui->Image1->setPixmap(picture);
+}
+
+} // namespace vorna
