@@ -70,6 +70,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
     connectViews();
+    onTriggered(m_ui->Seleccionar, &Form1::Seleccionar_Click);
     connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
     onTriggered(m_ui->FicheroI, &Form1::FicheroI_Click);
     onTriggered(m_ui->Pantalla, &Form1::Pantalla_Click);

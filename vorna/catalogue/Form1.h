@@ -58,6 +58,9 @@ public:
     void No_Click();
     void titulo_Click();
     void Ficha_Click();
+
+    // Lets the user choose a skin, applies it and remembers it in the settings file.
+    void Seleccionar_Click();
     // Online update (vorna/update/Form1Update.cpp): checks the update location for another
     // version and hands over to the updater.
     void Actualiza_Internet_Click();

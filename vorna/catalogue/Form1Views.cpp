@@ -4,14 +4,17 @@
 #include "ui_Form1.h"
 
 #include "common/Desktop.h"
+#include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/TextCompare.h"
 
 namespace vorna {
 
 void Form1::showView(const QString &statement, const QVariantList &parameters)
 {
-    // What the user changed in the detail controls is stored before the view is replaced.
-    m_bound.commit();
+    // What the user changed in the current row is stored before the view is replaced; a refused
+    // change has been reported and keeps the view as it is.
+    if (!m_grid->commitRow())
+        return;
     Data1.setRecordSource(statement, parameters);
     Data1.Refresh();
     totaliza();

@@ -1,0 +1,126 @@
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "ui_Form1.h"
+#include "vorna/catalogue/Form1.h"
+
+#include <QtTest>
+
+using namespace vorna;
+using vorna::test::ProgramFolderFixture;
+using vorna::test::ScriptedDesktop;
+
+class TestSkinCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void chosenSkinIsAppliedAndRemembered_data();
+    void chosenSkinIsAppliedAndRemembered();
+    void cancelLeavesTheSettingsFileAlone_data();
+    void cancelLeavesTheSettingsFileAlone();
+    void refusedSkinKeepsThePreviousChoice();
+
+private:
+    std::unique_ptr<Form1> start();
+    QByteArray settings() const { return vorna::test::readAll(m_folder->file("PELICULAS.INI")); }
+
+    std::unique_ptr<ProgramFolderFixture> m_folder;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
+};
+
+void TestSkinCommand::init()
+{
+    m_folder = std::make_unique<ProgramFolderFixture>();
+    m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
+    QFile::copy(m_folder->file("Skins/noche.skn"), m_folder->file("Skins/con, coma.skn"));
+}
+
+std::unique_ptr<Form1> TestSkinCommand::start()
+{
+    auto form = std::make_unique<Form1>(*m_desktop);
+    form->Form_Paint();
+    return form->startupDone() ? std::move(form) : nullptr;
+}
+
+void TestSkinCommand::chosenSkinIsAppliedAndRemembered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a skin file") << "Skins/ambar.skn" << "Skins/ambar.skn";
+    QTest::newRow("a name without extension") << "Skins/ambar" << "Skins/ambar.skn";
+    QTest::newRow("a path with a comma") << "Skins/con, coma.skn" << "Skins/con, coma.skn";
+}
+
+void TestSkinCommand::chosenSkinIsAppliedAndRemembered()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    auto form = start();
+    QVERIFY(form);
+    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+
+    m_desktop->answerFile(m_folder->file(answer));
+    form->ui().Seleccionar->trigger();
+    QVERIFY(m_desktop->problems().isEmpty());
+    QCOMPARE(m_desktop->shown.size(), 1);
+    const FileDialog &dialog = m_desktop->shown[0].file;
+    QVERIFY(dialog.mode == FileDialog::Mode::Open);
+    QCOMPARE(dialog.title, QStringLiteral("Seleccionar Skin..."));
+    QCOMPARE(dialog.initDir, m_folder->file("Skins") + QDir::separator());
+    QCOMPARE(dialog.defaultExt, QStringLiteral("skn"));
+    QCOMPARE(dialog.filter, QStringLiteral("Skin|*.skn|Todos los Archivos (*.*)|*.*"));
+
+    const QString expectedName = stored.contains("ambar") ? "Ambar" : "Noche";
+    QCOMPARE(form->Skin1.skin().name, expectedName);
+    QCOMPARE(settings(), '"' + m_folder->file(stored).toLocal8Bit() + "\"\r\n");
+
+    // The next start shows the same skin.
+    form.reset();
+    auto again = start();
+    QVERIFY(again);
+    QCOMPARE(again->Skin1.skin().name, expectedName);
+}
+
+void TestSkinCommand::cancelLeavesTheSettingsFileAlone_data()
+{
+    QTest::addColumn<bool>("cancelError");
+    QTest::newRow("right after the first start") << false;
+    QTest::newRow("after a command that raises on cancel") << true;
+}
+
+void TestSkinCommand::cancelLeavesTheSettingsFileAlone()
+{
+    QFETCH(bool, cancelError);
+    auto form = start();
+    QVERIFY(form);
+    const QByteArray before = settings();
+    form->CommonDialog1.CancelError = cancelError;
+    m_desktop->answerFile(std::nullopt);
+    form->ui().Seleccionar->trigger();
+    QCOMPARE(settings(), before);
+    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(m_desktop->shown.size(), 1); // the dialog, and no message
+}
+
+void TestSkinCommand::refusedSkinKeepsThePreviousChoice()
+{
+    auto form = start();
+    QVERIFY(form);
+    const QByteArray before = settings();
+    m_desktop->answerFile(m_folder->catalogue());
+    m_desktop->answerMessage(QMessageBox::Ok);
+    form->ui().Seleccionar->trigger();
+
+    QCOMPARE(settings(), before);
+    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(m_desktop->shown.size(), 2);
+    const MessageBox box = m_desktop->shown[1].box;
+    QCOMPARE(box.text, RuntimeError::of(err::InvalidFileFormat, m_folder->catalogue()).description());
+    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+QTEST_MAIN(TestSkinCommand)
+#include "TestSkinCommand.moc"
