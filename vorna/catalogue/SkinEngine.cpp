@@ -118,7 +118,8 @@ void SkinEngine::ApplySkin(QMainWindow &window, const QList<QLabel *> &skinLabel
             QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }"
                            "QGroupBox { background: %4; border: 2px groove %5; border-radius: 4px;"
                            " margin-top: 8px; color: %6; }"
-                           "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }")
+                           "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px;"
+                           " background: %4; border: 1px solid %5; border-radius: 3px; }")
                 .arg(client->objectName(), c(s.clientTop), c(s.clientBottom), c(s.panel), c(s.frame),
                      c(s.caption)));
     }
