@@ -68,6 +68,9 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
 
     connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
     connectViews();
+    onTriggered(m_ui->Crea_Intercambio, &Form1::Crea_Intercambio_Click);
+    onTriggered(m_ui->Carga_Intercambio, &Form1::Carga_Intercambio_Click);
+    onTriggered(m_ui->Genera_Todos_INT, &Form1::Genera_Todos_INT_Click);
     m_ui->DBGrid1->setFocus();
 }
 

@@ -55,6 +55,13 @@ public:
     void titulo_Click();
     void Ficha_Click();
 
+    // Exchange files (vorna/exchange/Form1Exchange.cpp): the writer of the current film and the
+    // three commands of the "Intercambio" menu.
+    void Crea_Registro_de_Intercambio();
+    void Crea_Intercambio_Click();
+    void Carga_Intercambio_Click();
+    void Genera_Todos_INT_Click();
+
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;
     Data Data2;
