@@ -62,14 +62,20 @@ QList<QVariantList> rowsOf(const QString &file, const QString &sql)
         QVariantList row;
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
             switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_NULL: row << QVariant(); break;
-            case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(stmt, i))); break;
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
+            case SQLITE_INTEGER:
+                row << QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+                break;
             case SQLITE_BLOB: {
                 const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
                 row << QByteArray(data ? data : "", sqlite3_column_bytes(stmt, i));
                 break;
             }
-            default: row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))); break;
+            default:
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+                break;
             }
         }
         rows << row;
@@ -141,8 +147,8 @@ QByteArray fingerprint(const QString &file)
     const QFileInfo info(file);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(input.read(1 << 20));
-    return QByteArray::number(info.size()) + ' '
-         + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' + hash.result().toHex();
+    return QByteArray::number(info.size()) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' '
+           + hash.result().toHex();
 }
 
 QStringList fileNames(const QString &folder)
@@ -201,7 +207,7 @@ QList<QVariantList> Catalogue::everything() const
 bool Catalogue::exchangeIdle() const
 {
     return form.Data3.DatabaseName().isEmpty() && form.Data3.RecordSource().isEmpty() && !form.Data3.isAttached()
-        && !form.Data3.Recordset();
+           && !form.Data3.Recordset();
 }
 
 QString Catalogue::exchangeFile(const QString &title) const

@@ -17,7 +17,7 @@ namespace vorna {
 inline bool operator==(const MessageBox &a, const MessageBox &b)
 {
     return a.text == b.text && a.title == b.title && a.icon == b.icon && a.buttons == b.buttons
-        && a.defaultButton == b.defaultButton;
+           && a.defaultButton == b.defaultButton;
 }
 char *toString(const MessageBox &box);
 
@@ -34,8 +34,8 @@ void execOn(const QString &file, const QString &sql);
 void execOn(const QString &file, const QString &sql, const QVariantList &parameters);
 
 // What an exchange file's row holds, in this order.
-inline const QString ExchangeColumns =
-    QStringLiteral("titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones");
+inline const QString ExchangeColumns
+    = QStringLiteral("titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones");
 // The rows of an exchange file or a catalogue in that order of columns, by key.
 QList<QVariantList> exchangeRows(const QString &file);
 

@@ -42,8 +42,14 @@ void TestExchangeBetweenCatalogues::sendAndReceive()
 {
     const QByteArray front = pictureBytes("JPEG", 31), back = pictureBytes("PNG", 32);
     Catalogue ana({
-        {{"titulo", "Metrópolis"}, {"Front", front}, {"back", back}, {"Observaciones", "Lang, 1927"},
-         {"Prestamo", "Luis"}, {"Vista", true}, {"Caratula", true}, {"Oslendo", "x"}},
+        {{"titulo", "Metrópolis"},
+         {"Front", front},
+         {"back", back},
+         {"Observaciones", "Lang, 1927"},
+         {"Prestamo", "Luis"},
+         {"Vista", true},
+         {"Caratula", true},
+         {"Oslendo", "x"}},
         {{"titulo", "Amélie"}},
     });
     Catalogue luis({{{"titulo", "Brazil"}, {"Observaciones", "Gilliam"}}});

@@ -13,8 +13,8 @@ const MessageBox Confirmation{"Esta ópcion puede llevar varios minutos\rDesea C
 
 MessageBox finalMessage(const QString &folder)
 {
-    return {"Base de datos convertida a archivos de Intercambio\rSe crearon los archivos INT en " + folder,
-            "Terminado", QMessageBox::Information, QMessageBox::Ok};
+    return {"Base de datos convertida a archivos de Intercambio\rSe crearon los archivos INT en " + folder, "Terminado",
+            QMessageBox::Information, QMessageBox::Ok};
 }
 
 } // namespace
@@ -28,6 +28,7 @@ private slots:
     void answeringNoWritesNothing();
     void emptyCatalogue();
     void refusedTitleEndsTheExport();
+    void aCommandReplacingTheWalkEndsIt();
 
 private:
     // Runs the export as the menu does, recording panel 3 at every yield and at every box.
@@ -35,15 +36,18 @@ private:
 
     QStringList m_panelTexts;
     QList<bool> m_idleAtYields;
+    QList<bool> m_busyAtYields;
 };
 
 void TestExchangeExport::exportAll(Catalogue &c)
 {
     m_panelTexts.clear();
     m_idleAtYields.clear();
+    m_busyAtYields.clear();
     c.desktop.beforeDoEvents = [&] {
         m_panelTexts << c.form.panel(3)->text();
         m_idleAtYields << c.exchangeIdle();
+        m_busyAtYields << (c.form.cursor().shape() == Qt::WaitCursor);
     };
     c.desktop.beforeMessage = [&](const MessageBox &) { m_panelTexts << c.form.panel(3)->text(); };
     c.form.ui().Genera_Todos_INT->trigger();
@@ -74,6 +78,7 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     QCOMPARE(m_panelTexts, (QStringList{"", "", "Convirtiendo 1  de  4", "Convirtiendo 2  de  4",
                                         "Convirtiendo 3  de  4", "Convirtiendo 4  de  4"}));
     QCOMPARE(m_idleAtYields, QList<bool>(4, true));
+    QCOMPARE(m_busyAtYields, QList<bool>(4, true));
     QCOMPARE(c.form.panel(3)->text(), QString());
     QVERIFY(c.exchangeIdle());
 
@@ -86,8 +91,8 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     const QString lastNotes = walk.Recordset()->Fields("Observaciones").Value().toString();
     QCOMPARE(fileNames(folder).filter(".int"), (QStringList{"Alien.int", "Otra.int", "zelig.int", "Ñu.int"}));
     QCOMPARE(exchangeRows(c.exchangeFile("Alien")),
-             (QList<QVariantList>{{"Alien", " ", 0, 0, "", lastNotes == "primera" ? QVariant(front) : QVariant(), {},
-                                   lastNotes}}));
+             (QList<QVariantList>{
+                 {"Alien", " ", 0, 0, "", lastNotes == "primera" ? QVariant(front) : QVariant(), {}, lastNotes}}));
     QCOMPARE(exchangeRows(c.exchangeFile("Ñu")), (QList<QVariantList>{{"Ñu", " ", 0, 0, "", front, back, "notas"}}));
     QCOMPARE(exchangeRows(c.exchangeFile("zelig")), (QList<QVariantList>{{"zelig", " ", 0, 0, "", {}, {}, {}}}));
     QCOMPARE(readAll(c.exchangeFile("Otra")), QByteArray("de una película que ya no está"));
@@ -150,6 +155,29 @@ void TestExchangeExport::refusedTitleEndsTheExport()
     QCOMPARE(c.form.Data2.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("B/C"));
     QVERIFY(c.exchangeIdle());
     QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
+{
+    // Another command that runs while the walk yields sets its own statement on Data2.
+    Catalogue c({{{"titulo", "Alien"}}, {{"titulo", "Brazil"}}, {{"titulo", "Zelig"}}});
+    c.desktop.answerMessage(QMessageBox::Yes);
+    int yields = 0;
+    c.desktop.beforeDoEvents = [&] {
+        if (++yields == 2) {
+            c.form.Data2.setRecordSource("SELECT * from peliculas ORDER BY Clave");
+            c.form.Data2.Refresh();
+        }
+    };
+
+    c.form.ui().Genera_Todos_INT->trigger();
+
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{Confirmation,
+                                                      {"No hay ningún registro activo.", Form1::applicationTitle(),
+                                                       QMessageBox::Critical, QMessageBox::Ok}}));
+    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList{"Alien.int"});
+    QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
+    QVERIFY(c.exchangeIdle());
 }
 
 QTEST_MAIN(TestExchangeExport)

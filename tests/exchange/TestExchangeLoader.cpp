@@ -18,6 +18,8 @@ private slots:
     void roundTrip();
     void firstRowOnlyWithResetValuesAndAnyName();
     void cancelChangesNothing();
+    void coverSizes_data();
+    void coverSizes();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
 
@@ -55,7 +57,8 @@ QString TestExchangeLoader::received(const QString &name, const QList<QVariantMa
         QStringList marks;
         for (int i = 0; i < row.size(); ++i)
             marks << "?";
-        execOn(path, QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(row.keys().join(','), marks.join(',')),
+        execOn(path,
+               QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(row.keys().join(','), marks.join(',')),
                row.values());
     }
     return path;
@@ -69,8 +72,8 @@ void TestExchangeLoader::roundTrip_data()
     QTest::newRow("both covers") << QVariant(pictureBytes("JPEG", 3)) << QVariant(pictureBytes("PNG", 4))
                                  << QVariant("Primera línea\r\nSegunda línea «citada»");
     QTest::newRow("no covers, no notes") << QVariant() << QVariant() << QVariant();
-    QTest::newRow("front only, empty back") << QVariant(pictureBytes("PNG", 5)) << QVariant(QByteArray(""))
-                                            << QVariant("");
+    QTest::newRow("front only, empty back")
+        << QVariant(pictureBytes("PNG", 5)) << QVariant(QByteArray("")) << QVariant("");
 }
 
 void TestExchangeLoader::roundTrip()
@@ -80,8 +83,13 @@ void TestExchangeLoader::roundTrip()
     QFETCH(QVariant, notes);
     Catalogue &c = *m_catalogue;
     const QString title = QStringLiteral("Ñu: l'ángel «2»");
-    const qint64 key = c.folder.addFilm({{"titulo", "Ñu"}, {"Oslendo", "x"}, {"Caratula", true}, {"Vista", true},
-                                         {"Prestamo", "Eva"}, {"Front", front}, {"back", back},
+    const qint64 key = c.folder.addFilm({{"titulo", "Ñu"},
+                                         {"Oslendo", "x"},
+                                         {"Caratula", true},
+                                         {"Vista", true},
+                                         {"Prestamo", "Eva"},
+                                         {"Front", front},
+                                         {"back", back},
                                          {"Observaciones", notes}});
     c.form.Prestadas_Click();
     c.selectRow(int(c.gridTitles().indexOf("Ñu")));
@@ -123,8 +131,8 @@ void TestExchangeLoader::roundTrip()
 void TestExchangeLoader::firstRowOnlyWithResetValuesAndAnyName()
 {
     Catalogue &c = *m_catalogue;
-    const QVariantMap first{{"titulo", "Primera"}, {"Oslendo", "otro"}, {"Caratula", true}, {"Vista", true},
-                            {"Prestamo", "Luis"}, {"Observaciones", "la buena"}};
+    const QVariantMap first{{"titulo", "Primera"}, {"Oslendo", "otro"},  {"Caratula", true},
+                            {"Vista", true},       {"Prestamo", "Luis"}, {"Observaciones", "la buena"}};
     const QString path = received("de Ana #1 ?%20.dat", {first, {{"titulo", "Segunda"}}});
 
     load(path);
@@ -151,14 +159,43 @@ void TestExchangeLoader::cancelChangesNothing()
     QVERIFY(c.exchangeIdle());
 }
 
+void TestExchangeLoader::coverSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("a large cover is taken") << 20 * 1024 * 1024 << true;
+    QTest::newRow("the largest cover is taken") << exchange::MaxExchangeValueBytes << true;
+    QTest::newRow("a larger one is refused") << exchange::MaxExchangeValueBytes + 1 << false;
+}
+
+void TestExchangeLoader::coverSizes()
+{
+    QFETCH(int, size);
+    QFETCH(bool, loaded);
+    Catalogue &c = *m_catalogue;
+    QByteArray cover = pictureBytes("PNG", 7);
+    cover.append(QByteArray(size - cover.size(), '\x5a'));
+    const QString path = received("grande.int", {{{"titulo", "Grande"}, {"back", cover}}});
+    const QList<QVariantList> before = c.everything();
+
+    load(path);
+
+    if (loaded)
+        QCOMPARE(exchangeRows(c.folder.catalogue()).last(), (QVariantList{"Grande", " ", 0, 0, "", {}, cover, {}}));
+    else
+        QCOMPARE(c.everything(), before);
+    QVERIFY(c.exchangeIdle());
+    QVERIFY(c.desktop.messages().isEmpty());
+}
+
 void TestExchangeLoader::refusedFilesChangeNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"missing file", "a folder", "zero bytes", "random bytes", "header then random bytes",
-                             "truncated real file", "damaged table page", "damaged page of another table", "films table as a view",
-                             "table with a trigger", "virtual films table", "column missing", "title of another kind",
-                             "cover as text", "no rows", "title too long for the catalogue", "too large",
-                             "symbolic link to a real file"})
+    for (const char *kind :
+         {"missing file", "a folder", "zero bytes", "random bytes", "header then random bytes", "truncated real file",
+          "damaged table page", "damaged page of another table", "films table as a view", "table with a trigger",
+          "virtual films table", "column missing", "title of another kind", "cover as text", "no rows",
+          "title too long for the catalogue", "too large", "symbolic link to a real file"})
         QTest::newRow(kind) << QString(kind);
 }
 

@@ -62,8 +62,14 @@ void TestExchangeWriter::writesTheCurrentFilm()
     QFETCH(QVariant, notes);
     Catalogue &c = *m_catalogue;
     const QString title = QStringLiteral("El ángel azul, 1930 #2 (¿100%?)");
-    c.folder.addFilm({{"titulo", title}, {"Oslendo", "secreto"}, {"Caratula", true}, {"Vista", true},
-                      {"Prestamo", "Ana"}, {"Front", front}, {"back", back}, {"Observaciones", notes}});
+    c.folder.addFilm({{"titulo", title},
+                      {"Oslendo", "secreto"},
+                      {"Caratula", true},
+                      {"Vista", true},
+                      {"Prestamo", "Ana"},
+                      {"Front", front},
+                      {"back", back},
+                      {"Observaciones", notes}});
     c.form.Todas_Click();
     c.selectRow(1);
     QCOMPARE(c.gridTitles(), (QStringList{"Alien", title, "Zelig"}));
@@ -76,10 +82,13 @@ void TestExchangeWriter::writesTheCurrentFilm()
     write();
 
     const QString path = c.exchangeFile(title);
-    QCOMPARE(c.desktop.messages(),
-             (QList<MessageBox>{{path, "Creado Registro de Intercambio en...", QMessageBox::Information, QMessageBox::Ok}}));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{{path, "Creado Registro de Intercambio en...",
+                                                       QMessageBox::Information, QMessageBox::Ok}}));
     QCOMPARE(exchangeRows(path), (QList<QVariantList>{{title, " ", 0, 0, "", front, back, notes}}));
     QCOMPARE(rowsOf(path, "SELECT Clave FROM Peliculas"), (QList<QVariantList>{{1}}));
+    // Still in the rollback-journal mode of the template: one complete file, nothing beside it.
+    QCOMPARE(readAll(path).mid(18, 2), QByteArray("\x01\x01", 2));
+    QCOMPARE(rowsOf(path, "PRAGMA journal_mode"), (QList<QVariantList>{{"delete"}}));
     QStringList after = QStringList(before) << QFileInfo(path).fileName();
     after.sort();
     QCOMPARE(fileNames(c.folder.path()), after);
@@ -133,8 +142,8 @@ void TestExchangeWriter::titleWithoutValueAndEmptyTitle()
     write();
     const QString path = c.exchangeFile("");
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral(".int"));
-    QCOMPARE(c.desktop.messages(),
-             (QList<MessageBox>{{path, "Creado Registro de Intercambio en...", QMessageBox::Information, QMessageBox::Ok}}));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{{path, "Creado Registro de Intercambio en...",
+                                                       QMessageBox::Information, QMessageBox::Ok}}));
     QCOMPARE(exchangeRows(path), (QList<QVariantList>{{"", " ", 0, 0, "", {}, {}, "sin título"}}));
 }
 
@@ -167,8 +176,8 @@ void TestExchangeWriter::refusedTitles()
     write();
 
     QCOMPARE(c.desktop.messages(),
-             QList<MessageBox>{errorBox(QStringLiteral("Error de acceso a la ruta o al archivo '%1'.")
-                                            .arg(c.exchangeFile(title)))});
+             QList<MessageBox>{
+                 errorBox(QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(c.exchangeFile(title)))});
     QCOMPARE(fileNames(c.folder.path()), before);
     QCOMPARE(fileNames(QFileInfo(c.folder.path()).absolutePath()), parentBefore);
     QVERIFY(c.exchangeIdle());
@@ -178,12 +187,16 @@ void TestExchangeWriter::failuresKeepTheEarlierFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("template missing") << "missing" << "No se ha encontrado el archivo '<template>'.";
+    QTest::newRow("template missing") << "missing"
+                                      << "No se ha encontrado el archivo '<template>'.";
     QTest::newRow("template without a column, after Data3 is attached")
-        << "column" << "Elemento no encontrado en esta colección: 'Oslendo'.";
-    QTest::newRow("a value the template refuses") << "refused" << "El campo 'Observaciones' es demasiado pequeño "
-                                                                  "para aceptar la cantidad de datos que intentó agregar.";
-    QTest::newRow("earlier file write-protected") << "protected" << "Permiso denegado: '<file>'.";
+        << "column"
+        << "Elemento no encontrado en esta colección: 'Oslendo'.";
+    QTest::newRow("a value the template refuses") << "refused"
+                                                  << "El campo 'Observaciones' es demasiado pequeño "
+                                                     "para aceptar la cantidad de datos que intentó agregar.";
+    QTest::newRow("earlier file write-protected") << "protected"
+                                                  << "Permiso denegado: '<file>'.";
 }
 
 void TestExchangeWriter::failuresKeepTheEarlierFile()
@@ -217,7 +230,8 @@ void TestExchangeWriter::failuresKeepTheEarlierFile()
 
     write();
 
-    QCOMPARE(c.desktop.messages(), QList<MessageBox>{errorBox(expected.replace("<template>", templatePath).replace("<file>", path))});
+    QCOMPARE(c.desktop.messages(),
+             QList<MessageBox>{errorBox(expected.replace("<template>", templatePath).replace("<file>", path))});
     QCOMPARE(readAll(path), earlier);
     QCOMPARE(fileNames(c.folder.path()), before);
     QVERIFY(c.exchangeIdle());

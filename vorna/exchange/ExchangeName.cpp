@@ -17,8 +17,8 @@ bool isWindowsDeviceName(const QString &name)
 {
     // Windows keeps these names for devices whatever extension follows and however they are cased.
     static const QStringList devices{
-        QStringLiteral("CON"),     QStringLiteral("PRN"),    QStringLiteral("AUX"), QStringLiteral("NUL"),
-        QStringLiteral("CONIN$"),  QStringLiteral("CONOUT$"), QStringLiteral("CLOCK$"),
+        QStringLiteral("CON"),    QStringLiteral("PRN"),     QStringLiteral("AUX"),    QStringLiteral("NUL"),
+        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"), QStringLiteral("CLOCK$"),
     };
     const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed();
     if (devices.contains(base, Qt::CaseInsensitive))
@@ -28,9 +28,10 @@ bool isWindowsDeviceName(const QString &name)
     const QString port = base.left(3);
     const QChar number = base.at(3);
     const bool isPort = port.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0
-                     || port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
-    return isPort && ((number >= QLatin1Char('0') && number <= QLatin1Char('9')) || number == QChar(0x00B9)
-                      || number == QChar(0x00B2) || number == QChar(0x00B3));
+                        || port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
+    return isPort
+           && ((number >= QLatin1Char('0') && number <= QLatin1Char('9')) || number == QChar(0x00B9)
+               || number == QChar(0x00B2) || number == QChar(0x00B3));
 }
 
 } // namespace
@@ -48,15 +49,15 @@ bool isPlainFileName(const QString &name, FileSystem fileSystem)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    const QString separators = fileSystem == FileSystem::Windows ? QStringLiteral("\\/:<>\"|?*")
-                                                                  : QStringLiteral("\\/:");
+    const QString separators
+        = fileSystem == FileSystem::Windows ? QStringLiteral("\\/:<>\"|?*") : QStringLiteral("\\/:");
     for (const QChar c : name)
         if (c.category() == QChar::Other_Control || separators.contains(c))
             return false;
     if (fileSystem == FileSystem::Posix)
         return QFile::encodeName(name).size() <= MaxNameLength;
     return name.size() <= MaxNameLength && !name.endsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char('.'))
-        && !isWindowsDeviceName(name);
+           && !isWindowsDeviceName(name);
 }
 
 QString exchangeFilePath(const QString &folder, const QString &title)

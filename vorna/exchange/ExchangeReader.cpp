@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <optional>
 
 namespace vorna::exchange {
@@ -25,14 +25,12 @@ class ReadOnlyConnection
 {
 public:
     explicit ReadOnlyConnection(const QString &path);
-    ~ReadOnlyConnection() { sqlite3_close_v2(m_db); }
-    ReadOnlyConnection(const ReadOnlyConnection &) = delete;
-    ReadOnlyConnection &operator=(const ReadOnlyConnection &) = delete;
 
-    sqlite3 *handle() const { return m_db; }
+    sqlite3 *handle() const { return m_db.get(); }
 
 private:
-    sqlite3 *m_db = nullptr;
+    // Closed also when the constructor fails half-way.
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> m_db{nullptr, &sqlite3_close_v2};
 };
 
 RuntimeError refused(const QString &path)
@@ -52,7 +50,10 @@ QByteArray immutableUri(const QString &path)
 ReadOnlyConnection::ReadOnlyConnection(const QString &path)
 {
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
-    if (sqlite3_open_v2(immutableUri(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(immutableUri(path).constData(), &db, flags, nullptr);
+    m_db.reset(db);
+    if (opened != SQLITE_OK)
         throw refused(path);
 
     // No statement has run yet: the schema is first read under these settings.
@@ -62,13 +63,16 @@ ReadOnlyConnection::ReadOnlyConnection(const QString &path)
         int value;
     };
     const Setting settings[] = {
-        {SQLITE_DBCONFIG_DEFENSIVE, 1},         {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
-        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},    {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
-        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0}, {SQLITE_DBCONFIG_DQS_DML, 0},
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+        {SQLITE_DBCONFIG_DQS_DML, 0},
         {SQLITE_DBCONFIG_DQS_DDL, 0},
     };
     for (const Setting &setting : settings)
-        if (sqlite3_db_config(m_db, setting.option, setting.value, nullptr) != SQLITE_OK)
+        if (sqlite3_db_config(db, setting.option, setting.value, nullptr) != SQLITE_OK)
             throw refused(path);
 
     const std::pair<int, int> limits[] = {
@@ -86,7 +90,7 @@ ReadOnlyConnection::ReadOnlyConnection(const QString &path)
         {SQLITE_LIMIT_WORKER_THREADS, 0},
     };
     for (const auto &[limit, value] : limits)
-        sqlite3_limit(m_db, limit, value);
+        sqlite3_limit(db, limit, value);
 }
 
 void checkHeaderAndSize(const QString &path)
@@ -145,9 +149,9 @@ ExchangeFilm readExchangeFile(const QString &path)
         // The table's own order, whatever index the file carries.
         Statement row(db, "SELECT titulo, Front, back, Observaciones FROM main.Peliculas NOT INDEXED LIMIT 1");
         if (row.step())
-            film = ExchangeFilm{checked(row, 0, QMetaType::QString, path), checked(row, 1, QMetaType::QByteArray, path),
-                                checked(row, 2, QMetaType::QByteArray, path),
-                                checked(row, 3, QMetaType::QString, path)};
+            film
+                = ExchangeFilm{checked(row, 0, QMetaType::QString, path), checked(row, 1, QMetaType::QByteArray, path),
+                               checked(row, 2, QMetaType::QByteArray, path), checked(row, 3, QMetaType::QString, path)};
     } catch (const RuntimeError &) {
         throw refused(path);
     }

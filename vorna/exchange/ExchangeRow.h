@@ -19,8 +19,8 @@ inline const QString FilmsTable = QStringLiteral("Peliculas");
 // The columns an exchange carries from one catalogue to another; the others are reset.
 struct ExchangeFilm
 {
-    QVariant titulo;        // text, or no value
-    QVariant Front;         // the cover's bytes, or no value
+    QVariant titulo; // text, or no value
+    QVariant Front; // the cover's bytes, or no value
     QVariant back;
     QVariant Observaciones; // text, or no value
 

@@ -30,6 +30,9 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
         Data3.setRecordSource(FilmsTable);
         Data3.Refresh();
         Recordset &row = *Data3.Recordset();
+        // A file that is discarded whole on failure and synced once before it is put in place
+        // needs no journal on disk; the template's own journal mode stays as it is.
+        row.database().exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
         row.AddNew();
         assignExchangeRow(row, [&source](const QString &column) { return source.Fields(column).Value(); });
         row.Update();

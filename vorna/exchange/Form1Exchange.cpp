@@ -71,10 +71,10 @@ void Form1::Carga_Intercambio_Click()
 
 void Form1::Genera_Todos_INT_Click()
 {
-    const auto answer = m_desktop.message({QStringLiteral("Esta ópcion puede llevar varios minutos\r"
-                                                          "Desea Continuar.. ?"),
-                                           QStringLiteral("Atención..."), QMessageBox::NoIcon,
-                                           QMessageBox::Yes | QMessageBox::No});
+    const auto answer
+        = m_desktop.message({QStringLiteral("Esta ópcion puede llevar varios minutos\r"
+                                            "Desea Continuar.. ?"),
+                             QStringLiteral("Atención..."), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
 

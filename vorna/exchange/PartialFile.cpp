@@ -10,6 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace vorna::exchange {
 
 namespace {
@@ -17,6 +24,25 @@ namespace {
 std::filesystem::path fsPath(const QString &path)
 {
     return std::filesystem::path(path.toStdU16String());
+}
+
+// Waits until the file's bytes are on the disk.
+bool syncToDisk(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const int fd = _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), _O_RDWR | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool synced = _commit(fd) == 0;
+    _close(fd);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+#endif
+    return synced;
 }
 
 } // namespace
@@ -57,6 +83,8 @@ void PartialFile::copyFrom(const QString &source)
 
 void PartialFile::commit(const QString &target)
 {
+    if (!syncToDisk(m_path))
+        throw RuntimeError::of(err::PathFileAccess, target);
     std::error_code error;
     std::filesystem::rename(fsPath(m_path), fsPath(target), error);
     if (error)

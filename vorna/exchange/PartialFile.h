@@ -22,7 +22,8 @@ public:
     // error when it cannot be copied.
     void copyFrom(const QString &source);
 
-    // Renames the file over target, replacing a file of that name in one step.
+    // Waits until the file is on the disk, then renames it over target, replacing a file of that
+    // name in one step.
     void commit(const QString &target);
 
 private:
