@@ -226,6 +226,7 @@ void TestExchangeLoader::refusedFilesChangeNothing()
         byte = char(random.bounded(256));
 
     if (kind == "missing file") {
+        // nothing at the path
     } else if (kind == "a folder") {
         QDir(m_inbox->path()).mkdir("hostil.int");
     } else if (kind == "zero bytes") {
