@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace vorna::bench {
@@ -145,6 +146,14 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
         result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
     }
     return result;
+}
+
+QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << std::atoi(argv[i]);
+    return sizes.isEmpty() ? defaults : sizes;
 }
 
 void printHeader()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,9 @@ struct Measure
 // Runs work in a fresh child process, several times, after an untimed setup in the same child;
 // the fastest time and the largest peak.
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup = {}, int runs = 3);
+
+// The catalogue sizes named on the command line, or the defaults when none is.
+QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults);
 
 // One line of a result table: operation, figure, baseline, ratio, goal.
 void printHeader();

@@ -59,11 +59,7 @@ void refresh(const QString &catalogue, const QString &source)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << std::atoi(argv[i]);
-    if (sizes.isEmpty())
-        sizes = {1000, 10000, 100000};
+    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 10000, 100000});
 
     printHeader();
     for (int films : sizes) {

@@ -74,6 +74,9 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
     onTriggered(m_ui->FicheroI, &Form1::FicheroI_Click);
     onTriggered(m_ui->Pantalla, &Form1::Pantalla_Click);
+    onTriggered(m_ui->Crea_Intercambio, &Form1::Crea_Intercambio_Click);
+    onTriggered(m_ui->Carga_Intercambio, &Form1::Carga_Intercambio_Click);
+    onTriggered(m_ui->Genera_Todos_INT, &Form1::Genera_Todos_INT_Click);
     m_ui->DBGrid1->setFocus();
 }
 

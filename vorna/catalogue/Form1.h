@@ -67,6 +67,12 @@ public:
     // Listings (vorna/listings/Form1Listings.cpp): the text listing file and the report on screen.
     void FicheroI_Click();
     void Pantalla_Click();
+    // Exchange files (vorna/exchange/Form1Exchange.cpp): the writer of the current film and the
+    // three commands of the "Intercambio" menu.
+    void Crea_Registro_de_Intercambio();
+    void Crea_Intercambio_Click();
+    void Carga_Intercambio_Click();
+    void Genera_Todos_INT_Click();
 
     // The catalogue view, the private cursor of the listing and the export, the exchange binding.
     Data Data1;

@@ -1,0 +1,128 @@
+// The whole-catalogue export on catalogues of 1,000 and 10,000 films, beside a baseline in the same
+// run that walks the same films with bare SQLite, copies the template and inserts the row for each.
+#include "bench/BenchSupport.h"
+#include "common/QtDesktop.h"
+#include "vorna/catalogue/Form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace vorna;
+using namespace vorna::bench;
+
+namespace {
+
+// The real desktop, with the bench's program folder and every box answered at once.
+class BenchDesktop : public QtDesktop
+{
+public:
+    explicit BenchDesktop(QString folder)
+        : m_folder(std::move(folder))
+    { }
+    QString programFolder() const override { return m_folder; }
+    QMessageBox::StandardButton message(const MessageBox &box) override
+    {
+        return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+
+private:
+    QString m_folder;
+};
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// Every film in title order: a fresh copy of the template, opened, the row inserted, closed.
+void bareExport(const QString &folder)
+{
+    const std::filesystem::path templatePath = (folder + QStringLiteral("/Peliculas Temporal.mdb")).toStdString();
+    sqlite3 *catalogue = nullptr;
+    check(sqlite3_open_v2((folder + QStringLiteral("/peliculas.mdb")).toUtf8().constData(), &catalogue,
+                          SQLITE_OPEN_READONLY, nullptr)
+          == SQLITE_OK);
+    sqlite3_stmt *films = nullptr;
+    check(sqlite3_prepare_v2(catalogue, "SELECT titulo, Front, back, Observaciones FROM Peliculas ORDER BY titulo", -1,
+                             &films, nullptr)
+          == SQLITE_OK);
+    while (sqlite3_step(films) == SQLITE_ROW) {
+        const QString title = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(films, 0)));
+        const QByteArray target = (folder + '/' + title + QStringLiteral(".int")).toUtf8();
+        std::filesystem::copy_file(templatePath, target.toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        sqlite3 *db = nullptr;
+        check(sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+        sqlite3_stmt *insert = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
+                                 "Observaciones) VALUES (?1, ' ', 0, 0, '', ?2, ?3, ?4)",
+                                 -1, &insert, nullptr)
+              == SQLITE_OK);
+        for (int column = 0; column < 4; ++column)
+            sqlite3_bind_value(insert, column + 1, sqlite3_column_value(films, column));
+        check(sqlite3_step(insert) == SQLITE_DONE);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    sqlite3_finalize(films);
+    sqlite3_close(catalogue);
+}
+
+// A program folder of its own for the run: the catalogue of that size, the template and a skin.
+void prepareFolder(const QString &source, const QString &folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/Skins"));
+    for (const QString &name :
+         {QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("Skins/chizh.skn")})
+        check(QFile::copy(source + '/' + name, folder + '/' + name));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 10000});
+
+    printHeader();
+    QList<double> peaks;
+    for (int films : sizes) {
+        QTemporaryDir work(QDir::tempPath() + QStringLiteral("/vorna-bench/exchange-XXXXXX"));
+        const QString folder = work.path();
+        prepareFolder(catalogueFolder(films), folder);
+
+        static Form1 *form = nullptr;
+        const Measure ours = measure([] { form->Genera_Todos_INT_Click(); },
+                                     [&] {
+                                         static int argcApp = 1;
+                                         static char name[] = "bench";
+                                         static char *argvApp[] = {name, nullptr};
+                                         new QApplication(argcApp, argvApp);
+                                         form = new Form1(*new BenchDesktop(folder));
+                                         form->Form_Paint();
+                                         check(form->startupDone());
+                                     },
+                                     2);
+        const Measure baseline = measure([&] { bareExport(folder); }, {}, 2);
+        printRow(QStringLiteral("%1 films: Genera_Todos_INT").arg(films), ours, baseline,
+                 QStringLiteral("ratio <= 1.25 (rate >= 0.8 of bare)"));
+        const double rate = films / (ours.milliseconds / 1000.0), bareRate = films / (baseline.milliseconds / 1000.0);
+        std::printf("    %d films: %.0f films/s, bare %.0f films/s, rate ratio %.2f (goal >= 0.80), peak %.1f MB\n",
+                    films, rate, bareRate, rate / bareRate, ours.peakMegabytes);
+        peaks << ours.peakMegabytes;
+    }
+    if (peaks.size() > 1)
+        std::printf("    peak memory %.1f MB at %d films, %.1f MB at %d films (goal: no growth with the films)\n",
+                    peaks.first(), sizes.first(), peaks.last(), sizes.last());
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "ui_Form1.h"
+
+#include <QtTest>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// Two users, each with a catalogue in a program folder of their own, send each other a film.
+class TestExchangeBetweenCatalogues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendAndReceive();
+
+private:
+    // The sender writes its current film; the file travels to the receiver, who loads it.
+    static void send(Catalogue &from, const QString &title, Catalogue &to, const QString &savedAs);
+};
+
+void TestExchangeBetweenCatalogues::send(Catalogue &from, const QString &title, Catalogue &to, const QString &savedAs)
+{
+    from.form.Todas_Click();
+    from.selectRow(int(from.gridTitles().indexOf(title)));
+    from.desktop.answerMessage(QMessageBox::Ok);
+    from.form.ui().Crea_Intercambio->trigger();
+    const QString written = from.exchangeFile(title);
+    QCOMPARE(from.desktop.messages().last().text, written);
+
+    const QString received = to.folder.file(savedAs);
+    QVERIFY(QFile::copy(written, received));
+    to.desktop.answerFile(received);
+    to.form.ui().Carga_Intercambio->trigger();
+    QVERIFY(from.exchangeIdle());
+    QVERIFY(to.exchangeIdle());
+    QVERIFY(from.desktop.problems().isEmpty());
+    QVERIFY(to.desktop.problems().isEmpty());
+}
+
+void TestExchangeBetweenCatalogues::sendAndReceive()
+{
+    const QByteArray front = pictureBytes("JPEG", 31), back = pictureBytes("PNG", 32);
+    Catalogue ana({
+        {{"titulo", "Metrópolis"},
+         {"Front", front},
+         {"back", back},
+         {"Observaciones", "Lang, 1927"},
+         {"Prestamo", "Luis"},
+         {"Vista", true},
+         {"Caratula", true},
+         {"Oslendo", "x"}},
+        {{"titulo", "Amélie"}},
+    });
+    Catalogue luis({{{"titulo", "Brazil"}, {"Observaciones", "Gilliam"}}});
+    luis.form.ui().Si->trigger(); // a filtered view when the film arrives
+
+    send(ana, "Metrópolis", luis, "de Ana.int");
+
+    QCOMPARE(exchangeRows(luis.folder.catalogue()),
+             (QList<QVariantList>{{"Brazil", {}, 0, 0, {}, {}, {}, "Gilliam"},
+                                  {"Metrópolis", " ", 0, 0, "", front, back, "Lang, 1927"}}));
+    QCOMPARE(luis.gridTitles(), (QStringList{"Brazil", "Metrópolis"}));
+    QCOMPARE(luis.form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QVERIFY(luis.desktop.messages().isEmpty());
+
+    // And back: the received film goes on as any other.
+    send(luis, "Brazil", ana, "Brazil.int");
+
+    QCOMPARE(ana.gridTitles(), (QStringList{"Amélie", "Brazil", "Metrópolis"}));
+    QCOMPARE(exchangeRows(ana.folder.catalogue()).last(), (QVariantList{"Brazil", " ", 0, 0, "", {}, {}, "Gilliam"}));
+    QCOMPARE(ana.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+}
+
+QTEST_MAIN(TestExchangeBetweenCatalogues)
+#include "TestExchangeBetweenCatalogues.moc"

@@ -1,0 +1,301 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "ui_Form1.h"
+#include "vorna/exchange/ExchangeReader.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace vorna;
+using namespace vorna::test;
+
+class TestExchangeLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void roundTrip_data();
+    void roundTrip();
+    void firstRowOnlyWithResetValuesAndAnyName();
+    void cancelChangesNothing();
+    void coverSizes_data();
+    void coverSizes();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+
+private:
+    void load(const QString &path)
+    {
+        m_catalogue->desktop.answerFile(path);
+        m_catalogue->form.ui().Carga_Intercambio->trigger();
+    }
+    // A received file: a copy of the template holding the given rows.
+    QString received(const QString &name, const QList<QVariantMap> &rows = {}) const;
+
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<QTemporaryDir> m_inbox; // where received files are saved
+};
+
+void TestExchangeLoader::init()
+{
+    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap>{
+        {{"titulo", "Zelig"}, {"Prestamo", "Ana"}},
+        {{"titulo", "Brazil"}, {"Prestamo", "Luis"}, {"Front", pictureBytes("PNG", 9)}},
+        {{"titulo", "Alien"}},
+    });
+    m_inbox = std::make_unique<QTemporaryDir>();
+    // The loader adds to whatever view is shown and ends on the view of all films.
+    m_catalogue->form.ui().Prestadas->trigger();
+    QCOMPARE(m_catalogue->gridTitles(), (QStringList{"Brazil", "Zelig"}));
+}
+
+QString TestExchangeLoader::received(const QString &name, const QList<QVariantMap> &rows) const
+{
+    const QString path = m_inbox->filePath(name);
+    QFile::copy(m_catalogue->folder.file("Peliculas Temporal.mdb"), path);
+    for (const QVariantMap &row : rows) {
+        QStringList marks;
+        for (int i = 0; i < row.size(); ++i)
+            marks << "?";
+        execOn(path,
+               QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(row.keys().join(','), marks.join(',')),
+               row.values());
+    }
+    return path;
+}
+
+void TestExchangeLoader::roundTrip_data()
+{
+    QTest::addColumn<QVariant>("front");
+    QTest::addColumn<QVariant>("back");
+    QTest::addColumn<QVariant>("notes");
+    QTest::newRow("both covers") << QVariant(pictureBytes("JPEG", 3)) << QVariant(pictureBytes("PNG", 4))
+                                 << QVariant("Primera línea\r\nSegunda línea «citada»");
+    QTest::newRow("no covers, no notes") << QVariant() << QVariant() << QVariant();
+    QTest::newRow("front only, empty back")
+        << QVariant(pictureBytes("PNG", 5)) << QVariant(QByteArray("")) << QVariant("");
+}
+
+void TestExchangeLoader::roundTrip()
+{
+    QFETCH(QVariant, front);
+    QFETCH(QVariant, back);
+    QFETCH(QVariant, notes);
+    Catalogue &c = *m_catalogue;
+    const QString title = QStringLiteral("Ñu: l'ángel «2»");
+    const qint64 key = c.folder.addFilm({{"titulo", "Ñu"},
+                                         {"Oslendo", "x"},
+                                         {"Caratula", true},
+                                         {"Vista", true},
+                                         {"Prestamo", "Eva"},
+                                         {"Front", front},
+                                         {"back", back},
+                                         {"Observaciones", notes}});
+    c.form.Prestadas_Click();
+    c.selectRow(int(c.gridTitles().indexOf("Ñu")));
+    c.form.Crea_Registro_de_Intercambio();
+    const QString sent = c.exchangeFile("Ñu");
+    const QString path = m_inbox->filePath("recibida.int");
+    QVERIFY(QFile::rename(sent, path));
+    execOn(c.folder.catalogue(), "UPDATE Peliculas SET titulo = ? WHERE Clave = ?", {title, key});
+    const QByteArray fileBytes = fingerprint(path);
+    QString attachedDuringLoad;
+    connect(c.form.Data1.Recordset(), &Recordset::rowAppended, this,
+            [&] { attachedDuringLoad = c.form.Data3.DatabaseName() + '|' + c.form.Data3.RecordSource(); });
+
+    load(path);
+
+    QCOMPARE(c.desktop.shown.size(), 1);
+    const FileDialog &dialog = c.desktop.shown[0].file;
+    QCOMPARE(dialog.mode, FileDialog::Mode::Open);
+    QCOMPARE(dialog.title, QStringLiteral("Seleccionar Archivo de Intercambio..."));
+    QCOMPARE(dialog.defaultExt, QStringLiteral("int"));
+    QCOMPARE(dialog.filter, QStringLiteral("Archivos de Intercambio int|*.int|Todos los Archivos (*.*)|*.*"));
+    QCOMPARE(dialog.initDir, c.folder.path());
+    QCOMPARE(attachedDuringLoad, path + "|Peliculas");
+    QVERIFY(c.exchangeIdle());
+    const QList<QVariantList> rows = exchangeRows(c.folder.catalogue());
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.last(), (QVariantList{"Ñu", " ", 0, 0, "", front, back, notes}));
+    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT max(Clave) FROM Peliculas"), (QList<QVariantList>{{key + 1}}));
+    // The view of all films, ordered by title, on its first film.
+    QCOMPARE(c.gridTitles(), (QStringList{"Alien", "Brazil", "Ñu", title, "Zelig"}));
+    QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 0);
+    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 5"));
+    // The file is read where it lies, unchanged, and nothing is made beside it.
+    QCOMPARE(fingerprint(path), fileBytes);
+    QCOMPARE(fileNames(m_inbox->path()), QStringList{"recibida.int"});
+    QVERIFY(c.desktop.problems().isEmpty());
+}
+
+void TestExchangeLoader::firstRowOnlyWithResetValuesAndAnyName()
+{
+    Catalogue &c = *m_catalogue;
+    const QVariantMap first{{"titulo", "Primera"}, {"Oslendo", "otro"},  {"Caratula", true},
+                            {"Vista", true},       {"Prestamo", "Luis"}, {"Observaciones", "la buena"}};
+    const QString path = received("de Ana #1 ?%20.dat", {first, {{"titulo", "Segunda"}}});
+
+    load(path);
+    load(path);
+
+    const QList<QVariantList> rows = exchangeRows(c.folder.catalogue());
+    const QVariantList added{"Primera", " ", 0, 0, "", {}, {}, "la buena"};
+    QCOMPARE(rows.mid(3), (QList<QVariantList>{added, added}));
+    QCOMPARE(c.gridTitles(), (QStringList{"Alien", "Brazil", "Primera", "Primera", "Zelig"}));
+    QVERIFY(c.exchangeIdle());
+    QVERIFY(c.desktop.messages().isEmpty());
+    QVERIFY(c.desktop.problems().isEmpty());
+}
+
+void TestExchangeLoader::cancelChangesNothing()
+{
+    Catalogue &c = *m_catalogue;
+    const QList<QVariantList> before = c.everything();
+    c.desktop.answerFile(std::nullopt);
+    c.form.ui().Carga_Intercambio->trigger();
+    QCOMPARE(c.desktop.shown.size(), 1);
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QVERIFY(c.exchangeIdle());
+}
+
+void TestExchangeLoader::coverSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("a large cover is taken") << 20 * 1024 * 1024 << true;
+    QTest::newRow("the largest cover is taken") << exchange::MaxExchangeValueBytes << true;
+    QTest::newRow("a larger one is refused") << exchange::MaxExchangeValueBytes + 1 << false;
+}
+
+void TestExchangeLoader::coverSizes()
+{
+    QFETCH(int, size);
+    QFETCH(bool, loaded);
+    Catalogue &c = *m_catalogue;
+    QByteArray cover = pictureBytes("PNG", 7);
+    cover.append(QByteArray(size - cover.size(), '\x5a'));
+    const QString path = received("grande.int", {{{"titulo", "Grande"}, {"back", cover}}});
+    const QList<QVariantList> before = c.everything();
+
+    load(path);
+
+    if (loaded)
+        QCOMPARE(exchangeRows(c.folder.catalogue()).last(), (QVariantList{"Grande", " ", 0, 0, "", {}, cover, {}}));
+    else
+        QCOMPARE(c.everything(), before);
+    QVERIFY(c.exchangeIdle());
+    QVERIFY(c.desktop.messages().isEmpty());
+}
+
+void TestExchangeLoader::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind :
+         {"missing file", "a folder", "zero bytes", "random bytes", "header then random bytes", "truncated real file",
+          "damaged table page", "damaged page of another table", "films table as a view", "table with a trigger",
+          "virtual films table", "column missing", "title of another kind", "cover as text", "no rows",
+          "title too long for the catalogue", "too large", "symbolic link to a real file"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+void TestExchangeLoader::refusedFilesChangeNothing()
+{
+    QFETCH(QString, kind);
+    Catalogue &c = *m_catalogue;
+    QString path = m_inbox->filePath("hostil.int");
+    auto realFile = [&](const QString &name) {
+        c.folder.addFilm({{"titulo", "Real"}, {"Front", pictureBytes("PNG", 60)}, {"back", pictureBytes("JPEG", 61)}});
+        c.form.Todas_Click();
+        c.selectRow(2);
+        c.form.Crea_Registro_de_Intercambio();
+        const QString real = m_inbox->filePath(name);
+        QFile::rename(c.exchangeFile("Real"), real);
+        c.folder.exec("DELETE FROM Peliculas WHERE titulo = 'Real'");
+        c.form.Prestadas_Click();
+        return real;
+    };
+    auto table = [&](const QString &sql, const QVariantList &values = {}) {
+        execOn(path, sql);
+        if (!values.isEmpty())
+            execOn(path, "INSERT INTO Peliculas VALUES (?, ?, ?, ?)", values);
+    };
+    QRandomGenerator random(5);
+    QByteArray noise(64 * 1024, 0);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+
+    if (kind == "missing file") {
+        // nothing at the path
+    } else if (kind == "a folder") {
+        QDir(m_inbox->path()).mkdir("hostil.int");
+    } else if (kind == "zero bytes") {
+        writeAll(path, {});
+    } else if (kind == "random bytes") {
+        writeAll(path, noise);
+    } else if (kind == "header then random bytes") {
+        writeAll(path, QByteArray("SQLite format 3", 16) + noise);
+    } else if (kind == "truncated real file") {
+        const QByteArray bytes = readAll(realFile("hostil.int"));
+        writeAll(path, bytes.left(bytes.size() / 2));
+    } else if (kind == "damaged table page") {
+        QByteArray bytes = readAll(realFile("hostil.int"));
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        bytes.replace(pageSize, 12, QByteArray(12, '\xff'));
+        writeAll(path, bytes);
+    } else if (kind == "damaged page of another table") {
+        // The film's own row stays readable: only the check of the whole file finds the damage.
+        path = received("hostil.int", {{{"titulo", "Dañada"}}});
+        execOn(path, "CREATE TABLE Otra (x); INSERT INTO Otra VALUES (1)");
+        const qint64 root = rowsOf(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'Otra'")[0][0].toLongLong();
+        QByteArray bytes = readAll(path);
+        const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+        bytes[(root - 1) * pageSize] = '\x07';
+        writeAll(path, bytes);
+    } else if (kind == "films table as a view") {
+        table("CREATE TABLE Datos (titulo TEXT, Front BLOB, back BLOB, Observaciones TEXT);"
+              "INSERT INTO Datos VALUES ('Vista', NULL, NULL, NULL);"
+              "CREATE VIEW Peliculas AS SELECT * FROM Datos");
+    } else if (kind == "table with a trigger") {
+        path = received("hostil.int", {{{"titulo", "Disparo"}}});
+        execOn(path, "CREATE TABLE Registro (x); CREATE TRIGGER espia AFTER UPDATE ON Peliculas "
+                     "BEGIN INSERT INTO Registro VALUES (1); END");
+    } else if (kind == "virtual films table") {
+        table("CREATE VIRTUAL TABLE Peliculas USING fts5(titulo, Front, back, Observaciones)", {"Virtual", {}, {}, {}});
+    } else if (kind == "column missing") {
+        table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Notas TEXT)", {"Sin notas", {}, {}, {}});
+    } else if (kind == "title of another kind") {
+        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", {42, {}, {}, {}});
+    } else if (kind == "cover as text") {
+        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", {"Texto", "no es imagen", {}, {}});
+    } else if (kind == "no rows") {
+        path = received("hostil.int");
+    } else if (kind == "title too long for the catalogue") {
+        table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Observaciones TEXT)",
+              {QString(101, 'x'), {}, {}, "larga"});
+    } else if (kind == "too large") {
+        const QString real = realFile("hostil.int");
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
+    } else if (kind == "symbolic link to a real file") {
+        QVERIFY(QFile::link(realFile("real.int"), path));
+    }
+    const QList<QVariantList> before = c.everything();
+    const QStringList inbox = fileNames(m_inbox->path());
+    const QByteArray bytes = fingerprint(path);
+
+    load(path);
+
+    QCOMPARE(c.desktop.shown.size(), 1); // the file dialog, and no box
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QCOMPARE(c.form.Data1.Recordset()->editMode(), Recordset::EditMode::None);
+    QVERIFY(c.exchangeIdle());
+    QCOMPARE(fileNames(m_inbox->path()), inbox);
+    QCOMPARE(fingerprint(path), bytes);
+}
+
+QTEST_MAIN(TestExchangeLoader)
+#include "TestExchangeLoader.moc"

@@ -1,0 +1,49 @@
+#include "vorna/exchange/ExchangeWriter.h"
+
+#include "common/ProgramFolder.h"
+#include "common/RuntimeError.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/Recordset.h"
+#include "vorna/exchange/ExchangeName.h"
+#include "vorna/exchange/ExchangeRow.h"
+#include "vorna/exchange/PartialFile.h"
+
+#include <QFileInfo>
+
+namespace vorna::exchange {
+
+QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
+{
+    const QString templatePath = inFolder(folder, TemplateFileName);
+    const QVariant title = source.Fields(QStringLiteral("titulo")).Value();
+    if (title.isNull())
+        throw RuntimeError::of(err::InvalidUseOfNull);
+    const QString target = exchangeFilePath(folder, title.toString());
+    // A write-protected file is not replaced, as copying over it would not.
+    if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
+        throw RuntimeError::of(err::PermissionDenied, target);
+
+    PartialFile partial(folder);
+    partial.copyFrom(templatePath);
+    try {
+        Data3.setDatabaseName(partial.path());
+        Data3.setRecordSource(FilmsTable);
+        Data3.Refresh();
+        Recordset &row = *Data3.Recordset();
+        // A file that is discarded whole on failure and synced once before it is put in place
+        // needs no journal on disk; the template's own journal mode stays as it is.
+        row.database().exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
+        row.AddNew();
+        assignExchangeRow(row, [&source](const QString &column) { return source.Fields(column).Value(); });
+        row.Update();
+    } catch (...) {
+        // The partial file is closed before it is removed.
+        detachExchange(Data3);
+        throw;
+    }
+    detachExchange(Data3);
+    partial.commit(target);
+    return target;
+}
+
+} // namespace vorna::exchange
