@@ -22,16 +22,15 @@ Recordset &openRecordset(const Data &data)
     return *data.Recordset();
 }
 
-// The open dialog of the loader.
-std::optional<QString> chooseExchangeFile(Desktop &desktop)
+// The open dialog of the loader; cancelling raises the cancel error.
+QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
 {
-    FileDialog dialog;
-    dialog.mode = FileDialog::Mode::Open;
-    dialog.title = QStringLiteral("Seleccionar Archivo de Intercambio...");
-    dialog.defaultExt = QStringLiteral("int");
-    dialog.filter = QStringLiteral("Archivos de Intercambio int|*.int|Todos los Archivos (*.*)|*.*");
-    dialog.initDir = desktop.programFolder();
-    return desktop.chooseFile(dialog);
+    dialog.CancelError = true;
+    dialog.DialogTitle = QStringLiteral("Seleccionar Archivo de Intercambio...");
+    dialog.DefaultExt = QStringLiteral("int");
+    dialog.Filter = QStringLiteral("Archivos de Intercambio int|*.int|Todos los Archivos (*.*)|*.*");
+    dialog.InitDir = programFolder;
+    return dialog.ShowOpen();
 }
 
 } // namespace
@@ -54,13 +53,11 @@ void Form1::Carga_Intercambio_Click()
 {
     // Every failure ends the command silently, with the catalogue as it was.
     try {
-        const std::optional<QString> path = chooseExchangeFile(m_desktop);
-        if (!path)
-            return;
+        const QString path = chooseExchangeFile(CommonDialog1, m_desktop.programFolder());
         // Data3 stands for the chosen file while it is read, by a reader of its own.
-        Data3.setDatabaseName(*path);
+        Data3.setDatabaseName(path);
         Data3.setRecordSource(exchange::FilmsTable);
-        const exchange::ExchangeFilm film = exchange::readExchangeFile(*path);
+        const exchange::ExchangeFilm film = exchange::readExchangeFile(path);
         exchange::addExchangeFilm(openRecordset(Data1), film);
         exchange::detachExchange(Data3);
         Todas_Click();
