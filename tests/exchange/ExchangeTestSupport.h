@@ -2,6 +2,7 @@
 
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "tests/support/SqliteFile.h"
 #include "vorna/catalogue/Form1.h"
 
 #include <QByteArray>
@@ -24,14 +25,6 @@ char *toString(const MessageBox &box);
 } // namespace vorna
 
 namespace vorna::test {
-
-// Every row of a query on any existing database file, with bare SQLite: NULL as an invalid
-// variant, integers, texts and blobs.
-QList<QVariantList> rowsOf(const QString &file, const QString &sql);
-// Runs statements on a database file with bare SQLite, making the file when it is missing.
-void execOn(const QString &file, const QString &sql);
-// Runs one statement with its parameters bound in order (QByteArray as a blob, invalid as NULL).
-void execOn(const QString &file, const QString &sql, const QVariantList &parameters);
 
 // What an exchange file's row holds, in this order.
 inline const QString ExchangeColumns
