@@ -66,7 +66,6 @@ int main(int argc, char *argv[])
         const QString folder = catalogueFolder(films);
         const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
 
-        static QApplication *application = nullptr;
         static Form1 *form = nullptr;
         static BenchDesktop *desktop = nullptr;
         const Measure startup = measure([] { form->Form_Paint(); if (!form->startupDone()) std::abort(); },
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
                                             static int argcApp = 1;
                                             static char name[] = "bench";
                                             static char *argvApp[] = {name, nullptr};
-                                            application = new QApplication(argcApp, argvApp);
+                                            new QApplication(argcApp, argvApp); // lives for the child's run
                                             desktop = new BenchDesktop(folder);
                                             form = new Form1(*desktop);
                                         });
