@@ -36,7 +36,7 @@ QByteArray hashOf(const QString &file)
 void TestHugeCover::storedReadBackAndRefusedByTheLoader()
 {
     PrivateCacheFolder cache;
-    Catalogue catalogue({{{"titulo", "Enorme"}}});
+    Catalogue catalogue({ { { "titulo", "Enorme" } } });
     QTemporaryDir outside;
     const QString cover = outside.filePath("enorme.jpg");
     {
@@ -53,7 +53,7 @@ void TestHugeCover::storedReadBackAndRefusedByTheLoader()
     static_assert(200 * (1 << 20) > exchange::MaxExchangeValueBytes);
 
     catalogue.form.GUARDA(cover, 1);
-    QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList{200 * (1 << 20)});
+    QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList { 200 * (1 << 20) });
     catalogue.form.LEE(1, 1);
     QCOMPARE(hashOf(covers::coverTempPath()), expected);
 
@@ -61,14 +61,14 @@ void TestHugeCover::storedReadBackAndRefusedByTheLoader()
     catalogue.desktop.answerMessage(QMessageBox::Ok);
     catalogue.form.Crea_Intercambio_Click();
     const QString written = catalogue.exchangeFile("Enorme");
-    QCOMPARE(rowsOf(written, "SELECT length(Front) FROM Peliculas"), QList<QVariantList>{{200 * (1 << 20)}});
+    QCOMPARE(rowsOf(written, "SELECT length(Front) FROM Peliculas"), QList<QVariantList> { { 200 * (1 << 20) } });
     QVERIFY_THROWS_EXCEPTION(RuntimeError, exchange::readExchangeFile(written));
 
     catalogue.desktop.answerFile(written);
     catalogue.form.Carga_Intercambio_Click();
     QCOMPARE(catalogue.desktop.messages().size(), 1); // the writer's
-    QCOMPARE(catalogue.folder.column("SELECT count(*) FROM Peliculas"), QVariantList{1});
-    QCOMPARE(catalogue.folder.column("PRAGMA integrity_check"), QVariantList{"ok"});
+    QCOMPARE(catalogue.folder.column("SELECT count(*) FROM Peliculas"), QVariantList { 1 });
+    QCOMPARE(catalogue.folder.column("PRAGMA integrity_check"), QVariantList { "ok" });
 }
 
 QTEST_MAIN(TestHugeCover)
