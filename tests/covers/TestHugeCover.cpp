@@ -1,0 +1,75 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/CoverPictures.h"
+
+#include "vorna/covers/CoverTempFile.h"
+#include "vorna/exchange/ExchangeReader.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// A cover of 200 MB: stored and read back whole; written into an exchange file, which the
+// loader then refuses as larger than it accepts, without adding anything.
+class TestHugeCover : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedReadBackAndRefusedByTheLoader();
+};
+
+namespace {
+
+QByteArray hashOf(const QString &file)
+{
+    QFile input(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!input.open(QIODevice::ReadOnly) || !hash.addData(&input))
+        return {};
+    return hash.result();
+}
+
+} // namespace
+
+void TestHugeCover::storedReadBackAndRefusedByTheLoader()
+{
+    PrivateCacheFolder cache;
+    Catalogue catalogue({ { { "titulo", "Enorme" } } });
+    QTemporaryDir outside;
+    const QString cover = outside.filePath("enorme.jpg");
+    {
+        QFile file(cover);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, '\0');
+        for (int i = 0; i < 200; ++i) {
+            block.fill(char(i));
+            block[i] = char(255 - i);
+            QCOMPARE(file.write(block), block.size());
+        }
+    }
+    const QByteArray expected = hashOf(cover);
+    static_assert(200 * (1 << 20) > exchange::MaxExchangeValueBytes);
+
+    catalogue.form.GUARDA(cover, 1);
+    QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList { 200 * (1 << 20) });
+    catalogue.form.LEE(1, 1);
+    QCOMPARE(hashOf(covers::coverTempPath()), expected);
+
+    // The writer copies the cover whole; the loader accepts no value that large.
+    catalogue.desktop.answerMessage(QMessageBox::Ok);
+    catalogue.form.Crea_Intercambio_Click();
+    const QString written = catalogue.exchangeFile("Enorme");
+    QCOMPARE(rowsOf(written, "SELECT length(Front) FROM Peliculas"), QList<QVariantList> { { 200 * (1 << 20) } });
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, exchange::readExchangeFile(written));
+
+    catalogue.desktop.answerFile(written);
+    catalogue.form.Carga_Intercambio_Click();
+    QCOMPARE(catalogue.desktop.messages().size(), 1); // the writer's
+    QCOMPARE(catalogue.folder.column("SELECT count(*) FROM Peliculas"), QVariantList { 1 });
+    QCOMPARE(catalogue.folder.column("PRAGMA integrity_check"), QVariantList { "ok" });
+}
+
+QTEST_MAIN(TestHugeCover)
+#include "TestHugeCover.moc"

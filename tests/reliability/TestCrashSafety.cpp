@@ -1,0 +1,354 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/reliability/CrashPlan.h"
+
+#include "common/ProgramFolder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace vorna::test;
+namespace crash = vorna::test::crash;
+
+// The catalogue's write commands killed at random moments: after every kill the catalogue is
+// sound and holds every change reported done, the in-flight change whole or not at all, and the
+// settings file, the exchange files and the listing are each a complete old or new file.
+class TestCrashSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedAtRandomMomentsLosesNothing();
+};
+
+namespace {
+
+// What one program folder holds after the changes reported done, as far as the test follows it.
+struct Expected
+{
+    qint64 edit[crash::Films + 1] = {};
+    qint64 cover[crash::Films + 1][3] = {};
+    int loaded = 0;
+    std::optional<QByteArray> settings; // none until start-up first made the file
+};
+
+// The command a worker was killed in, from its output: the last "begin" without a "done".
+struct InFlight
+{
+    QStringList words;
+    bool is(const char *command) const { return !words.isEmpty() && words[0] == QLatin1String(command); }
+    int number(int at) const { return words.value(at).toInt(); }
+    qint64 seq(int at) const { return words.value(at).toLongLong(); }
+};
+
+QByteArray settingsContent(const QString &skinPath)
+{
+    return '"' + skinPath.toLocal8Bit() + "\"\r\n";
+}
+
+class Slot
+{
+public:
+    explicit Slot(int number)
+        : m_number(number)
+    {
+        const QString templ = m_folder.file(QStringLiteral("Peliculas Temporal.mdb"));
+        for (int key = 1; key <= crash::Films; ++key)
+            m_folder.addFilm({ { "titulo", crash::title(key, 0) }, { "Observaciones", crash::notes(0) } });
+        m_source = m_side.filePath(QStringLiteral("source.int"));
+        QFile::copy(templ, m_source);
+        execOn(m_source, QStringLiteral("INSERT INTO Peliculas (titulo, Observaciones, Front) VALUES (?, ?, ?)"),
+            { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover });
+        QDir(m_side.path()).mkdir(QStringLiteral("cache"));
+    }
+
+    int kills = 0;
+    int done = 0;
+    // Kills by the command they interrupted ("between" when none was under way).
+    QMap<QString, int> killedIn;
+    QString failure;
+    int leftovers = 0;
+
+    void start(int round, QRandomGenerator &random)
+    {
+        m_output.clear();
+        m_process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process->setProcessEnvironment(environment);
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        const int killAfter = int(random.bounded(700));
+        // Some kills land in the start-up, the rest while commands run.
+        const bool inStartUp = random.bounded(10) == 0;
+        QObject::connect(
+            m_process.get(), &QProcess::readyReadStandardOutput, m_process.get(), [this, killAfter, inStartUp] {
+                const bool wasReady = m_output.startsWith("ready");
+                m_output += m_process->readAllStandardOutput();
+                if (!wasReady && !inStartUp && m_output.startsWith("ready"))
+                    QTimer::singleShot(killAfter, m_process.get(), [this] { m_process->kill(); });
+            });
+        if (inStartUp)
+            QTimer::singleShot(killAfter / 4, m_process.get(), [this] { m_process->kill(); });
+        m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"),
+            { m_folder.path(), m_side.path(), m_source, QString::number(m_number * 7919 + round),
+                QString::number(qint64(round) * 1000000 + 1) });
+    }
+
+    QProcess &process() const { return *m_process; }
+
+    // Checks the folder after the worker ended; on success what was found becomes the expected.
+    void afterKill()
+    {
+        m_output += m_process->readAllStandardOutput();
+        if (m_process->exitStatus() != QProcess::CrashExit) {
+            failure = QStringLiteral("the worker ended by itself: %1")
+                          .arg(QString::fromLocal8Bit(m_process->readAllStandardError()));
+            return;
+        }
+        ++kills;
+        InFlight inFlight;
+        const QList<QByteArray> lines = m_output.split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("begin ")) {
+                inFlight.words = QString::fromLatin1(line.mid(6)).split(QLatin1Char(' '));
+            } else if (line == "done") {
+                ++done;
+                reportedDone(inFlight);
+                inFlight.words.clear();
+            } else if (line == "ready" && !m_expected.settings) {
+                m_expected.settings = settingsContent(skinPath(QStringLiteral("chizh.skn")));
+            }
+        }
+        ++killedIn[!m_output.startsWith("ready") ? QStringLiteral("start-up")
+                : inFlight.words.isEmpty()       ? QStringLiteral("between")
+                                                 : inFlight.words[0]];
+        try {
+            checkCatalogue(inFlight);
+            if (failure.isEmpty())
+                checkSettings(inFlight);
+            if (failure.isEmpty())
+                checkExchangeFiles();
+            if (failure.isEmpty())
+                checkListing();
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        }
+        if (!failure.isEmpty())
+            failure = QStringLiteral("after kill %1 in \"%2\": %3").arg(kills).arg(inFlight.words.join(' '), failure);
+    }
+
+private:
+    QString skinPath(const QString &name) const
+    {
+        return vorna::inFolder(m_folder.path(), QStringLiteral("Skins")) + QDir::separator() + name;
+    }
+
+    // A command the worker finished: what it wrote must be there from now on.
+    void reportedDone(const InFlight &command)
+    {
+        if (command.is("edit"))
+            m_expected.edit[command.number(1)] = command.seq(2);
+        else if (command.is("cover"))
+            m_expected.cover[command.number(1)][command.number(2)] = command.seq(3);
+        else if (command.is("load"))
+            ++m_expected.loaded;
+        else if (command.is("skin"))
+            m_expected.settings = settingsContent(skinPath(QLatin1String(crash::SkinNames[command.number(1)])));
+    }
+
+    void checkCatalogue(const InFlight &inFlight)
+    {
+        // Opening it for writing rolls back what the killed program left half done.
+        const QVariantList integrity = m_folder.column(QStringLiteral("PRAGMA integrity_check"));
+        if (integrity != QVariantList { QStringLiteral("ok") })
+            return void(failure = QStringLiteral("the catalogue is damaged"));
+        const auto rows = rowsOf(m_folder.catalogue(),
+            QStringLiteral("SELECT Clave, titulo, Observaciones, Front, back "
+                           "FROM Peliculas WHERE Clave <= %1 ORDER BY Clave")
+                .arg(crash::Films));
+        if (rows.size() != crash::Films)
+            return void(failure = QStringLiteral("films are missing"));
+        for (const QVariantList &row : rows) {
+            const int key = row[0].toInt();
+            QList<qint64> edits { m_expected.edit[key] };
+            if (inFlight.is("edit") && inFlight.number(1) == key)
+                edits << inFlight.seq(2);
+            const auto edit = std::find_if(edits.begin(), edits.end(), [&](qint64 seq) {
+                return row[1].toString() == crash::title(key, seq) && row[2].toString() == crash::notes(seq);
+            });
+            if (edit == edits.end())
+                return void(failure
+                    = QStringLiteral("film %1 holds %2 / %3").arg(key).arg(row[1].toString(), row[2].toString()));
+            m_expected.edit[key] = *edit;
+            for (int side = 1; side <= 2; ++side) {
+                const QVariant stored = row[2 + side];
+                const qint64 found = stored.isValid() ? crash::coverSeq(stored.toByteArray()) : 0;
+                const bool storing = inFlight.is("cover") && inFlight.number(1) == key && inFlight.number(2) == side;
+                if (found != m_expected.cover[key][side] && !(storing && found == inFlight.seq(3)))
+                    return void(
+                        failure = QStringLiteral("film %1 side %2 holds cover %3").arg(key).arg(side).arg(found));
+                m_expected.cover[key][side] = found;
+            }
+        }
+        const auto others = rowsOf(m_folder.catalogue(),
+            QStringLiteral("SELECT titulo, Observaciones, Front, back "
+                           "FROM Peliculas WHERE Clave > %1")
+                .arg(crash::Films));
+        for (const QVariantList &row : others)
+            if (row != QVariantList { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover, QVariant() })
+                return void(failure = QStringLiteral("a loaded film is incomplete"));
+        const int loaded = int(others.size());
+        if (loaded != m_expected.loaded && !(inFlight.is("load") && loaded == m_expected.loaded + 1))
+            return void(failure = QStringLiteral("%1 loaded films, %2 reported").arg(loaded).arg(m_expected.loaded));
+        m_expected.loaded = loaded;
+    }
+
+    void checkSettings(const InFlight &inFlight)
+    {
+        const QString file = m_folder.file(QStringLiteral("PELICULAS.INI"));
+        // Until start-up first made the file, the start-up is what may have been under way.
+        QList<QByteArray> allowed { m_expected.settings.value_or(
+            settingsContent(skinPath(QStringLiteral("chizh.skn")))) };
+        if (inFlight.is("skin"))
+            allowed << settingsContent(skinPath(QLatin1String(crash::SkinNames[inFlight.number(1)])));
+        if (!QFileInfo::exists(file)) {
+            if (m_expected.settings)
+                failure = QStringLiteral("the settings file is gone");
+            return;
+        }
+        const QByteArray content = readAll(file);
+        if (!allowed.contains(content))
+            return void(
+                failure = QStringLiteral("the settings file holds \"%1\"").arg(QString::fromLocal8Bit(content)));
+        m_expected.settings = content;
+    }
+
+    void checkExchangeFiles()
+    {
+        const QDir folder(m_folder.path());
+        static const QRegularExpression filmTitle(QStringLiteral("^Film (\\d)([ab])$"));
+        for (const QString &name : folder.entryList({ QStringLiteral("*.int") }, QDir::Files)) {
+            const QString file = folder.filePath(name);
+            const QString title = QFileInfo(name).completeBaseName();
+            if (rowsOf(file, QStringLiteral("PRAGMA integrity_check"))
+                != QList<QVariantList> { { QStringLiteral("ok") } })
+                return void(failure = name + QStringLiteral(" is damaged"));
+            const auto rows = rowsOf(file, QStringLiteral("SELECT titulo, Observaciones, Front, back FROM Peliculas"));
+            if (rows.size() != 1 || rows[0][0].toString() != title)
+                return void(failure = name + QStringLiteral(" does not hold its one film"));
+            const QVariantList &row = rows[0];
+            if (title == crash::LoadedTitle) {
+                if (row != QVariantList { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover, QVariant() })
+                    return void(failure = name + QStringLiteral(" is not the loaded film"));
+                continue;
+            }
+            // A film as it once was: notes of the edit that gave it this title, covers whole.
+            const QRegularExpressionMatch match = filmTitle.match(title);
+            const qint64 seq = row[1].toString().mid(1).toLongLong();
+            if (!match.hasMatch() || crash::title(match.captured(1).toInt(), seq) != title
+                || row[1].toString() != crash::notes(seq))
+                return void(failure = name + QStringLiteral(" holds notes %1").arg(row[1].toString()));
+            for (int side = 2; side <= 3; ++side)
+                if (row[side].isValid() && crash::coverSeq(row[side].toByteArray()) < 0)
+                    return void(failure = name + QStringLiteral(" holds a broken cover"));
+        }
+        leftovers = int(folder.entryList(QDir::Files)
+                            .filter(QRegularExpression(QStringLiteral("partial|\\.[A-Za-z0-9]{6}$")))
+                            .size());
+    }
+
+    void checkListing()
+    {
+        const QString file = m_folder.file(QStringLiteral("Peliculas.TXT"));
+        if (!QFileInfo::exists(file))
+            return;
+        static const QRegularExpression complete(
+            QStringLiteral("^Listado de Peliculas al dia .*\r\nTotal Peliculas = \\d+\r\n$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        if (!complete.match(QString::fromLocal8Bit(readAll(file))).hasMatch())
+            failure = QStringLiteral("Peliculas.TXT is incomplete");
+    }
+
+    int m_number;
+    ProgramFolderFixture m_folder;
+    QTemporaryDir m_side;
+    QString m_source;
+    const QByteArray m_sourceCover = crash::cover(0);
+    Expected m_expected;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+void TestCrashSafety::killedAtRandomMomentsLosesNothing()
+{
+    const int wanted = qEnvironmentVariableIntValue("VORNA_CRASH_KILLS") > 0
+        ? qEnvironmentVariableIntValue("VORNA_CRASH_KILLS")
+        : 520;
+    const int parallel = 8;
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    std::vector<std::unique_ptr<Slot>> all;
+    for (int i = 0; i < parallel; ++i)
+        all.push_back(std::make_unique<Slot>(i));
+
+    QEventLoop loop;
+    int started = 0, running = 0, survived = 0;
+    QString failure;
+    std::function<void(Slot &)> next = [&](Slot &slot) {
+        ++started;
+        ++running;
+        slot.start(started, random);
+        QObject::connect(&slot.process(), &QProcess::finished, &loop, [&, s = &slot] {
+            --running;
+            s->afterKill();
+            if (!s->failure.isEmpty() && failure.isEmpty())
+                failure = s->failure;
+            if (s->failure.isEmpty())
+                ++survived;
+            if (failure.isEmpty() && started < wanted)
+                QTimer::singleShot(0, &loop, [&, s] { next(*s); });
+            else if (running == 0)
+                loop.quit();
+        });
+    };
+    for (auto &slot : all)
+        next(*slot);
+    QTimer::singleShot(170000, &loop, [&] {
+        failure = QStringLiteral("the kills took too long");
+        loop.quit();
+    });
+    loop.exec();
+    for (auto &slot : all)
+        if (slot->process().state() != QProcess::NotRunning) {
+            slot->process().kill();
+            slot->process().waitForFinished();
+        }
+
+    int leftovers = 0, done = 0;
+    QMap<QString, int> killedIn;
+    for (auto &slot : all) {
+        leftovers += slot->leftovers;
+        done += slot->done;
+        for (auto it = slot->killedIn.cbegin(); it != slot->killedIn.cend(); ++it)
+            killedIn[it.key()] += it.value();
+    }
+    QStringList where;
+    for (auto it = killedIn.cbegin(); it != killedIn.cend(); ++it)
+        where << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    qInfo("%d kills survived with nothing lost, %d commands finished; killed in: %s", survived, done,
+        qPrintable(where.join(QStringLiteral(", "))));
+    qInfo("%d unfinished temporary files of killed commands lie in the program folders", leftovers);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(survived, wanted);
+}
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "TestCrashSafety.moc"
