@@ -31,7 +31,8 @@ struct Connection
 
 QList<QVariantList> rowsOf(const QString &file, const QString &sql)
 {
-    Connection connection(file, SQLITE_OPEN_READONLY);
+    // Read-write, so that a hot journal left by a killed program can be rolled back first.
+    Connection connection(file, SQLITE_OPEN_READWRITE);
     sqlite3_stmt *stmt = connection.prepare(sql);
     QList<QVariantList> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
