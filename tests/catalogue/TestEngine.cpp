@@ -22,6 +22,7 @@ private slots:
     void emptyView();
     void addEditDelete();
     void keysOnlyGrowAfterDeletes();
+    void readAheadColumns();
     void refusedValues_data();
     void refusedValues();
     void openFailures();
@@ -248,6 +249,36 @@ void TestEngine::addEditDelete()
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), err::UpdateWithoutEdit);
     }
+}
+
+void TestEngine::readAheadColumns()
+{
+    Data data;
+    data.setDatabaseName(m_folder->catalogue());
+    data.setRecordSource("SELECT * from peliculas ORDER BY Clave");
+    data.setReadAhead({"TITULO", "Vista"});
+    data.Refresh();
+    Recordset &rs = *data.Recordset();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("casablanca"));
+    QCOMPARE(rs.valueAt(2, "Vista"), QVariant(true));
+    QVERIFY(!rs.valueAt(3, "Observaciones").isValid()); // other columns are read as before
+
+    // What another program changes later is not seen; this record set's own changes are.
+    m_folder->exec("UPDATE Peliculas SET titulo = 'otro' WHERE Clave = 2");
+    QCOMPARE(rs.valueAt(1, "titulo").toString(), QStringLiteral("Ángel azul"));
+    rs.Edit();
+    rs.Fields("titulo").setValue("Casablanca");
+    rs.Update();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Casablanca"));
+    rs.AddNew();
+    rs.Fields("titulo").setValue("Nueva");
+    rs.Update();
+    QCOMPARE(rs.valueAt(rs.RecordCount() - 1, "titulo").toString(), QStringLiteral("Nueva"));
+    QCOMPARE(rs.valueAt(rs.RecordCount() - 1, "Vista"), QVariant(false));
+    rs.Delete(); // the first row, still the current one
+    rs.MoveNext();
+    QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Ángel azul"));
+    QCOMPARE(rs.RecordCount(), 9);
 }
 
 void TestEngine::keysOnlyGrowAfterDeletes()

@@ -23,7 +23,7 @@ void Data::Refresh()
             m_database = Database::open(m_databaseName);
         }
         if (!m_recordSource.isEmpty())
-            m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters);
+            m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
     } catch (...) {
         emit refreshed();
         throw;

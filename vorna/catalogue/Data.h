@@ -26,6 +26,9 @@ public:
     // A table name or a SELECT statement; parameters fill its "?" marks, in order.
     void setRecordSource(const QString &source, const QVariantList &parameters = {});
 
+    // Columns read with the row keys on each Refresh, for a walk over every row (see Recordset).
+    void setReadAhead(const QStringList &columns) { m_readAhead = columns; }
+
     // Opens the database named, runs the record source and makes its first row current. With no
     // database name the binding lets go of its file and has no record set.
     void Refresh();
@@ -44,6 +47,7 @@ private:
     QString m_databaseName;
     QString m_recordSource;
     QVariantList m_parameters;
+    QStringList m_readAhead;
     std::shared_ptr<Database> m_database;
     std::unique_ptr<vorna::Recordset> m_recordset;
 };

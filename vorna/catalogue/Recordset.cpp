@@ -59,17 +59,32 @@ void Field::AppendChunk(const QByteArray &bytes) const
     m_recordset.appendChunk(m_column, bytes);
 }
 
-Recordset::Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters)
+Recordset::Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters,
+                     const QStringList &readAhead)
     : m_database(std::move(database))
 {
     const KeyStatement key = keyStatement(source);
     m_table = m_database->table(key.table);
-    Statement keys(m_database->handle(), "SELECT rowid FROM " + quoted(m_table.name) + ' ' + key.sql);
+    QByteArray selected = "rowid";
+    for (const QString &name : readAhead) {
+        const int index = column(name);
+        m_readAhead[index];
+        selected += ", " + quoted(m_table.columns[index].name);
+    }
+    Statement keys(m_database->handle(), "SELECT " + selected + " FROM " + quoted(m_table.name) + ' ' + key.sql);
     for (int i = 0; i < parameters.size(); ++i)
         keys.bind(i + 1, parameters[i]);
     StatementUse use(keys);
-    while (keys.step())
+    while (keys.step()) {
         m_keys.push_back(keys.columnInt64(0));
+        int at = 1;
+        for (auto &[index, values] : m_readAhead) {
+            QVariant value = keys.column(at++);
+            if (m_table.columns[index].yesNo && value.isValid())
+                value = QVariant(value.toLongLong() != 0);
+            values.push_back(std::move(value));
+        }
+    }
     m_position = m_keys.empty() ? -1 : 0;
 }
 
@@ -114,6 +129,19 @@ QVariant Recordset::read(qint64 key, int column)
     return value;
 }
 
+QVariant Recordset::stored(int position, int column)
+{
+    if (auto ahead = m_readAhead.find(column); ahead != m_readAhead.end())
+        return ahead->second[size_t(position)];
+    return read(m_keys[size_t(position)], column);
+}
+
+void Recordset::reloadReadAhead(int position)
+{
+    for (auto &[index, values] : m_readAhead)
+        values[size_t(position)] = read(m_keys[size_t(position)], index);
+}
+
 QVariant Recordset::value(const QString &name)
 {
     const int index = column(name);
@@ -123,14 +151,15 @@ QVariant Recordset::value(const QString &name)
         if (m_editMode == EditMode::AddNew)
             return QVariant();
     }
-    return read(currentKey(), index);
+    currentKey();
+    return stored(m_position, index);
 }
 
 QVariant Recordset::valueAt(int position, const QString &name)
 {
     if (position < 0 || position >= RecordCount())
         throw RuntimeError::of(err::NoCurrentRecord);
-    return read(m_keys[size_t(position)], column(name));
+    return stored(position, column(name));
 }
 
 void Recordset::moveTo(int position)
@@ -230,6 +259,9 @@ void Recordset::Update()
             insert.bind(bindIndex++, value);
         insert.step();
         m_keys.push_back(sqlite3_last_insert_rowid(db));
+        for (auto &[index, values] : m_readAhead)
+            values.emplace_back();
+        reloadReadAhead(RecordCount() - 1);
         m_editMode = EditMode::None;
         m_pending.clear();
         // The row that was current before AddNew stays current.
@@ -250,6 +282,7 @@ void Recordset::Update()
         update.step();
         if (sqlite3_changes(db) == 0)
             throw RuntimeError::of(err::RecordDeleted);
+        reloadReadAhead(m_position);
     }
     m_editMode = EditMode::None;
     m_pending.clear();
@@ -273,6 +306,8 @@ void Recordset::Delete()
     const int position = m_position;
     emit rowAboutToBeRemoved(position);
     m_keys.erase(m_keys.begin() + position);
+    for (auto &[index, values] : m_readAhead)
+        values.erase(values.begin() + position);
     m_editMode = EditMode::None;
     m_pending.clear();
     m_currentDeleted = true;

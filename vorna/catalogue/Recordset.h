@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -46,7 +47,10 @@ class Recordset : public QObject
 
 public:
     // Runs the statement: a table name, or "SELECT * FROM <table> ..." with its parameters.
-    Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters = {});
+    // Read-ahead columns are read with the keys, for a walk over every row: they hold their
+    // values of that moment and this record set's own changes.
+    Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters = {},
+              const QStringList &readAhead = {});
     ~Recordset() override;
 
     int RecordCount() const { return int(m_keys.size()); }
@@ -91,6 +95,8 @@ private:
     friend class Field;
     int column(const QString &name) const;
     QVariant read(qint64 key, int column);
+    QVariant stored(int position, int column);
+    void reloadReadAhead(int position);
     qint64 currentKey() const;
     void assign(int column, const QVariant &value);
     void appendChunk(int column, const QByteArray &bytes);
@@ -104,6 +110,7 @@ private:
     EditMode m_editMode = EditMode::None;
     std::map<int, QVariant> m_pending; // column -> value of the row being edited
     QHash<int, std::shared_ptr<Statement>> m_readers; // column -> "SELECT col ... WHERE rowid = ?"
+    std::map<int, std::vector<QVariant>> m_readAhead;  // column -> its value in each row
 };
 
 } // namespace vorna

@@ -29,6 +29,7 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
 
     auto open = [&](const QString &statement) {
         cursor.setRecordSource(statement);
+        cursor.setReadAhead({QStringLiteral("titulo")});
         cursor.Refresh();
         replaced = false;
         if (!cursor.Recordset())
