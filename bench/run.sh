@@ -11,7 +11,7 @@ cmake --build build-release
 export QT_QPA_PLATFORM=offscreen
 log=build-release/bench.log
 : >"$log"
-for bench in build-release/bench/bench_*; do
+for bench in $(find build-release/bench -maxdepth 1 -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")" | tee -a "$log"
   "$bench" >>"$log"
 done
