@@ -27,6 +27,15 @@ std::optional<QByteArray> decodeStrict(const QByteArray &text, qsizetype expecte
             != 0
         || end != text.constData() + text.size() || qsizetype(length) != expected)
         return std::nullopt;
+    // The decoder takes some bytes above 0x7f for base64 letters: only the one text that the bytes
+    // encode to is accepted.
+    QByteArray canonical(qsizetype(sodium_base64_ENCODED_LEN(size_t(expected), sodium_base64_VARIANT_ORIGINAL)), '\0');
+    sodium_bin2base64(canonical.data(), size_t(canonical.size()),
+        reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()),
+        sodium_base64_VARIANT_ORIGINAL);
+    canonical.chop(1); // the terminating zero
+    if (canonical != text)
+        return std::nullopt;
     return bytes;
 }
 

@@ -158,16 +158,27 @@ QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults
 
 void printHeader()
 {
-    std::printf("%-58s %12s %12s %8s %10s %10s  %s\n", "operation", "ms", "baseline ms", "ratio", "peak MB",
-                "base MB", "goal");
+    std::printf("| operation | figure | baseline | ratio | goal |\n|---|---:|---:|---:|---|\n");
 }
 
-void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &goal)
+void printRow(const Row &row)
 {
-    std::printf("%-58s %12.2f %12.2f %8.2f %10.1f %10.1f  %s\n", qPrintable(operation), figure.milliseconds,
-                baseline.milliseconds, figure.milliseconds / baseline.milliseconds, figure.peakMegabytes,
-                baseline.peakMegabytes, qPrintable(goal));
+    // Whole numbers for counts and rates, two decimals for times and sizes.
+    const int decimals = row.unit == QLatin1String("bytes") || row.unit == QLatin1String("films/s") ? 0 : 2;
+    const QString ratio = row.baseline != 0 ? QString::number(row.figure / row.baseline, 'f', 2) : QStringLiteral("-");
+    std::printf("| %s | %s %s | %s %s | %s | %s |\n", qPrintable(row.operation),
+                qPrintable(QString::number(row.figure, 'f', decimals)), qPrintable(row.unit),
+                qPrintable(QString::number(row.baseline, 'f', decimals)), qPrintable(row.unit), qPrintable(ratio),
+                qPrintable(row.goal));
     std::fflush(stdout);
+}
+
+void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &timeGoal,
+              const QString &memoryGoal)
+{
+    printRow({operation, figure.milliseconds, baseline.milliseconds, QStringLiteral("ms"), timeGoal});
+    printRow({operation + QStringLiteral(", peak memory"), figure.peakMegabytes, baseline.peakMegabytes,
+              QStringLiteral("MB"), memoryGoal});
 }
 
 } // namespace vorna::bench

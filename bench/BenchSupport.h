@@ -27,8 +27,23 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
 // The catalogue sizes named on the command line, or the defaults when none is.
 QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults);
 
-// One line of a result table: operation, figure, baseline, ratio, goal.
+// One row of the result table: an operation's figure beside its baseline measured in the same
+// run, both in one unit ("ms", "MB", "films/s", "bytes"), and the goal it is held to.
+struct Row
+{
+    QString operation;
+    double figure;
+    double baseline;
+    QString unit;
+    QString goal = QStringLiteral("-");
+};
+
+// The table is Markdown, so that every benchmark's rows join into one table: operation, figure,
+// baseline, ratio (figure / baseline), goal.
 void printHeader();
-void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &goal);
+void printRow(const Row &row);
+// A measured operation: a row for its time and one for its peak memory.
+void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &timeGoal,
+              const QString &memoryGoal = QStringLiteral("-"));
 
 } // namespace vorna::bench

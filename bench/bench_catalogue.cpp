@@ -86,7 +86,8 @@ int main(int argc, char *argv[])
                                                                          : source.toUtf8();
             const Measure baseline = measure([&] { bare(catalogue, sql); });
             printRow(QStringLiteral("%1 films: Refresh %2").arg(films).arg(source), ours, baseline,
-                     films == 100000 ? QStringLiteral("ratio <= 1.5, peak < 150 MB") : QStringLiteral("-"));
+                     films == 100000 ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-"),
+                     films == 100000 ? QStringLiteral("< 150 MB") : QStringLiteral("-"));
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 // Each figure is printed beside a baseline measured in the same run: for the row change the
 // plain way (full decode, then a scaled draw), for the scroll a model that caches whole rows as
 // a generic SQL table model does.
+#include "bench/BenchSupport.h"
 #include "common/Desktop.h"
 #include "common/ProgramFolder.h"
 #include "ui_Form1.h"
@@ -177,11 +178,10 @@ void rowChange()
         }
         plain.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("row change, two covers of %.2f and %.2f MB (%dx%d JPEG), median of %d:\n",
-                covers[0].size() / 1048576.0, covers[1].size() / 1048576.0, 1500, 1100, Runs);
-    std::printf("  LEE (read, temp file, decode at box size, stretched draw): %8.2f ms\n", median(ours));
-    std::printf("  baseline (read, temp file, full decode, scaled draw):     %8.2f ms\n", median(plain));
-    std::printf("  ratio: %.2f\n", median(ours) / median(plain));
+    std::printf("row change: covers of %.2f and %.2f MB (%dx%d JPEG), median of %d runs\n", covers[0].size() / 1048576.0,
+                covers[1].size() / 1048576.0, 1500, 1100, Runs);
+    bench::printRow({QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: full decode, scaled draw)"),
+                     median(ours), median(plain), QStringLiteral("ms")});
 }
 
 // A model that reads whole rows ("SELECT *") in order and keeps every row it has read, covers
@@ -314,18 +314,19 @@ void scroll()
         grid.setModel(nullptr);
         sqlite3_close(db);
     }
-    std::printf("scrolling the grid top to bottom a page at a time, %d films with covers of 2 x %d bytes:\n", Films,
-                CoverBytes);
-    auto line = [](const char *what, const Scroll &s) {
-        std::printf("  %-30s %6d pages %7.0f ms (%5.3f ms a page), cover bytes read %10lld, peak memory %6.1f MB "
-                    "(+%.1f MB)\n",
-                    what, s.pages, s.ms, s.ms / s.pages, static_cast<long long>(s.coverBytes), s.peakKiB / 1024.0,
-                    (s.peakKiB - s.startKiB) / 1024.0);
-    };
-    line("DBGrid1 over the record set:", ours);
-    line("baseline, whole rows cached:", baseline);
-    std::printf("  ratio: time a page %.2f, memory growth %.4f\n", (ours.ms / ours.pages) / (baseline.ms / baseline.pages),
-                double(ours.peakKiB - ours.startKiB) / double(std::max(1L, baseline.peakKiB - baseline.startKiB)));
+    std::printf("grid scroll: top to bottom a page at a time, %d films with covers of 2 x %d bytes, %d pages\n", Films,
+                CoverBytes, ours.pages);
+    const QString scrolling = QStringLiteral("grid scroll, 100,000 films: ");
+    const QString wholeRows = QStringLiteral(" (baseline: whole rows cached)");
+    bench::printRow({scrolling + QStringLiteral("time a page") + wholeRows, ours.ms / ours.pages,
+                     baseline.ms / baseline.pages, QStringLiteral("ms")});
+    bench::printRow({scrolling + QStringLiteral("bytes read from covers"), double(ours.coverBytes),
+                     double(baseline.coverBytes), QStringLiteral("bytes"), QStringLiteral("0")});
+    bench::printRow({scrolling + QStringLiteral("peak memory"), ours.peakKiB / 1024.0, baseline.peakKiB / 1024.0,
+                     QStringLiteral("MB")});
+    bench::printRow({scrolling + QStringLiteral("memory growth during the scroll"),
+                     (ours.peakKiB - ours.startKiB) / 1024.0, (baseline.peakKiB - baseline.startKiB) / 1024.0,
+                     QStringLiteral("MB")});
 }
 
 } // namespace
@@ -337,6 +338,7 @@ int main(int argc, char *argv[])
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication application(argc, argv);
+    bench::printHeader();
     rowChange();
     scroll();
     return 0;

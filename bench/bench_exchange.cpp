@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -114,15 +113,16 @@ int main(int argc, char *argv[])
                                      },
                                      2);
         const Measure baseline = measure([&] { bareExport(folder); }, {}, 2);
-        printRow(QStringLiteral("%1 films: Genera_Todos_INT").arg(films), ours, baseline,
-                 QStringLiteral("ratio <= 1.25 (rate >= 0.8 of bare)"));
-        const double rate = films / (ours.milliseconds / 1000.0), bareRate = films / (baseline.milliseconds / 1000.0);
-        std::printf("    %d films: %.0f films/s, bare %.0f films/s, rate ratio %.2f (goal >= 0.80), peak %.1f MB\n",
-                    films, rate, bareRate, rate / bareRate, ours.peakMegabytes);
+        printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert)").arg(films), ours,
+                 baseline, QStringLiteral("-"));
+        printRow({QStringLiteral("%1 films: Genera_Todos_INT rate").arg(films), films / (ours.milliseconds / 1000.0),
+                  films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"), QStringLiteral("ratio >= 0.80")});
         peaks << ours.peakMegabytes;
     }
     if (peaks.size() > 1)
-        std::printf("    peak memory %.1f MB at %d films, %.1f MB at %d films (goal: no growth with the films)\n",
-                    peaks.first(), sizes.first(), peaks.last(), sizes.last());
+        printRow({QStringLiteral("Genera_Todos_INT peak memory, %1 films (baseline: at %2 films)")
+                      .arg(sizes.last())
+                      .arg(sizes.first()),
+                  peaks.last(), peaks.first(), QStringLiteral("MB"), QStringLiteral("ratio <= 1.10 (no growth)")});
     return 0;
 }

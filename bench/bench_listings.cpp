@@ -1,5 +1,6 @@
 // The text listing of 100,000 films beside a bare SQLite query writing the same titles, and the
 // time to the first report page for 10,000 films beside a bare query of the same rows.
+#include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/Database.h"
@@ -114,12 +115,6 @@ QByteArrayList fileLines(const QString &path)
     return file.readAll().split('\n');
 }
 
-void figure(const char *what, double ms, const char *baseline, double baselineMs)
-{
-    std::printf(
-        "%-48s %9.1f ms   baseline (%s) %9.1f ms   ratio %.2f\n", what, ms, baseline, baselineMs, ms / baselineMs);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -128,6 +123,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     vorna::QtDesktop desktop;
+    vorna::bench::printHeader();
 
     {
         QTemporaryDir dir;
@@ -146,7 +142,8 @@ int main(int argc, char *argv[])
         const QByteArrayList bareLines = fileLines(folder + "/bare.txt");
         const bool same
             = lines.mid(2, 100000) == bareLines.mid(0, 100000) && lines.mid(100000 + 4, 6) == bareLines.mid(100000, 6);
-        figure("text listing, 100,000 films", listing, "bare SQLite query", bare);
+        vorna::bench::printRow({QStringLiteral("text listing, 100,000 films (baseline: bare SQLite query)"), listing, bare,
+                  QStringLiteral("ms"), QStringLiteral("ratio <= 2")});
         std::printf("  same titles in the same order: %s\n", same ? "yes" : "NO");
     }
     {
@@ -170,8 +167,10 @@ int main(int argc, char *argv[])
         const double allPages = best([&] { runReport(false); });
         size_t rows = 0;
         const double bare = best([&] { rows = bareReportRows(folder + "/peliculas.mdb"); });
-        figure("report, first page of 10,000 films", firstPage, "bare SQLite query of its rows", bare);
-        figure("report, all pages of 10,000 films", allPages, "bare SQLite query of its rows", bare);
+        vorna::bench::printRow({QStringLiteral("report, first page of 10,000 films (baseline: bare SQLite query of its rows)"),
+                  firstPage, bare, QStringLiteral("ms")});
+        vorna::bench::printRow({QStringLiteral("report, all pages of 10,000 films (baseline: the same query)"), allPages, bare,
+                  QStringLiteral("ms")});
         std::printf("  %d pages, %zu rows\n", pages, rows);
     }
     return 0;

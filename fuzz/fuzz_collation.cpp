@@ -21,10 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (QString::fromUtf8(lower).toUpper() == QString::fromUtf8(upper) && lower.size() == upper.size()
         && QString::fromUtf8(text, n).toUtf8() == QByteArray(text, n)
         && vorna::compareText(lower.constData(), int(lower.size()), upper.constData(), int(upper.size())) != 0) {
-        // Case-only differences compare equal for letters whose cases map one to one.
+        // Case-only differences compare equal for letters whose cases map one to one; a letter
+        // whose upper case is longer ("ß" to "SS") is another text.
         bool simple = true;
-        for (const QChar c : QString::fromUtf8(lower))
-            simple &= QChar::toUpper(c.unicode()) != c.unicode() ? QChar::toLower(QChar::toUpper(c.unicode())) == c.unicode() : true;
+        for (const QChar c : QString::fromUtf8(lower)) {
+            const char32_t upperCase = QChar::toUpper(c.unicode());
+            simple &= QString(c).toUpper() == QString(QChar(upperCase))
+                && (upperCase == c.unicode() || QChar::toLower(upperCase) == c.unicode());
+        }
         if (simple)
             std::abort();
     }

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (!vorna::likeMatches(second + first + second, pattern))
         std::abort();
-    if (!first.isEmpty() && !vorna::likeMatches(first.toUpper(), vorna::containsPattern(first.toLower()))
-        && first.toUpper().toLower() == first.toLower())
+    // Letter case is ignored where each letter's cases are one letter each ("İ" lowers to two).
+    const QString upper = first.toUpper(), lower = first.toLower();
+    if (!first.isEmpty() && upper.size() == first.size() && lower.size() == first.size()
+        && upper.toLower() == lower && !vorna::likeMatches(upper, vorna::containsPattern(lower)))
         std::abort();
     return 0;
 }

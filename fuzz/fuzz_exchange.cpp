@@ -1,0 +1,32 @@
+// The exchange loader on any file bytes: the film, or the unrecognised-format or no-current-record
+// error; the file is left as it was and nothing is written beside it.
+#include "FuzzFile.h"
+#include "common/RuntimeError.h"
+#include "vorna/exchange/ExchangeReader.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString path = vorna::fuzz::writeFuzzFile("received.int", bytes);
+    try {
+        const vorna::exchange::ExchangeFilm film = vorna::exchange::readExchangeFile(path);
+        for (const QVariant &text : {film.titulo, film.Observaciones})
+            if (text.isValid() && text.typeId() != QMetaType::QString)
+                std::abort();
+        for (const QVariant &cover : {film.Front, film.back})
+            if (cover.isValid() && cover.typeId() != QMetaType::QByteArray)
+                std::abort();
+    } catch (const vorna::RuntimeError &error) {
+        if (error.number() != vorna::err::NotADatabase && error.number() != vorna::err::NoCurrentRecord)
+            std::abort();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
+        std::abort();
+    for (const char *beside : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + QLatin1String(beside)))
+            std::abort();
+    return 0;
+}
