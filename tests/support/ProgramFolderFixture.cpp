@@ -17,7 +17,9 @@ QString ProgramFolderFixture::builtProgramFolder()
 }
 
 ProgramFolderFixture::ProgramFolderFixture()
+    : m_path(m_parent.filePath(QStringLiteral("programa")))
 {
+    QDir().mkpath(m_path);
     const QDir built(builtProgramFolder());
     for (const QString &name : {QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"),
                                 QStringLiteral("listado.rpt")})
@@ -32,7 +34,7 @@ ProgramFolderFixture::ProgramFolderFixture()
 
 QString ProgramFolderFixture::file(const QString &name) const
 {
-    return m_dir.filePath(name);
+    return QDir(m_path).filePath(name);
 }
 
 qint64 ProgramFolderFixture::addFilm(const QVariantMap &columns) const

@@ -7,13 +7,14 @@
 namespace vorna::test {
 
 // A fresh program folder for one test: a copy of the built one's catalogue, exchange template
-// and skins in a temporary folder, removed afterwards.
+// and skins in a temporary folder of its own (so that its parent holds nothing else), removed
+// afterwards.
 class ProgramFolderFixture
 {
 public:
     ProgramFolderFixture();
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
     QString file(const QString &name) const;
     QString catalogue() const { return file(QStringLiteral("peliculas.mdb")); }
 
@@ -28,7 +29,8 @@ public:
     static QString builtProgramFolder();
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_parent;
+    QString m_path;
 };
 
 // A file's bytes, and writing bytes to a file.
