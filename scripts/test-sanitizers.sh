@@ -11,4 +11,6 @@ cmake --build build-asan
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The crash test's full count of kills runs in the main suite; here fewer do, as each is slower.
+export VORNA_CRASH_KILLS=150
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
