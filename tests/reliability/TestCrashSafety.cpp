@@ -305,10 +305,11 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
     bool outOfTime = false;
     QTimer::singleShot(200000, &loop, [&] { outOfTime = true; });
     QString failure;
-    std::function<void(Slot &)> next = [&](Slot &slot) {
-        ++started;
+    // A run is counted when it is scheduled, so that finishes handled together cannot start more
+    // runs than wanted.
+    std::function<void(Slot &, int)> next = [&](Slot &slot, int number) {
         ++running;
-        slot.start(started, random);
+        slot.start(number, random);
         QObject::connect(&slot.process(), &QProcess::finished, &loop, [&, s = &slot] {
             --running;
             s->afterKill();
@@ -316,14 +317,16 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
                 failure = s->failure;
             if (s->failure.isEmpty())
                 ++survived;
-            if (failure.isEmpty() && started < wanted && !outOfTime)
-                QTimer::singleShot(0, &loop, [&, s] { next(*s); });
+            if (failure.isEmpty() && started < wanted && !outOfTime) {
+                const int number = ++started;
+                QTimer::singleShot(0, &loop, [&, s, number] { next(*s, number); });
+            }
             else if (running == 0)
                 loop.quit();
         });
     };
     for (auto &slot : all)
-        next(*slot);
+        next(*slot, ++started);
     QTimer::singleShot(500000, &loop, [&] {
         failure = QStringLiteral("a worker hung");
         loop.quit();
