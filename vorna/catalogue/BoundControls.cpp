@@ -83,6 +83,9 @@ void BoundControls::load()
             }
         }
         show(binding, value);
+        // Without a current row there is nothing to edit.
+        if (binding.widget)
+            binding.widget->setEnabled(current);
     }
     m_loading = false;
 }

@@ -28,7 +28,7 @@ public:
     void bind(QLineEdit *edit, const QString &column);
     void bind(QPlainTextEdit *edit, const QString &column);
 
-    // Shows the current row's values; no current row shows nothing.
+    // Shows the current row's values; no current row shows nothing, with the controls disabled.
     void load();
 
     // True when a control holds a change not yet stored.

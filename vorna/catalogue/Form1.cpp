@@ -5,12 +5,15 @@
 #include "common/Desktop.h"
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
+#include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/SettingsFile.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
@@ -66,9 +69,10 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Check1, QStringLiteral("Vista"));
     m_bound.bind(m_ui->Text1, QStringLiteral("Prestamo"));
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
+    setUpNotesKeys();
     setUpCovers();
 
-    connect(m_ui->Salir, &QAction::triggered, this, &Form1::Salir_Click);
+    onTriggered(m_ui->Salir, &Form1::Salir_Click);
     connectViews();
     onTriggered(m_ui->Seleccionar, &Form1::Seleccionar_Click);
     connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
@@ -139,6 +143,8 @@ QString Form1::programFile(const QString &name) const
 
 void Form1::runCommand(const std::function<void()> &command)
 {
+    // A cell still being edited keeps its text as the row's change before any command runs.
+    m_grid->commitEditor();
     try {
         command();
     } catch (const RuntimeError &error) {
@@ -210,7 +216,42 @@ void Form1::totaliza()
 
 void Form1::Salir_Click()
 {
-    m_desktop.endProgram();
+    // The current row's changes are stored first; a refused one has been reported and the
+    // window stays open with what was typed.
+    if (storeBeforeClosing())
+        m_desktop.endProgram();
+}
+
+bool Form1::storeBeforeClosing()
+{
+    return !m_startupDone || m_grid->commitEditorAndRow();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (storeBeforeClosing())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Form1::setUpNotesKeys()
+{
+    // Tab moves on to the next control, as everywhere in the window; Ctrl+Tab types a tab.
+    m_ui->Text2->setTabChangesFocus(true);
+    m_ui->Text2->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->Text2 && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if (press->key() == Qt::Key_Tab && press->modifiers() == Qt::ControlModifier) {
+            m_ui->Text2->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace vorna

@@ -48,6 +48,7 @@ public:
     // Panel 1: the number of rows of Data1's view.
     void totaliza();
 
+    // Stores the current row's changes, then ends the program; a refused change keeps it open.
     void Salir_Click();
 
     // Views and searches: each replaces Data1's view and shows its count.
@@ -132,11 +133,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpStatusBar();
     void setUpGrid();
     void setUpFonts();
+    void setUpNotesKeys();
+    bool storeBeforeClosing();
     void startUp();
     void connectViews();
     void showView(const QString &statement, const QVariantList &parameters = {});

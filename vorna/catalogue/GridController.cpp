@@ -17,7 +17,8 @@
 
 namespace vorna {
 
-// Tells the grid when the user starts typing on the new-row line.
+// Tells the grid when the user starts typing on the new-row line. Return in a cell editor
+// moves on to the next cell, as Tab does.
 class NewRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -29,6 +30,26 @@ public:
         if (auto *line = qobject_cast<QLineEdit *>(editor); line && m_grid.m_model.isNewRowLine(index.row()))
             connect(line, &QLineEdit::textEdited, &m_grid, [this] { m_grid.typingOnNewRow(); });
         return editor;
+    }
+
+    void commitAndClose(QWidget *editor, EndEditHint hint = NoHint)
+    {
+        emit commitData(editor);
+        emit closeEditor(editor, hint);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitAndClose(editor, EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
@@ -44,8 +65,9 @@ GridController::GridController(QTableView &grid, RecordsetModel &model, Data &da
     , m_bound(bound)
     , m_desktop(desktop)
     , m_title(std::move(title))
+    , m_delegate(new NewRowDelegate(*this))
 {
-    m_grid.setItemDelegate(new NewRowDelegate(*this));
+    m_grid.setItemDelegate(m_delegate);
     m_grid.installEventFilter(this);
     // A header click sorts; it does not select the column.
     QHeaderView *header = m_grid.horizontalHeader();
@@ -72,14 +94,23 @@ void GridController::currentChanged(const QModelIndex &current)
     if (m_moving || !current.isValid())
         return;
     const int row = current.row();
-    if (row != m_row) {
-        if (m_row >= 0 && !commitRow())
-            return backTo(m_row, current.column());
-        m_row = row;
-        m_addNewAnnounced = false;
-        moveRecordset(row);
-        m_model.setCurrentRow(row);
+    if (row == m_row) {
+        // A film being typed on the new-row line keeps the frames disabled until it is left.
+        if (!m_addNewAnnounced)
+            emit RowColChange();
+        return;
     }
+    if (m_row >= 0 && !commitRow())
+        return backTo(m_row, current.column());
+    enterRow(row);
+}
+
+void GridController::enterRow(int row)
+{
+    m_row = row;
+    m_addNewAnnounced = false;
+    moveRecordset(row);
+    m_model.setCurrentRow(row);
     emit RowColChange();
 }
 
@@ -115,8 +146,12 @@ bool GridController::commitRow()
     const bool cells = m_model.hasPending() && m_model.pendingRow() == m_row;
     if (!recordset || m_row < 0 || (!cells && !m_bound.isDirty()))
         return true;
+    // Only a title typed on the new-row line begins a new film.
+    const bool newFilm = m_model.isNewRowLine(m_row);
+    if (newFilm && !cells)
+        return true;
     try {
-        if (m_model.isNewRowLine(m_row))
+        if (newFilm)
             recordset->AddNew();
         else
             recordset->Edit();
@@ -129,6 +164,9 @@ bool GridController::commitRow()
         if (recordset->editMode() != Recordset::EditMode::None)
             recordset->CancelUpdate();
         dataError(error.number(), error.description());
+        // A film another program deleted can take no change: what was typed for it goes.
+        if (error.number() == err::RecordDeleted)
+            undoRow();
         return false;
     }
     m_model.dropPending();
@@ -140,6 +178,65 @@ void GridController::undoRow()
 {
     m_model.dropPending();
     m_bound.load();
+}
+
+void GridController::commitEditor()
+{
+    if (QWidget *editor = m_grid.indexWidget(m_grid.currentIndex()))
+        m_delegate->commitAndClose(editor);
+}
+
+bool GridController::commitEditorAndRow()
+{
+    commitEditor();
+    return commitRow();
+}
+
+bool GridController::newFilmBegun() const
+{
+    return m_model.isNewRowLine(m_row) && m_model.hasPending() && m_model.pendingRow() == m_row;
+}
+
+bool GridController::storeNewFilm(bool stayOnIt)
+{
+    commitEditor();
+    if (!newFilmBegun())
+        return false;
+    const int film = m_row;
+    const int column = std::max(m_grid.currentIndex().column(), 0);
+    if (!commitRow())
+        return false;
+    // The film has taken the new-row line's place, and a fresh new-row line follows it, ready
+    // for the next title.
+    m_moving = true;
+    if (stayOnIt)
+        m_grid.setCurrentIndex(m_model.index(film, column));
+    else
+        m_grid.setCurrentIndex(m_model.index(film + 1, 0));
+    const int target = stayOnIt ? film : film + 1;
+    m_moving = false;
+    enterRow(target);
+    return true;
+}
+
+bool GridController::leaveByTab()
+{
+    // Tab leaves the grid for the next control; a film typed on the new-row line is stored
+    // first and stays current, so that its details can be filled in.
+    return newFilmBegun() && !storeNewFilm(true);
+}
+
+void GridController::moveToNextCell()
+{
+    const QModelIndex current = m_grid.currentIndex();
+    if (!current.isValid())
+        return;
+    if (current.column() + 1 < m_model.columnCount())
+        m_grid.setCurrentIndex(current.siblingAtColumn(current.column() + 1));
+    else if (m_model.isNewRowLine(current.row()))
+        storeNewFilm(false);
+    else
+        m_grid.setCurrentIndex(m_model.index(current.row() + 1, 0));
 }
 
 void GridController::dataError(int number, const QString &description)
@@ -169,10 +266,8 @@ bool GridController::deleteSelectedRows()
         return false;
     // From the bottom up, so that the rows still to go keep their numbers.
     std::sort(rows.begin(), rows.end(), std::greater<>());
-    // The current row's changes go with it; another row's are stored first.
-    if (rows.contains(m_row))
-        m_model.dropPending();
-    else if (!commitRow())
+    // Another row's changes are stored first; the current row's go only with the row itself.
+    if (!rows.contains(m_row) && !commitRow())
         return true;
 
     bool deleted = false;
@@ -212,16 +307,31 @@ bool GridController::deleteSelectedRows()
 
 void GridController::headerClicked(int column)
 {
-    if (commitRow())
+    if (commitEditorAndRow())
         emit HeadClick(column);
 }
 
 bool GridController::eventFilter(QObject *watched, QEvent *event)
 {
-    // While a cell is being edited its editor has the focus and the keys are its own.
-    if (watched != &m_grid || event->type() != QEvent::KeyPress || !m_grid.hasFocus())
+    if (watched != &m_grid || event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const int key = press->key();
+    // Down from a film typed on the new-row line, also out of its open editor, stores it.
+    if (key == Qt::Key_Down && press->modifiers() == Qt::NoModifier && m_model.isNewRowLine(m_row)) {
+        storeNewFilm(false);
+        return true;
+    }
+    // While a cell is being edited its editor has the focus and the other keys are its own.
+    if (!m_grid.hasFocus())
+        return false;
+    const bool plain = !(press->modifiers() & ~Qt::KeypadModifier);
+    if (key == Qt::Key_Tab && plain)
+        return leaveByTab();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        moveToNextCell();
+        return true;
+    }
     if (key == Qt::Key_Delete)
         return deleteSelectedRows();
     if (key == Qt::Key_Escape && (m_model.hasPending() || m_bound.isDirty())) {

@@ -11,13 +11,16 @@ namespace vorna {
 class BoundControls;
 class Data;
 class Desktop;
+class NewRowDelegate;
 class RecordsetModel;
 
 // The behaviour of the record grid bound to a binding: the current cell follows the binding's
 // current row, what the user changes in a row (in its cells or in the detail controls) is
 // stored when the user leaves the row, a title typed on the new-row line adds a film, rows
 // selected by their record selectors are deleted with the Delete key, and Escape drops the
-// current row's changes. The window hears the grid's events through the signals.
+// current row's changes. Return and Tab move to the next cell; past the last cell Return goes
+// to the next row and Tab to the next control, and Down, Return or Tab from a film typed on
+// the new-row line store it. The window hears the grid's events through the signals.
 class GridController : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,10 @@ public:
     bool commitRow();
     // Drops the current row's changes.
     void undoRow();
+    // Closes an open cell editor, keeping its text as the row's pending change.
+    void commitEditor();
+    // Both: what every command does before it runs, and closing before the program ends.
+    bool commitEditorAndRow();
 
     // The grid row whose film is current (the new-row line included), -1 before the first.
     int currentRow() const { return m_row; }
@@ -55,9 +62,14 @@ private:
     friend class NewRowDelegate;
     void attach();
     void currentChanged(const QModelIndex &current);
+    void enterRow(int row);
     void moveRecordset(int row);
     void backTo(int row, int column);
     void typingOnNewRow();
+    bool newFilmBegun() const;
+    bool storeNewFilm(bool stayOnIt);
+    bool leaveByTab();
+    void moveToNextCell();
     bool deleteSelectedRows();
     void headerClicked(int column);
 
@@ -67,6 +79,7 @@ private:
     BoundControls &m_bound;
     Desktop &m_desktop;
     QString m_title;
+    NewRowDelegate *m_delegate;
     int m_row = -1;
     bool m_moving = false; // the grid's current cell is being set by this class
     bool m_addNewAnnounced = false;
