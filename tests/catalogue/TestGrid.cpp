@@ -33,6 +33,7 @@ private slots:
     void editsAreStoredWhenLeavingTheRow();
     void refusedValueIsReportedAndNothingIsLost();
     void escapeDropsTheRowsChanges();
+    void editOfAFilmDeletedElsewhereIsDropped();
     void scrollingReadsOnlyVisibleTitlesAndNoCover();
 
 private:
@@ -334,6 +335,28 @@ void TestGrid::escapeDropsTheRowsChanges()
     clickCell(1);
     QCOMPARE(stored("titulo").first(), QVariant("Casablanca"));
     QCOMPARE(stored("Prestamo").first(), QVariant("Ana"));
+}
+
+void TestGrid::editOfAFilmDeletedElsewhereIsDropped()
+{
+    openForm();
+    typeIntoCell("Otra", true);
+    m_folder->exec("DELETE FROM Peliculas WHERE titulo = 'Casablanca'");
+    m_desktop->answerMessage(QMessageBox::Ok);
+    m_form->ui().Todas->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    const MessageBox box = m_desktop->shown[0].box;
+    QCOMPARE(box.text, QStringLiteral("El registro se ha eliminado."));
+    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // The edit that could not be stored is gone: the next command works.
+    m_form->ui().Todas->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(gridTitles(), (QStringList{"Alien", "Brazil", "Zelig"}));
+    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(stored("titulo"), (QVariantList{"Alien", "Zelig", "Brazil"}));
 }
 
 namespace {

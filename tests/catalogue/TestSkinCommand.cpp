@@ -20,6 +20,8 @@ private slots:
     void cancelLeavesTheSettingsFileAlone_data();
     void cancelLeavesTheSettingsFileAlone();
     void refusedSkinKeepsThePreviousChoice();
+    void pathTheSettingsFileCannotHoldIsRefused();
+    void skinChosenWhileRunningKeepsTheFonts();
 
 private:
     std::unique_ptr<Form1> start();
@@ -120,6 +122,58 @@ void TestSkinCommand::refusedSkinKeepsThePreviousChoice()
     QCOMPARE(box.title, Form1::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestSkinCommand::pathTheSettingsFileCannotHoldIsRefused()
+{
+    auto form = start();
+    QVERIFY(form);
+    const QByteArray before = settings();
+    QVERIFY(QDir(m_folder->path()).mkdir("Skins \"raras\""));
+    const QString chosen = m_folder->file("Skins \"raras\"/verde.skn");
+    QVERIFY(QFile::copy(m_folder->file("Skins/ambar.skn"), chosen));
+    m_desktop->answerFile(chosen);
+    m_desktop->answerMessage(QMessageBox::Ok);
+    form->ui().Seleccionar->trigger();
+
+    QCOMPARE(settings(), before);
+    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(m_desktop->shown.size(), 2);
+    const MessageBox box = m_desktop->shown[1].box;
+    QCOMPARE(box.text, QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o caracteres "
+                                      "que PELICULAS.INI no puede guardar. Elija un skin de otra carpeta.")
+                           .arg(chosen));
+    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The next start still finds its skin.
+    form.reset();
+    QVERIFY(start());
+}
+
+void TestSkinCommand::skinChosenWhileRunningKeepsTheFonts()
+{
+    auto form = start();
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    Ui::Form1 &ui = form->ui();
+    const QList<QWidget *> controls{ui.Frame1, ui.Check1, ui.Check2, ui.SkinLabel1_0, ui.SkinLabel1_1,
+                                    ui.Text1,  ui.Text2,  ui.Frame2, ui.DBGrid1};
+    auto fonts = [&controls] {
+        QStringList described;
+        for (QWidget *control : controls)
+            described << control->objectName() + ": " + control->font().toString() + " "
+                    + QString::number(QFontInfo(control->font()).bold());
+        return described;
+    };
+    const QStringList atStart = fonts();
+    QVERIFY(ui.Check1->font().bold() && ui.SkinLabel1_0->font().bold());
+    m_desktop->answerFile(m_folder->file("Skins/ambar.skn"));
+    ui.Seleccionar->trigger();
+    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Ambar"));
+    QCoreApplication::processEvents();
+    QCOMPARE(fonts(), atStart);
 }
 
 QTEST_MAIN(TestSkinCommand)

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace vorna;
 using vorna::test::ProgramFolderFixture;
 using vorna::test::ScriptedDesktop;
@@ -95,27 +97,35 @@ void TestStartup::settingsFile()
 void TestStartup::failures_data()
 {
     QTest::addColumn<QByteArray>("settings"); // written when not empty; "-" writes zero bytes
-    QTest::addColumn<bool>("removeCatalogue");
+    QTest::addColumn<QString>("catalogue");   // "missing", "locked" by another program, or as shipped
     QTest::addColumn<int>("error");
 
-    QTest::newRow("settings file of zero bytes") << QByteArray("-") << false << err::InputPastEnd;
-    QTest::newRow("no catalogue") << QByteArray() << true << err::DatabaseNotFound;
-    QTest::newRow("skin file missing") << QByteArray("\"@nonesuch.skn\"\r\n") << false << err::FileNotFound;
-    QTest::newRow("skin refused") << QByteArray("\"@peliculas.mdb\"\r\n") << false << err::InvalidFileFormat;
+    QTest::newRow("settings file of zero bytes") << QByteArray("-") << "" << err::InputPastEnd;
+    QTest::newRow("no catalogue") << QByteArray() << "missing" << err::DatabaseNotFound;
+    QTest::newRow("catalogue locked") << QByteArray() << "locked" << err::RecordLocked;
+    QTest::newRow("skin file missing") << QByteArray("\"@nonesuch.skn\"\r\n") << "" << err::FileNotFound;
+    QTest::newRow("skin refused") << QByteArray("\"@peliculas.mdb\"\r\n") << "" << err::InvalidFileFormat;
 }
 
 void TestStartup::failures()
 {
     QFETCH(QByteArray, settings);
-    QFETCH(bool, removeCatalogue);
+    QFETCH(QString, catalogue);
     QFETCH(int, error);
     if (settings == "-")
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"), {});
     else if (!settings.isEmpty())
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"),
                               settings.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit()));
-    if (removeCatalogue)
+    if (catalogue == QLatin1String("missing"))
         QFile::remove(m_folder->catalogue());
+    sqlite3 *other = nullptr;
+    auto closeOther = qScopeGuard([&other] { sqlite3_close(other); });
+    if (catalogue == QLatin1String("locked")) {
+        QCOMPARE(sqlite3_open(m_folder->catalogue().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
 
     m_desktop->answerMessage(QMessageBox::Ok);
     Form1 form(*m_desktop);
@@ -174,6 +184,12 @@ void TestStartup::makeUp()
     // The current row's details are shown in the bound controls.
     QCOMPARE(ui.Check1->isChecked(), false);
     QCOMPARE(ui.Text1->text(), QString());
+    // Below the menu bar the client area is 792 x 532 pixels, the status bar its bottom 26.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint client = ui.centralwidget->geometry().topLeft();
+    QCOMPARE(ui.StatusBar1->geometry().translated(-client), QRect(0, 506, 792, 26));
+    QCOMPARE(form.height() - client.y(), 532);
 }
 
 void TestStartup::salirEnds()

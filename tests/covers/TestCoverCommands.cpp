@@ -8,6 +8,7 @@
 #include "vorna/covers/Form2.h"
 
 #include <QMenu>
+#include <QImageReader>
 #include <QtTest>
 
 using namespace vorna;
@@ -30,6 +31,8 @@ private slots:
     void enlarge_data();
     void enlarge();
     void enlargeASideWithoutCover();
+    void enlargeAPictureTooLargeToDecodeWhole_data();
+    void enlargeAPictureTooLargeToDecodeWhole();
     void save_data();
     void save();
     void saveWritesNothing_data();
@@ -247,7 +250,7 @@ void TestCoverCommands::enlarge()
     QCOMPARE(seen.outer, outer);
     // The image control is as large as the whole window, frame and title bar included.
     QCOMPARE(seen.image, QRect(QPoint(0, 0), outer));
-    QCOMPARE(seen.picture, front ? QSize(60, 40) : QSize(80, 50));
+    QCOMPARE(seen.picture, outer); // decoded at the size shown
     QVERIFY(seen.tool && seen.fixed && seen.modal);
     QCOMPARE(readAll(Basico::fichero_caratula), front ? m_front : m_back);
     QVERIFY(!m_form->findChild<Form2 *>()); // unloaded when closed
@@ -262,6 +265,32 @@ void TestCoverCommands::enlargeASideWithoutCover()
     QCOMPARE(seen.title, QStringLiteral("Back"));
     QCOMPARE(seen.outer, QSize(638, 528));
     QVERIFY(seen.picture.isEmpty()); // not the cover that the temp file still holds
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestCoverCommands::enlargeAPictureTooLargeToDecodeWhole_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("JPEG") << QByteArray("JPG");
+    QTest::newRow("PNG") << QByteArray("PNG");
+}
+
+void TestCoverCommands::enlargeAPictureTooLargeToDecodeWhole()
+{
+    QFETCH(QByteArray, format);
+    // With a limit of 4 MB a picture of 1600 x 1200 cannot be decoded whole, as a cover of
+    // 8000 x 9000 cannot within the usual 128 MB.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(4);
+    auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    const QByteArray large = quartersPicture({1600, 1200}, format.constData());
+    QVERIFY(QImage::fromData(large).isNull());
+    m_folder->exec("UPDATE Peliculas SET Front = x'" + large.toHex() + "' WHERE titulo = 'Casablanca'");
+    openForm();
+    QVERIFY(!box(1)->pixmap().isNull());
+
+    const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Frontal->trigger(); });
+    QCOMPARE(seen.picture, QSize(505, 528));
     QVERIFY(m_desktop->shown.isEmpty());
 }
 

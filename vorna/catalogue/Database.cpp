@@ -72,11 +72,14 @@ std::shared_ptr<Database> Database::open(const QString &path)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerTextFunctions(db);
-    // Reading the schema tells a database from a file of another kind.
+    // Reading the schema tells a database from a file of another kind; a file that another
+    // program holds locked is no wrong kind of file.
     try {
         Statement probe(db, "SELECT count(*) FROM sqlite_schema");
         probe.step();
-    } catch (const RuntimeError &) {
+    } catch (const RuntimeError &error) {
+        if (error.number() == err::RecordLocked)
+            throw;
         throw RuntimeError::of(err::NotADatabase, path);
     }
     return database;

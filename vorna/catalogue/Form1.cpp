@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenuBar>
 #include <QStatusBar>
 
 // The form's pictures live in a static library, whose resources are not registered by themselves.
@@ -88,7 +89,16 @@ Form1::~Form1() = default;
 
 void Form1::setUpFonts()
 {
-    m_ui->centralwidget->setFont(windowFont(8.25, true));
+    // Every control carries the window font itself: a skin's style sheet, set while the window is
+    // shown, makes the controls forget a font they only inherit.
+    const QFont font = windowFont(8.25, true);
+    m_ui->centralwidget->setFont(font);
+    QTableView *grid = m_ui->DBGrid1;
+    for (QWidget *control : m_ui->centralwidget->findChildren<QWidget *>())
+        if (control != grid && !grid->isAncestorOf(control))
+            control->setFont(font);
+    grid->setFont(windowFont(9.75, true));
+    grid->horizontalHeader()->setFont(windowFont(8.25, false));
 }
 
 void Form1::setUpGrid()
@@ -97,8 +107,6 @@ void Form1::setUpGrid()
     grid->setModel(&m_gridModel);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setTabKeyNavigation(false);
-    grid->setFont(windowFont(9.75, true));
-    grid->horizontalHeader()->setFont(windowFont(8.25, false));
     grid->horizontalHeader()->setHighlightSections(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->verticalHeader()->setFixedWidth(16);
@@ -113,6 +121,9 @@ void Form1::setUpGrid()
 void Form1::setUpStatusBar()
 {
     QStatusBar *bar = m_ui->StatusBar1;
+    // 390 twips high at the bottom of a client area of 11880 x 7980 twips, below the menu bar.
+    bar->setFixedHeight(390 / 15);
+    resize(11880 / 15, menuBar()->sizeHint().height() + 7980 / 15);
     const int widths[] = {1680 / 15, 1440 / 15, 1440 / 15};
     for (int width : widths) {
         auto *label = new QLabel(bar);

@@ -26,7 +26,9 @@ void Form1::Seleccionar_Click()
     }
     if (path.isEmpty())
         return;
-    // The choice is remembered only once the skin has loaded.
+    // The choice is remembered only once the skin has loaded, and the skin is loaded only when
+    // the settings file can remember it, so that the next start finds the same one.
+    settings_file::checkCanHold(path);
     CARGA_SKIN(path);
     settings_file::write(programFile(QStringLiteral("PELICULAS.INI")), path);
 }

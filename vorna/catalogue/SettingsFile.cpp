@@ -34,8 +34,19 @@ QString firstField(const QByteArray &bytes)
     return QString::fromLocal8Bit(bytes.mid(i, end - i)).trimmed();
 }
 
+void checkCanHold(const QString &skinPath)
+{
+    if (skinPath.contains(QLatin1Char('"')) || QString::fromLocal8Bit(skinPath.toLocal8Bit()) != skinPath)
+        throw RuntimeError(err::PathFileAccess,
+                           QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o "
+                                          "caracteres que PELICULAS.INI no puede guardar. Elija un skin de otra "
+                                          "carpeta.")
+                               .arg(skinPath));
+}
+
 void write(const QString &path, const QString &skinPath)
 {
+    checkCanHold(skinPath);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw RuntimeError::of(err::PermissionDenied, path);

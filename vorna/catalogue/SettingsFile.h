@@ -14,8 +14,13 @@ namespace settings_file {
 QString readFirstField(const QString &path);
 QString firstField(const QByteArray &bytes);
 
+// Raises path-file-access, saying why, for a path that cannot be written between the quotes and
+// read back whole: one with a double quote, or a character without a place in the encoding.
+void checkCanHold(const QString &skinPath);
+
 // Replaces the file whole with the one quoted path. A new file is written and renamed into place,
-// so that the old content stays whole until the new one is complete.
+// so that the old content stays whole until the new one is complete. A path the file cannot hold
+// raises path-file-access and leaves the file as it was.
 void write(const QString &path, const QString &skinPath);
 
 } // namespace settings_file

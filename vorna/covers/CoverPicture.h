@@ -12,6 +12,8 @@ namespace vorna::covers {
 // the picture is decoded straight to that size, stretched without keeping its aspect ratio
 // (JPEG files are then decoded at a reduced scale, which is much faster for large covers).
 QImage loadPicture(const QString &path, const QSize &size = {});
+// The same for a picture file's bytes.
+QImage decodePicture(const QByteArray &bytes, const QSize &size = {});
 
 // The size in device pixels of a box's inner area, to which its picture is stretched.
 QSize innerPixels(const QLabel &box);

@@ -3,6 +3,7 @@
 #include "ui_Form2.h"
 
 #include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverPicture.h"
 #include "vorna/covers/CoverSide.h"
 
 #include <QFile>
@@ -77,9 +78,9 @@ void Form2::Form_Paint()
     if (m_shown && *m_shown == bytes)
         return;
     m_shown = bytes;
-    QPixmap picture;
-    picture.loadFromData(bytes);
-    m_ui->Image1->setPixmap(picture);
+    // Decoded at the size shown: a large cover decoded whole could exceed the image size limit.
+    const QImage picture = covers::decodePicture(bytes, m_ui->Image1->size() * devicePixelRatioF());
+    m_ui->Image1->setPixmap(QPixmap::fromImage(picture));
 }
 
 } // namespace vorna
