@@ -80,8 +80,8 @@ void checkAccepted(const QString &publicKey, const QByteArray &signatureFile, co
     QString why;
     if (!vorna::minisign::verifyFile(real.path, signatureFile, publicKey, &why)) {
         // A key that parsed has exactly one text.
-        if (why != QLatin1String("the publisher key is not a minisign public key")
-            && why != QLatin1String("no publisher key is configured")) {
+        if (why != QString::fromUtf8("la clave del editor no es una clave pública de minisign")
+            && why != QString::fromUtf8("no hay ninguna clave del editor configurada")) {
             const QByteArray text = publicKey.toLatin1();
             QByteArray key(42, '\0');
             size_t length = 0;
