@@ -46,7 +46,14 @@ QString unfitFolder(const QString &path)
 QStringList InstallerDownload::defaultBases()
 {
     QStringList bases;
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime folder of the session, Qt would make one under the shared temporary
+    // folder: the cache folder is taken then.
+#ifdef Q_OS_UNIX
+    const bool hasRuntime = !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+#else
+    const bool hasRuntime = true;
+#endif
+    const QString runtime = hasRuntime ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : QString();
     if (!runtime.isEmpty())
         bases << runtime;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);

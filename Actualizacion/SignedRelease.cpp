@@ -68,8 +68,8 @@ std::optional<SignedRelease> SignedRelease::parse(const QByteArray &trustedComme
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
             return std::nullopt;
     const QStringList fields = QString::fromLatin1(trustedComment).split(QLatin1Char(' '));
-    if ((fields.size() != 3 && fields.size() != 5) || fields[0] != QLatin1String(product)
-        || !isVersionText(fields[1]) || !isFileName(fields[2]))
+    if ((fields.size() != 3 && fields.size() != 5) || fields[0] != QLatin1String(product) || !isVersionText(fields[1])
+        || !isFileName(fields[2]))
         return std::nullopt;
     SignedRelease release { fields[1], fields[2], {} };
     if (fields.size() == 5) {

@@ -17,6 +17,8 @@ namespace vorna {
 
 namespace {
 
+constexpr qint64 readBufferSize = 64 * 1024;
+
 RuntimeError transferError(const QString &url, const QString &why)
 {
     return RuntimeError(err::TransferFailed, QStringLiteral("%1: %2").arg(url, why));
@@ -88,8 +90,12 @@ QByteArray Inet::OpenURL(const QString &url, const TransferLimits &limits)
     request.setTransferTimeout(stallTimeout);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    // The body is taken out of the reply as it comes, so that the reply holds little of it and a
+    // body over the limit is stopped after at most the limit and this much.
+    reply->setReadBufferSize(readBufferSize);
     m_reply = reply.get();
     m_received = 0;
+    QByteArray body;
     m_cancelled = false;
     enum class Stop { None, TooLarge, TooLong, TooSlow } stop = Stop::None;
     auto stopWith = [&](Stop why) {
@@ -109,9 +115,16 @@ QByteArray Inet::OpenURL(const QString &url, const TransferLimits &limits)
         if (known && announced > maximumSize)
             stopWith(Stop::TooLarge);
     });
-    connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        m_received = received;
-        if (received > maximumSize || total > maximumSize)
+    connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        if (stop != Stop::None)
+            return;
+        body += reply->readAll();
+        m_received = body.size();
+        if (m_received > maximumSize)
+            stopWith(Stop::TooLarge);
+    });
+    connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64, qint64 total) {
+        if (total > maximumSize)
             stopWith(Stop::TooLarge);
     });
     QTimer deadline;
@@ -159,7 +172,10 @@ QByteArray Inet::OpenURL(const QString &url, const TransferLimits &limits)
         throw transferError(url, reply->errorString());
     if (status < 200 || status > 299)
         throw transferError(url, QStringLiteral("estado HTTP %1").arg(status));
-    return reply->readAll();
+    body += reply->readAll();
+    if (body.size() > maximumSize)
+        throw transferError(url, QStringLiteral("el archivo tiene más de %1 bytes").arg(maximumSize));
+    return body;
 }
 
 void Inet::Cancel()

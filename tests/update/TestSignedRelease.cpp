@@ -135,8 +135,7 @@ void TestSignedRelease::refusal_data()
         << "la versión 1.0.4 es anterior a la instalada, 1.0.5, y el editor no la ha publicado como vuelta atrás";
     QTest::newRow("rollback") << QByteArray("Vorna 1.0.4 update_vorna rollback 1.0.5") << "1.0.4"
                               << "1.0.5" << QString();
-    QTest::newRow("rollback from a newer version") << QByteArray("Vorna 1.0.4 update_vorna rollback 1.0.9")
-                                                   << "1.0.4"
+    QTest::newRow("rollback from a newer version") << QByteArray("Vorna 1.0.4 update_vorna rollback 1.0.9") << "1.0.4"
                                                    << "1.0.5" << QString();
     QTest::newRow("rollback replayed on a later release")
         << QByteArray("Vorna 1.0.4 update_vorna rollback 1.0.5") << "1.0.4"
