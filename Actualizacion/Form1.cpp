@@ -3,6 +3,7 @@
 #include "ui_Form1.h"
 
 #include "Actualizacion/InstallerDownload.h"
+#include "Actualizacion/SignedRelease.h"
 #include "common/Desktop.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
@@ -81,12 +82,12 @@ bool Form1::Form_Load()
         lines = update_file::readLines(inFolder(folder, QString::fromLatin1(update_file::name)), 4);
         m_location = UpdateLocation::read(folder);
     } catch (const RuntimeError &error) {
-        message(QStringLiteral("The update cannot start: %1").arg(error.description()), applicationTitle());
+        message(QStringLiteral("No se puede iniciar la actualización: %1").arg(error.description()), applicationTitle());
         m_desktop.endProgram();
         return false;
     }
     if (lines.size() < 4) {
-        message(QStringLiteral("The update description update.upd is incomplete; nothing was updated."),
+        message(QStringLiteral("El fichero de actualización update.upd está incompleto; no se ha actualizado nada."),
             applicationTitle());
         m_desktop.endProgram();
         return false;
@@ -107,15 +108,33 @@ void Form1::Command1_Click()
 {
     m_seconds = 0;
     m_ui->Command1->setEnabled(false);
-    Timer2.start(1000);
-    InstallerDownload download;
-    const bool fetched = download.fetch(Inet1, m_location, [this] {
-        if (!m_closing)
-            message(QStringLiteral("An error has occured in the file transfer or write.  Please try again later."),
-                applicationTitle());
-    });
-    if (m_closing)
+    InstallerDownload download(installerFolderBases);
+    QString why;
+    if (!download.prepare(&why)) {
+        message(QStringLiteral("No se ha descargado el instalador porque no hay ninguna carpeta privada desde la que "
+                               "se pueda ejecutar: %1.")
+                    .arg(why),
+            applicationTitle());
+        m_ui->Command1->setEnabled(true);
         return;
+    }
+    Timer2.start(1000);
+    const bool fetched = download.fetch(
+        Inet1, m_location,
+        [this] {
+            if (!m_closing)
+                message(
+                    QStringLiteral("An error has occured in the file transfer or write.  Please try again later."),
+                    applicationTitle());
+        },
+        installerLimits, signatureLimits);
+    // Closed during the download: the transfer has been cancelled, and the download's folder
+    // goes with it; nothing is started.
+    if (m_closing) {
+        Timer2.stop();
+        m_desktop.endProgram();
+        return;
+    }
     m_ui->ProgressBar1->setValue(3);
     Timer2.stop();
     if (!fetched) {
@@ -125,11 +144,23 @@ void Form1::Command1_Click()
     message(QStringLiteral("Descarga Completada!"), applicationTitle());
     m_ui->Command1->setEnabled(true);
 
-    QString why;
-    if (!download.verify(m_location.publicKey(), &why)) {
-        message(
-            QStringLiteral("The downloaded installer was not started because its signature is not valid: %1.").arg(why),
+    QByteArray trustedComment;
+    if (!download.verify(m_location.publicKey(), &why, &trustedComment)) {
+        message(QStringLiteral("No se ha iniciado el instalador descargado porque su firma no es válida: %1.").arg(why),
             applicationTitle());
+        return;
+    }
+    // A valid signature of another release, of another file or of an older version is refused:
+    // the program as it is starts again.
+    const std::optional<updater::SignedRelease> release = updater::SignedRelease::parse(trustedComment);
+    why = release ? updater::refusal(*release, InstallerDownload::installerName(), m_version, runningVersion)
+                  : QStringLiteral("su firma no indica la versión en la forma en que la firma el editor");
+    if (!why.isEmpty()) {
+        message(QStringLiteral("No se ha ejecutado el instalador descargado: %1. Se inicia el programa tal como "
+                               "estaba.")
+                    .arg(why),
+            applicationTitle());
+        startAndEnd(inFolder(m_desktop.programFolder(), executableName(QStringLiteral("vorna"))));
         return;
     }
     // The window waits for the installer: neither button may start anything meanwhile.
@@ -142,7 +173,7 @@ void Form1::Command1_Click()
         message(QStringLiteral("Nueva versión instalada"),
             QStringLiteral("Versión ") + m_version + QStringLiteral(" instalada."));
     else
-        message(QStringLiteral("The installation of the new version failed; the program is started as it was."),
+        message(QStringLiteral("La instalación de la nueva versión ha fallado; se inicia el programa tal como estaba."),
             applicationTitle());
     startAndEnd(inFolder(m_desktop.programFolder(), executableName(QStringLiteral("vorna"))));
 }
@@ -150,8 +181,8 @@ void Form1::Command1_Click()
 void Form1::Command2_Click()
 {
     if (!isBareFileName(m_restartName)) {
-        message(QStringLiteral("The program to start again, \"%1\", is not a file of the program folder; nothing was "
-                               "started.")
+        message(QStringLiteral("El programa que se debía iniciar de nuevo, \"%1\", no es un archivo de la carpeta "
+                               "del programa; no se ha iniciado nada.")
                     .arg(m_restartName),
             applicationTitle());
         m_desktop.endProgram();
@@ -163,14 +194,14 @@ void Form1::Command2_Click()
 void Form1::startAndEnd(const QString &path)
 {
     if (!m_desktop.startProgram(path, Desktop::Window::Normal))
-        message(QStringLiteral("The program %1 could not be started.").arg(path), applicationTitle());
+        message(QStringLiteral("No se ha podido iniciar el programa %1.").arg(path), applicationTitle());
     m_desktop.endProgram();
 }
 
 void Form1::Timer1_Timer()
 {
     panel(1)->setText(Inet1.StillExecuting()
-            ? QStringLiteral("Status: Receiving %1 KB").arg(Inet1.bytesReceived() / 1024)
+            ? QStringLiteral("Status: Recibiendo %1 KB").arg(Inet1.bytesReceived() / 1024)
             : QStringLiteral("Status: Idle"));
 }
 

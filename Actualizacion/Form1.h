@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Actualizacion/InstallerDownload.h"
 #include "common/Inet.h"
 #include "common/UpdateLocation.h"
+#include "common/VersionText.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -46,6 +48,13 @@ public:
     Inet Inet1;
     QTimer Timer1;
     QTimer Timer2;
+
+    // Where the installer's private folder may be made, the limits of the installer's and the
+    // signature's downloads, and the version installed now.
+    QStringList installerFolderBases = InstallerDownload::defaultBases();
+    TransferLimits installerLimits = InstallerDownload::installerLimits();
+    TransferLimits signatureLimits = InstallerDownload::signatureLimits();
+    QString runningVersion = versionText();
 
     Ui::UpdaterForm1 &ui() const { return *m_ui; }
     // A status bar panel, numbered from 1.

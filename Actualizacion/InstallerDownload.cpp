@@ -6,11 +6,67 @@
 #include "common/ProgramFolder.h"
 #include "common/UpdateLocation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 namespace vorna {
 
-InstallerDownload::InstallerDownload() = default;
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+    | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+
+// Empty when the folder is closed to others and lets programs run; otherwise why not.
+QString unfitFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if ((info.permissions() & ~ownerOnly) != QFileDevice::Permissions())
+        return QStringLiteral("otros usuarios pueden entrar en ella");
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != uint(geteuid()))
+        return QStringLiteral("pertenece a otro usuario");
+    struct statvfs fileSystem {};
+    if (statvfs(QFile::encodeName(path).constData(), &fileSystem) != 0)
+        return QStringLiteral("no se puede saber si permite ejecutar programas");
+    if (fileSystem.f_flag & ST_NOEXEC)
+        return QStringLiteral("su sistema de archivos no permite ejecutar programas");
+#endif
+    return {};
+}
+
+} // namespace
+
+QStringList InstallerDownload::defaultBases()
+{
+    QStringList bases;
+    // Without a runtime folder of the session, Qt would make one under the shared temporary
+    // folder: the cache folder is taken then.
+#ifdef Q_OS_UNIX
+    const bool hasRuntime = !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+#else
+    const bool hasRuntime = true;
+#endif
+    const QString runtime = hasRuntime ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : QString();
+    if (!runtime.isEmpty())
+        bases << runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        bases << QDir(cache).filePath(QStringLiteral("vorna"));
+    return bases;
+}
+
+InstallerDownload::InstallerDownload(QStringList bases)
+    : m_bases(std::move(bases))
+{ }
+
+InstallerDownload::~InstallerDownload() = default;
 
 QString InstallerDownload::installerName()
 {
@@ -22,36 +78,87 @@ QString InstallerDownload::signatureName()
     return installerName() + QStringLiteral(".minisig");
 }
 
-QString InstallerDownload::installerPath() const
+QString InstallerDownload::folder() const
 {
-    return inFolder(m_folder.path(), installerName());
+    return m_folder ? m_folder->path() : QString();
 }
 
-bool InstallerDownload::fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure)
+QString InstallerDownload::installerPath() const
 {
-    if (!m_folder.isValid()) {
+    return inFolder(folder(), installerName());
+}
+
+TransferLimits InstallerDownload::installerLimits()
+{
+    TransferLimits limits;
+    limits.minimumRate = 4 * 1024;
+    limits.rateGrace = 30 * 1000;
+    return limits;
+}
+
+TransferLimits InstallerDownload::signatureLimits()
+{
+    TransferLimits limits;
+    limits.totalTimeout = 60 * 1000;
+    limits.maximumSize = 64 * 1024;
+    return limits;
+}
+
+bool InstallerDownload::prepare(QString *why)
+{
+    QStringList reasons;
+    for (const QString &base : m_bases) {
+        // A folder of our own in the cache is made closed to others; the runtime folder is so already.
+        if (!QFileInfo(base).isDir() && QDir().mkpath(base))
+            QFile::setPermissions(base, ownerOnly);
+        auto folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("update-XXXXXX")));
+        if (!folder->isValid()) {
+            reasons << QStringLiteral("en %1 no se puede crear").arg(QDir::toNativeSeparators(base));
+            continue;
+        }
+        QFile::setPermissions(folder->path(), ownerOnly);
+        const QString unfit = unfitFolder(folder->path());
+        if (!unfit.isEmpty()) {
+            reasons << QStringLiteral("en %1 %2").arg(QDir::toNativeSeparators(base), unfit);
+            continue;
+        }
+        m_folder = std::move(folder);
+        return true;
+    }
+    if (reasons.isEmpty())
+        reasons << QStringLiteral("no se conoce la carpeta de ejecución ni la caché del usuario");
+    if (why)
+        *why = reasons.join(QStringLiteral("; "));
+    return false;
+}
+
+bool InstallerDownload::fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure,
+    const TransferLimits &installer, const TransferLimits &signature)
+{
+    if (!m_folder) {
         if (reportFailure)
             reportFailure();
         return false;
     }
-    const QString folder = m_folder.path();
-    return Descarga_Fichero(Inet1, location.url(installerName()), folder, reportFailure)
-        && Descarga_Fichero(Inet1, location.url(signatureName()), folder, reportFailure);
+    const QString folder = m_folder->path();
+    return Descarga_Fichero(Inet1, location.url(installerName()), folder, reportFailure, installer)
+        && Descarga_Fichero(Inet1, location.url(signatureName()), folder, reportFailure, signature);
 }
 
-bool InstallerDownload::verify(const QString &publicKey, QString *why) const
+bool InstallerDownload::verify(const QString &publicKey, QString *why, QByteArray *trustedComment) const
 {
-    QFile signature(inFolder(m_folder.path(), signatureName()));
-    if (!signature.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("the signature file cannot be read");
+    QFile signature(inFolder(folder(), signatureName()));
+    if (!m_folder || !signature.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("no se puede leer el archivo de firma");
         return false;
     }
-    return minisign::verifyFile(installerPath(), signature.readAll(), publicKey, why);
+    return minisign::verifyFile(installerPath(), signature.read(signatureLimits().maximumSize), publicKey, why,
+        trustedComment);
 }
 
 std::optional<int> InstallerDownload::run(Desktop &desktop, const QString &installFolder) const
 {
-    if (!QFile::setPermissions(installerPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (!m_folder || !QFile::setPermissions(installerPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return std::nullopt;
     return desktop.runProgram(installerPath(), Desktop::Window::Hidden, installFolder);
 }

@@ -1,32 +1,49 @@
 #pragma once
 
+#include "common/Inet.h"
+
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorna {
 
 class Desktop;
-class Inet;
 class UpdateLocation;
 
 // The installer of the new build and its signature, fetched from the update location into a
-// fresh folder that only this user can write to, so that the file verified is the file started.
-// The folder and both files are removed with this object.
+// fresh private folder, so that the file verified is the file started. The folder is made under
+// the user's runtime folder or else the user's cache folder, never under the shared temporary
+// folder: only this user may enter it, and its file system lets programs run. The folder and
+// everything in it are removed with this object, a download that did not end included.
 class InstallerDownload
 {
 public:
-    InstallerDownload();
+    // Where the private folder may be made, in order: the user's runtime folder, then "vorna"
+    // in the user's cache folder.
+    static QStringList defaultBases();
 
-    // Fetches the installer, then its signature. False when the private folder cannot be made or
-    // a download fails; reportFailure runs first then.
-    bool fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure);
+    explicit InstallerDownload(QStringList bases = defaultBases());
+    ~InstallerDownload();
 
-    // True when the fetched installer carries a valid signature of the publisher's key;
-    // otherwise false with the reason in why.
-    bool verify(const QString &publicKey, QString *why) const;
+    // Makes the private folder under the first base that allows it: made for this download, owned
+    // by this user, closed to everyone else (0700), on a file system that runs programs. False
+    // when no base does, with the reason for each in why (Spanish).
+    bool prepare(QString *why);
+
+    // Fetches the installer, then its signature, into the prepared folder. False when a download
+    // fails; reportFailure runs first then.
+    bool fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure,
+        const TransferLimits &installer = installerLimits(), const TransferLimits &signature = signatureLimits());
+
+    // True when the fetched installer carries a valid signature of the publisher's key, with the
+    // signature's trusted comment; otherwise false with the reason in why.
+    bool verify(const QString &publicKey, QString *why, QByteArray *trustedComment = nullptr) const;
 
     // Makes the verified installer executable and runs it in the given folder, waiting for it;
     // its exit code, or nothing when it did not run to a normal end.
@@ -34,10 +51,18 @@ public:
 
     static QString installerName();
     static QString signatureName();
+    // The private folder, empty before prepare.
+    QString folder() const;
     QString installerPath() const;
 
+    // The installer may come slowly but not slower than 4 KiB/s on average after its first 30 s;
+    // the signature comes within a minute and within 64 KiB.
+    static TransferLimits installerLimits();
+    static TransferLimits signatureLimits();
+
 private:
-    QTemporaryDir m_folder;
+    QStringList m_bases;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 } // namespace vorna

@@ -77,15 +77,16 @@ bool refuse(QString *why, const QString &reason)
 
 } // namespace
 
-bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why)
+bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why,
+    QByteArray *trustedComment)
 {
     if (sodium_init() < 0)
-        return refuse(why, QStringLiteral("the signature library cannot start"));
+        return refuse(why, QStringLiteral("no se puede iniciar la biblioteca de firmas"));
     if (publicKey.isEmpty())
-        return refuse(why, QStringLiteral("no publisher key is configured"));
+        return refuse(why, QStringLiteral("no hay ninguna clave del editor configurada"));
     const std::optional<QByteArray> key = decodeStrict(publicKey.toLatin1(), publicKeyBytes);
     if (!key || !key->startsWith("Ed"))
-        return refuse(why, QStringLiteral("the publisher key is not a minisign public key"));
+        return refuse(why, QStringLiteral("la clave del editor no es una clave pública de minisign"));
 
     QList<QByteArray> lines = signatureFile.split('\n');
     for (QByteArray &line : lines)
@@ -95,25 +96,27 @@ bool verifyFile(const QString &path, const QByteArray &signatureFile, const QStr
         lines.removeLast();
     const QByteArray untrusted = "untrusted comment: ", trusted = "trusted comment: ";
     if (lines.size() != 4 || !lines[0].startsWith(untrusted) || !lines[2].startsWith(trusted))
-        return refuse(why, QStringLiteral("the signature file is malformed"));
+        return refuse(why, QStringLiteral("el archivo de firma está mal formado"));
     const std::optional<QByteArray> signature = decodeStrict(lines[1], signatureBytes);
     const std::optional<QByteArray> globalSignature = decodeStrict(lines[3], crypto_sign_BYTES);
     if (!signature || !globalSignature)
-        return refuse(why, QStringLiteral("the signature file is malformed"));
+        return refuse(why, QStringLiteral("el archivo de firma está mal formado"));
     if (!signature->startsWith("ED"))
-        return refuse(why, QStringLiteral("the signature does not use the prehashed algorithm"));
+        return refuse(why, QStringLiteral("la firma no usa el algoritmo con resumen previo"));
     if (signature->mid(2, keyIdBytes) != key->mid(2, keyIdBytes))
-        return refuse(why, QStringLiteral("the file was signed with another key"));
+        return refuse(why, QStringLiteral("el archivo se firmó con otra clave"));
 
     const QByteArray keyBytes = key->mid(2 + keyIdBytes);
     const QByteArray signatureBody = signature->mid(2 + keyIdBytes);
     const std::optional<QByteArray> digest = fileDigest(path);
     if (!digest)
-        return refuse(why, QStringLiteral("the file cannot be read"));
+        return refuse(why, QStringLiteral("no se puede leer el archivo"));
     if (!signatureVerifies(signatureBody, *digest, keyBytes))
-        return refuse(why, QStringLiteral("the signature does not match the file"));
+        return refuse(why, QStringLiteral("la firma no corresponde al archivo"));
     if (!signatureVerifies(*globalSignature, signatureBody + lines[2].mid(trusted.size()), keyBytes))
-        return refuse(why, QStringLiteral("the trusted comment does not match its signature"));
+        return refuse(why, QStringLiteral("el comentario de confianza no corresponde a su firma"));
+    if (trustedComment)
+        *trustedComment = lines[2].mid(trusted.size());
     return true;
 }
 

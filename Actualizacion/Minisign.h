@@ -14,7 +14,9 @@ namespace vorna::minisign {
 //
 // publicKey is the base64 line of a minisign public key: "Ed" + key id (8) + key (32). Only the
 // prehashed algorithm is accepted; base64 must be strict and every length exact. True when the
-// key ids match and both signatures verify; otherwise false with the reason in why.
-bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why = nullptr);
+// key ids match and both signatures verify, with the verified trusted comment's text in
+// trustedComment; otherwise false with the reason, in Spanish, in why.
+bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why = nullptr,
+    QByteArray *trustedComment = nullptr);
 
 } // namespace vorna::minisign

@@ -19,13 +19,13 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-bool Descarga_Fichero(
-    Inet &Inet1, const QString &URL, const QString &folder, const std::function<void()> &reportFailure)
+bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
+    const std::function<void()> &reportFailure, const TransferLimits &limits)
 {
     if (Inet1.StillExecuting())
         return false;
     try {
-        const QByteArray body = Inet1.OpenURL(URL);
+        const QByteArray body = Inet1.OpenURL(URL, limits);
         const qsizetype slash = URL.lastIndexOf(QLatin1Char('/'));
         const QString name = slash < 0 ? QString() : URL.mid(slash + 1);
         if (name.isEmpty())

@@ -13,7 +13,7 @@ QStringList readLines(const QString &path, int maxLines)
         throw RuntimeError::of(err::FileNotFound, path);
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::PermissionDenied, path);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(maximumSize);
 
     QStringList lines;
     qsizetype start = 0;

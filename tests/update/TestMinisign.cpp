@@ -38,7 +38,11 @@ void TestMinisign::verifiesValidSignature()
 {
     const SigningKey key;
     QString why;
-    QVERIFY2(minisign::verifyFile(m_file, key.sign(m_content), key.publicKeyText(), &why), qPrintable(why));
+    QByteArray trustedComment;
+    QVERIFY2(minisign::verifyFile(m_file, key.sign(m_content, "Vorna 1.0.6 update_vorna"), key.publicKeyText(), &why,
+                 &trustedComment),
+        qPrintable(why));
+    QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
     // Line ends written on another system are accepted too.
     QVERIFY(minisign::verifyFile(m_file, key.sign(m_content).replace("\n", "\r\n"), key.publicKeyText()));
 }
@@ -48,11 +52,14 @@ void TestMinisign::minisignToolAgrees()
     if (!MinisignTool::available())
         QSKIP("minisign is not installed");
     QVERIFY(MinisignTool::generate(m_folder.path()));
-    const auto signature = MinisignTool::sign(m_folder.path(), m_file, { "-t", "Vorna 1.0.6" });
+    const auto signature = MinisignTool::sign(m_folder.path(), m_file, { "-t", "Vorna 1.0.6 update_vorna" });
     QVERIFY(signature);
     QString why;
-    QVERIFY2(
-        minisign::verifyFile(m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &why), qPrintable(why));
+    QByteArray trustedComment;
+    QVERIFY2(minisign::verifyFile(
+                 m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &why, &trustedComment),
+        qPrintable(why));
+    QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
 
     // And minisign accepts what the test key makes, so the tests' signatures are real ones.
     const SigningKey key;
@@ -80,38 +87,38 @@ void TestMinisign::refuses_data()
     const QByteArray signatureBytes = QByteArray::fromBase64(lines[1]);
 
     QTest::newRow("tampered file") << key.sign(m_content + "x") << key.publicKeyText()
-                                   << "the signature does not match the file";
+                                   << "la firma no corresponde al archivo";
     QTest::newRow("other key") << SigningKey().sign(m_content) << key.publicKeyText()
-                               << "the file was signed with another key";
+                               << "el archivo se firmó con otra clave";
     QTest::newRow("other key under the same id") << SigningKey().withKeyId(key.keyId).sign(m_content)
-                                                 << key.publicKeyText() << "the signature does not match the file";
+                                                 << key.publicKeyText() << "la firma no corresponde al archivo";
     QTest::newRow("trusted comment changed") << withLine(2, "trusted comment: Vorna 9.9.9") << key.publicKeyText()
-                                             << "the trusted comment does not match its signature";
+                                             << "el comentario de confianza no corresponde a su firma";
     QTest::newRow("legacy algorithm") << key.sign(m_content, "timestamp:0", "Ed") << key.publicKeyText()
-                                      << "the signature does not use the prehashed algorithm";
-    QTest::newRow("no key") << good << QString() << "no publisher key is configured";
+                                      << "la firma no usa el algoritmo con resumen previo";
+    QTest::newRow("no key") << good << QString() << "no hay ninguna clave del editor configurada";
     QTest::newRow("key too short") << good
                                    << QString::fromLatin1(
                                           QByteArray::fromBase64(key.publicKeyText().toLatin1()).left(41).toBase64())
-                                   << "the publisher key is not a minisign public key";
+                                   << "la clave del editor no es una clave pública de minisign";
     QTest::newRow("key with padding past its end") << good << key.publicKeyText() + "="
-                                                   << "the publisher key is not a minisign public key";
+                                                   << "la clave del editor no es una clave pública de minisign";
     QTest::newRow("key with a character outside base64")
-        << good << "!" + key.publicKeyText().mid(1) << "the publisher key is not a minisign public key";
+        << good << "!" + key.publicKeyText().mid(1) << "la clave del editor no es una clave pública de minisign";
     QTest::newRow("signature with a blank inside") << withLine(1, lines[1].left(10) + ' ' + lines[1].mid(10))
-                                                   << key.publicKeyText() << "the signature file is malformed";
+                                                   << key.publicKeyText() << "el archivo de firma está mal formado";
     QTest::newRow("signature without padding") << withLine(1, lines[1].left(lines[1].indexOf('=')))
-                                               << key.publicKeyText() << "the signature file is malformed";
+                                               << key.publicKeyText() << "el archivo de firma está mal formado";
     QTest::newRow("signature too long") << withLine(1, (signatureBytes + "x").toBase64()) << key.publicKeyText()
-                                        << "the signature file is malformed";
+                                        << "el archivo de firma está mal formado";
     QTest::newRow("global signature too short") << withLine(3, QByteArray::fromBase64(lines[3]).left(63).toBase64())
-                                                << key.publicKeyText() << "the signature file is malformed";
+                                                << key.publicKeyText() << "el archivo de firma está mal formado";
     QTest::newRow("no trusted comment") << withLine(2, "comment: x") << key.publicKeyText()
-                                        << "the signature file is malformed";
+                                        << "el archivo de firma está mal formado";
     QTest::newRow("missing lines") << lines.mid(0, 2).join('\n') << key.publicKeyText()
-                                   << "the signature file is malformed";
-    QTest::newRow("an extra line") << good + "more\n" << key.publicKeyText() << "the signature file is malformed";
-    QTest::newRow("empty") << QByteArray() << key.publicKeyText() << "the signature file is malformed";
+                                   << "el archivo de firma está mal formado";
+    QTest::newRow("an extra line") << good + "more\n" << key.publicKeyText() << "el archivo de firma está mal formado";
+    QTest::newRow("empty") << QByteArray() << key.publicKeyText() << "el archivo de firma está mal formado";
 }
 
 void TestMinisign::refuses()
@@ -120,8 +127,10 @@ void TestMinisign::refuses()
     QFETCH(QString, publicKey);
     QFETCH(QString, reason);
     QString why;
-    QVERIFY(!minisign::verifyFile(m_file, signature, publicKey, &why));
+    QByteArray trustedComment = "untouched";
+    QVERIFY(!minisign::verifyFile(m_file, signature, publicKey, &why, &trustedComment));
     QCOMPARE(why, reason);
+    QCOMPARE(trustedComment, QByteArray("untouched"));
 }
 
 QTEST_GUILESS_MAIN(TestMinisign)

@@ -23,6 +23,7 @@ private slots:
     void failures();
     void busyControlReturnsAtOnce();
     void eventsRunDuringTransfer();
+    void cancelEndsTheTransfer();
 };
 
 namespace {
@@ -80,6 +81,12 @@ void TestTransfer::failures_data()
                                     << "/u/update.upd";
     QTest::newRow("body over the limit") << "large"
                                          << "/u/update.upd";
+    QTest::newRow("body over the limit of the call") << "large for the call"
+                                                     << "/u/update.upd";
+    QTest::newRow("a byte at a time past the total time") << "trickle"
+                                                          << "/u/update.upd";
+    QTest::newRow("a byte at a time below the rate floor") << "trickle below the floor"
+                                                           << "/u/update.upd";
 }
 
 void TestTransfer::failures()
@@ -95,6 +102,19 @@ void TestTransfer::failures()
         server.setStalling("/u/update.upd", QByteArray(4000, 'x'));
     else if (route == "large")
         server.setFile("/u/update.upd", QByteArray(5000, 'x'));
+    else if (route == "large for the call")
+        server.setFile("/u/update.upd", QByteArray(1025, 'x'));
+    else if (route.startsWith("trickle"))
+        server.setSlow("/u/update.upd", QByteArray(100, 'x'), 100, 150);
+    TransferLimits limits;
+    if (route == "large for the call")
+        limits.maximumSize = 1024;
+    else if (route == "trickle")
+        limits.totalTimeout = 800;
+    else if (route == "trickle below the floor") {
+        limits.minimumRate = 1000;
+        limits.rateGrace = 600;
+    }
     const QString url = fetched == "none" ? HttpServer::unusedUrl("/u/update.upd") : server.url(fetched);
 
     QTemporaryDir folder;
@@ -106,10 +126,14 @@ void TestTransfer::failures()
     int reported = 0;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!Descarga_Fichero(inet, url, folder.path(), [&] { ++reported; }));
+    QVERIFY(!Descarga_Fichero(inet, url, folder.path(), [&] { ++reported; }, limits));
     QVERIFY2(clock.elapsed() < 10000, "the failure took too long");
     if (route == "stall")
         QVERIFY2(clock.elapsed() >= 350, "a stalled transfer ends at its time limit");
+    if (route == "trickle")
+        QVERIFY2(clock.elapsed() >= 750 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    if (route == "trickle below the floor")
+        QVERIFY2(clock.elapsed() >= 550 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(reported, 1);
     QVERIFY(!inet.StillExecuting());
     // What was there stays as it was, and nothing else is written.
@@ -154,6 +178,22 @@ void TestTransfer::eventsRunDuringTransfer()
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     QVERIFY(receivedDuringTransfer > 0);
     QCOMPARE(test::readAll(inFolder(folder.path(), "update_vorna")), binaryBody());
+}
+
+void TestTransfer::cancelEndsTheTransfer()
+{
+    HttpServer server;
+    server.setSlow("/u/update_vorna", QByteArray(100, 'x'), 100, 200);
+    QTemporaryDir folder;
+    Inet inet;
+    QTimer::singleShot(500, [&] { inet.Cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!Descarga_Fichero(inet, server.url("/u/update_vorna"), folder.path()));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(inet.wasCancelled());
+    QVERIFY(!inet.StillExecuting());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTransfer)

@@ -8,6 +8,7 @@
 #include "vorna/update/UpdateCheck.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 
@@ -28,6 +29,11 @@ private slots:
     void downloadFailureEndsQuietly();
     void updaterThatCannotStart();
     void menuItemChecksTheConfiguredLocation();
+    void slowServerEndsAtTheTotalTime();
+    void updateFileOverTheCap_data();
+    void updateFileOverTheCap();
+    void updateFileAtTheCap();
+    void closeDuringTheCheckCancelsItAndEnds();
 };
 
 namespace {
@@ -41,11 +47,13 @@ struct Run
     Inet inet;
     QStringList statuses;
 
-    void check(const QString &url, const QString &runningVersion)
+    void check(const QString &url, const QString &runningVersion,
+        const TransferLimits &limits = UpdateCheck::updateFileLimits())
     {
         inet.setStallTimeout(500);
         UpdateCheck check(
             desktop, inet, [this](const QString &text) { statuses << text; }, runningVersion);
+        check.setLimits(limits);
         check.Comprueba_Version(url);
     }
 };
@@ -193,6 +201,122 @@ void TestUpdateCheck::menuItemChecksTheConfiguredLocation()
     QCOMPARE(desktop.messages().first().text, QStringLiteral("No es necesario actualizar esta versión"));
     QCOMPARE(form.panel(3)->text(), QStringLiteral("Comprobando Versión"));
     QVERIFY(!desktop.ended());
+}
+
+void TestUpdateCheck::slowServerEndsAtTheTotalTime()
+{
+    // One byte every 300 ms: never stalled, but never done either.
+    HttpServer server;
+    const QByteArray upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n";
+    server.setSlow(updPath, upd, upd.size(), 300);
+    Run run;
+    test::writeAll(run.folder.file("update.upd"), "Vorna\r\n9.9.9\r\nvorna\r\nupdate\r\n");
+    TransferLimits limits = UpdateCheck::updateFileLimits();
+    limits.totalTimeout = 1500;
+
+    QElapsedTimer clock;
+    clock.start();
+    run.check(server.url(updPath), "1.0.5", limits);
+
+    QVERIFY2(clock.elapsed() >= 1400 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.statuses, (QStringList { "Conectando", "Descargando UPD" }));
+    QVERIFY(run.desktop.shown.isEmpty());
+    QVERIFY(!run.inet.StillExecuting());
+    QCOMPARE(test::readAll(run.folder.file("update.upd")), QByteArray("Vorna\r\n9.9.9\r\nvorna\r\nupdate\r\n"));
+    // A real check gives the whole transfer a minute.
+    QCOMPARE(UpdateCheck::updateFileLimits().totalTimeout, 60 * 1000);
+}
+
+void TestUpdateCheck::updateFileOverTheCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("100 MB") << qint64(100) * 1024 * 1024;
+    QTest::newRow("one byte over 64 KiB") << qint64(64 * 1024 + 1);
+}
+
+void TestUpdateCheck::updateFileOverTheCap()
+{
+    QFETCH(qint64, size);
+    HttpServer server;
+    QByteArray upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n";
+    upd += QByteArray(size - upd.size(), 'x');
+    server.setFile(updPath, upd);
+    upd.clear();
+    Run run;
+    test::writeAll(run.folder.file("update.upd"), "Vorna\r\n1.0.5\r\nvorna\r\nupdate\r\n");
+
+    QElapsedTimer clock;
+    clock.start();
+    run.check(server.url(updPath), "1.0.5");
+
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.statuses, (QStringList { "Conectando", "Descargando UPD" }));
+    QVERIFY(run.desktop.shown.isEmpty());
+    QCOMPARE(test::readAll(run.folder.file("update.upd")), QByteArray("Vorna\r\n1.0.5\r\nvorna\r\nupdate\r\n"));
+    QVERIFY(run.inet.bytesReceived() <= 64 * 1024 + 64 * 1024);
+    QCOMPARE(UpdateCheck::updateFileLimits().maximumSize, 64 * 1024);
+}
+
+void TestUpdateCheck::updateFileAtTheCap()
+{
+    HttpServer server;
+    QByteArray upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n";
+    upd += QByteArray(64 * 1024 - upd.size(), 'x');
+    server.setFile(updPath, upd);
+    Run run;
+    run.check(server.url(updPath), "1.0.5");
+    QCOMPARE(test::readAll(run.folder.file("update.upd")), upd);
+    QCOMPARE(run.desktop.programsStarted(), QStringList { inFolder(run.folder.path(), executableName("update")) });
+}
+
+void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
+{
+    HttpServer server;
+    const QByteArray upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n";
+    server.setSlow("/slow/update.upd", upd, upd.size(), 300);
+    test::ProgramFolderFixture folder;
+    test::writeAll(folder.file("UPDATE.INI"), "[Update]\r\nLocation=" + server.url("/slow").toLatin1() + "\r\n");
+    ScriptedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.startupDone());
+
+    // The window paints while the check waits, and a close ends the check at once.
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int &count;
+        explicit PaintCounter(int &c) : count(c) { }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter(paints);
+    form.panel(3)->installEventFilter(&counter);
+    QTimer::singleShot(500, [&] { form.panel(3)->update(); });
+    bool runningAtClose = false;
+    QTimer::singleShot(1000, [&] {
+        runningAtClose = form.findChild<Inet *>("Inet1")->StillExecuting();
+        form.close();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    form.findChild<QAction *>("Actualiza_Internet")->trigger();
+
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(runningAtClose);
+    QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+    QVERIFY(!form.findChild<Inet *>("Inet1")->StillExecuting());
+    QCOMPARE(form.panel(3)->text(), QStringLiteral("Descargando UPD"));
+    QCOMPARE(desktop.problems(), QStringList());
+    QVERIFY(desktop.messages().isEmpty());
+    QVERIFY(desktop.programsStarted().isEmpty());
+    QVERIFY(desktop.ended());
+    QVERIFY(!QFileInfo::exists(folder.file("update.upd")));
 }
 
 QTEST_MAIN(TestUpdateCheck)

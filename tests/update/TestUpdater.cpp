@@ -9,9 +9,13 @@
 
 #include "ui_Form1.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace vorna;
 using vorna::test::HttpServer;
@@ -46,17 +50,26 @@ public:
     std::function<void()> duringRun;
 };
 
+const QString notRun = QStringLiteral("No se ha ejecutado el instalador descargado: %1. Se inicia el programa tal como "
+                                      "estaba.");
+
 struct Updater
 {
     test::ProgramFolderFixture folder;
     InstallingDesktop desktop { folder.path() };
     HttpServer server;
     std::unique_ptr<updater::Form1> form;
+    // The user's runtime and cache folders, where the installer's private folder is made.
+    QTemporaryDir home;
+    QString runtime = home.filePath("runtime");
+    QString cache = home.filePath("cache/vorna");
 
     explicit Updater(const QByteArray &upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n")
     {
         if (!upd.isNull())
             test::writeAll(folder.file("update.upd"), upd);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void configure(const QString &url, const QString &publicKey)
     {
@@ -73,6 +86,8 @@ struct Updater
     {
         form = std::make_unique<updater::Form1>(desktop);
         form->Inet1.setStallTimeout(2000);
+        form->installerFolderBases = { runtime, cache };
+        form->runningVersion = "1.0.5";
         return form->Form_Load();
     }
     Ui::UpdaterForm1 &ui() { return form->ui(); }
@@ -93,13 +108,14 @@ struct Publisher
     bool tool = test::MinisignTool::available() && test::MinisignTool::generate(keys.path());
 
     QString publicKey() const { return tool ? test::MinisignTool::publicKeyText(keys.path()) : key.publicKeyText(); }
-    QByteArray sign(const QByteArray &content) const
+    QByteArray sign(const QByteArray &content, const QByteArray &trustedComment = "Vorna 1.0.6 update_vorna") const
     {
         if (!tool)
-            return key.sign(content);
+            return key.sign(content, trustedComment);
         const QString file = keys.filePath("update_vorna");
         test::writeAll(file, content);
-        return test::MinisignTool::sign(keys.path(), file, { "-t", "Vorna 1.0.6" }).value_or(QByteArray());
+        return test::MinisignTool::sign(keys.path(), file, { "-t", QString::fromLatin1(trustedComment) })
+            .value_or(QByteArray());
     }
 };
 
@@ -125,6 +141,13 @@ private slots:
     void failingInstallerStartsTheProgramAsItWas();
     void downloadTimeDoesNotOverflow();
     void closingDuringDownloadStartsNothing();
+    void refusesSignedReleaseItMustNotRun_data();
+    void refusesSignedReleaseItMustNotRun();
+    void installsDeliberateRollback();
+    void slowServerEndsAtTheRateFloor();
+    void closeCancelsSlowDownloadAndRemovesIt();
+    void noexecRuntimeFolderFallsBackToCache();
+    void noFolderThatRunsProgramsDownloadsNothing();
 };
 
 void TestUpdater::asksTheQuestion_data()
@@ -164,10 +187,10 @@ void TestUpdater::badDescriptionEndsAtStart_data()
     QTest::addColumn<QByteArray>("upd");
     QTest::addColumn<QString>("text");
     QTest::newRow("missing") << QByteArray()
-                             << QStringLiteral("The update cannot start: No se ha encontrado el archivo '%1'.");
+                             << QStringLiteral("No se puede iniciar la actualización: No se ha encontrado el archivo '%1'.");
     QTest::newRow("three lines") << QByteArray("Vorna\r\n1.0.6\r\nvorna\r\n")
-                                 << QStringLiteral("The update description update.upd is incomplete; nothing was "
-                                                   "updated.");
+                                 << QStringLiteral("El fichero de actualización update.upd está incompleto; no se "
+                                                   "ha actualizado nada.");
 }
 
 void TestUpdater::badDescriptionEndsAtStart()
@@ -212,8 +235,8 @@ void TestUpdater::noRefusesAFolderPart()
     QVERIFY(updater.load());
     updater.ui().Command2->click();
     QCOMPARE(updater.texts(),
-        QStringList { QStringLiteral("The program to start again, \"%1\", is not a file of the "
-                                     "program folder; nothing was started.")
+        QStringList { QStringLiteral("El programa que se debía iniciar de nuevo, \"%1\", no es un archivo de la "
+                                     "carpeta del programa; no se ha iniciado nada.")
                           .arg(QString::fromLatin1(line3)) });
     QVERIFY(updater.desktop.programsStarted().isEmpty());
     QVERIFY(updater.desktop.ended());
@@ -270,7 +293,7 @@ void TestUpdater::yesDownloadsVerifiesAndRunsInstaller()
     QVERIFY(disabledWhileDownloading);
     QVERIFY(!buttonsEnabledWhileInstalling);
     QCOMPARE(timeWhileDownloading, QStringLiteral("Download Time: 1 Segundos"));
-    QVERIFY2(statusWhileDownloading.startsWith("Status: Receiving "), qPrintable(statusWhileDownloading));
+    QVERIFY2(statusWhileDownloading.startsWith("Status: Recibiendo "), qPrintable(statusWhileDownloading));
     QCOMPARE(updater.desktop.problems(), QStringList());
     QCOMPARE(updater.texts(), (QStringList { "Descarga Completada!", "Nueva versión instalada" }));
     QCOMPARE(updater.desktop.messages()[1].title, QStringLiteral("Versión 1.0.6 instalada."));
@@ -288,8 +311,13 @@ void TestUpdater::yesDownloadsVerifiesAndRunsInstaller()
     // The file run is the one verified, executable, in a folder no one else can write to.
     QCOMPARE(updater.desktop.ranBytes, installer);
     QVERIFY(updater.desktop.ranPermissions & QFileDevice::ExeOwner);
-    QCOMPARE(updater.desktop.ranFolderPermissions & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    QCOMPARE(updater.desktop.ranFolderPermissions
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                | QFileDevice::WriteOther | QFileDevice::ExeOther),
         QFileDevice::Permissions());
+    // Under the user's runtime folder, in a folder of its own that is gone afterwards.
+    QCOMPARE(QFileInfo(QFileInfo(shown[1].program).absolutePath()).absolutePath(), updater.runtime);
+    QCOMPARE(QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(shown[3].kind, Shown::Kind::Start);
     QCOMPARE(shown[3].program, inFolder(updater.folder.path(), executableName("vorna")));
     QCOMPARE(shown[3].window, Desktop::Window::Normal);
@@ -301,11 +329,11 @@ void TestUpdater::yesRefusesUnverifiedInstaller_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     const QString refused
-        = QStringLiteral("The downloaded installer was not started because its signature is not valid: %1.");
-    QTest::newRow("tampered installer") << "tampered" << refused.arg("the signature does not match the file");
-    QTest::newRow("signature of another key") << "other" << refused.arg("the file was signed with another key");
-    QTest::newRow("no key configured") << "nokey" << refused.arg("no publisher key is configured");
-    QTest::newRow("malformed signature") << "malformed" << refused.arg("the signature file is malformed");
+        = QStringLiteral("No se ha iniciado el instalador descargado porque su firma no es válida: %1.");
+    QTest::newRow("tampered installer") << "tampered" << refused.arg("la firma no corresponde al archivo");
+    QTest::newRow("signature of another key") << "other" << refused.arg("el archivo se firmó con otra clave");
+    QTest::newRow("no key configured") << "nokey" << refused.arg("no hay ninguna clave del editor configurada");
+    QTest::newRow("malformed signature") << "malformed" << refused.arg("el archivo de firma está mal formado");
     QTest::newRow("missing signature") << "missing" << transferError;
 }
 
@@ -365,7 +393,7 @@ void TestUpdater::failingInstallerStartsTheProgramAsItWas()
 
     QCOMPARE(updater.texts(),
         (QStringList {
-            "Descarga Completada!", "The installation of the new version failed; the program is started as it was." }));
+            "Descarga Completada!", "La instalación de la nueva versión ha fallado; se inicia el programa tal como estaba." }));
     QCOMPARE(updater.desktop.programsStarted().size(), 2);
     QCOMPARE(updater.desktop.programsStarted().last(), inFolder(updater.folder.path(), executableName("vorna")));
     QVERIFY(updater.desktop.ended());
@@ -391,7 +419,235 @@ void TestUpdater::closingDuringDownloadStartsNothing()
     QVERIFY(updater.load());
     QTimer::singleShot(300, [&] { updater.form->close(); });
     updater.ui().Command1->click();
-    QVERIFY(updater.desktop.shown.isEmpty());
+    QCOMPARE(updater.desktop.programsStarted(), QStringList());
+    QVERIFY(updater.desktop.messages().isEmpty());
+    QVERIFY(updater.desktop.ended());
+}
+
+void TestUpdater::refusesSignedReleaseItMustNotRun_data()
+{
+    QTest::addColumn<QByteArray>("offered");
+    QTest::addColumn<QByteArray>("trustedComment");
+    QTest::addColumn<QString>("reason");
+    // The genuine, properly signed installer of an older release, under an update.upd that
+    // claims a newer version.
+    QTest::newRow("replayed old installer under a newer update.upd")
+        << QByteArray("1.0.7") << QByteArray("Vorna 1.0.4 update_vorna")
+        << "su firma es de la versión 1.0.4, pero el fichero de actualización anuncia la versión 1.0.7";
+    QTest::newRow("older release without the rollback mark")
+        << QByteArray("1.0.4") << QByteArray("Vorna 1.0.4 update_vorna")
+        << "la versión 1.0.4 es anterior a la instalada, 1.0.5, y el editor no la ha publicado como vuelta atrás";
+    QTest::newRow("rollback that does not reach the running version")
+        << QByteArray("1.0.3") << QByteArray("Vorna 1.0.3 update_vorna rollback 1.0.4")
+        << "la versión 1.0.3 es anterior a la instalada, 1.0.5, y el editor la ha publicado como vuelta atrás solo "
+           "hasta la versión 1.0.4";
+    // A signature of another file of the publisher, moved beside these bytes.
+    QTest::newRow("moved signature") << QByteArray("1.0.6") << QByteArray("Vorna 1.0.6 limpieza.sh")
+                                     << "su firma es del archivo \"limpieza.sh\", no del instalador \"update_vorna\"";
+    QTest::newRow("the old form of the trusted comment")
+        << QByteArray("1.0.6") << QByteArray("Vorna 1.0.6")
+        << "su firma no indica la versión en la forma en que la firma el editor";
+}
+
+void TestUpdater::refusesSignedReleaseItMustNotRun()
+{
+    QFETCH(QByteArray, offered);
+    QFETCH(QByteArray, trustedComment);
+    QFETCH(QString, reason);
+    Publisher publisher;
+    Updater updater("Vorna\r\n" + offered + "\r\nvorna\r\nupdate\r\n");
+    updater.configure(updater.server.url(location), publisher.publicKey());
+    updater.serve(installer, publisher.sign(installer, trustedComment));
+    QVERIFY(updater.load());
+    updater.desktop.answerMessage(QMessageBox::Ok);
+    updater.desktop.answerMessage(QMessageBox::Ok);
+
+    updater.ui().Command1->click();
+
+    QCOMPARE(updater.desktop.problems(), QStringList());
+    QCOMPARE(updater.texts(), (QStringList { "Descarga Completada!", notRun.arg(reason) }));
+    QCOMPARE(updater.desktop.messages().last().title, QStringLiteral("Actualización"));
+    // Nothing is run; the program as it is starts again and the updater ends.
+    const QList<Shown> &shown = updater.desktop.shown;
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[2].kind, Shown::Kind::Start);
+    QCOMPARE(shown[2].program, inFolder(updater.folder.path(), executableName("vorna")));
+    QCOMPARE(shown[2].window, Desktop::Window::Normal);
+    QCOMPARE(shown[3].kind, Shown::Kind::End);
+    QVERIFY(updater.desktop.ranBytes.isNull());
+    QCOMPARE(QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestUpdater::installsDeliberateRollback()
+{
+    Publisher publisher;
+    Updater updater("Vorna\r\n1.0.4\r\nvorna\r\nupdate\r\n");
+    updater.configure(updater.server.url(location), publisher.publicKey());
+    updater.serve(installer, publisher.sign(installer, "Vorna 1.0.4 update_vorna rollback 1.0.5"));
+    QVERIFY(updater.load());
+    updater.desktop.answerMessage(QMessageBox::Ok);
+    updater.desktop.answerRun(0);
+    updater.desktop.answerMessage(QMessageBox::Ok);
+
+    updater.ui().Command1->click();
+
+    QCOMPARE(updater.desktop.problems(), QStringList());
+    QCOMPARE(updater.texts(), (QStringList { "Descarga Completada!", "Nueva versión instalada" }));
+    QCOMPARE(updater.desktop.messages().last().title, QStringLiteral("Versión 1.0.4 instalada."));
+    QCOMPARE(updater.desktop.ranBytes, installer);
+    QCOMPARE(updater.desktop.programsStarted().last(), inFolder(updater.folder.path(), executableName("vorna")));
+    QVERIFY(updater.desktop.ended());
+}
+
+void TestUpdater::slowServerEndsAtTheRateFloor()
+{
+    Updater updater;
+    updater.configure(updater.server.url(location), test::SigningKey().publicKeyText());
+    // One byte every 400 ms: never stalled, always far below the floor.
+    updater.server.setSlow(location + InstallerDownload::installerName(), installer.left(40), 40, 400);
+    QVERIFY(updater.load());
+    updater.form->installerLimits.minimumRate = 1000;
+    updater.form->installerLimits.rateGrace = 1500;
+    updater.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(updater.form.get()));
+    updater.desktop.answerMessage(QMessageBox::Ok);
+
+    // The window repaints while the transfer runs, and a click on No is not taken meanwhile.
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int &count;
+        explicit PaintCounter(int &c) : count(c) { }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter(paints);
+    updater.form->panel(2)->installEventFilter(&counter);
+    QTimer::singleShot(1100, [&] { QTest::mouseClick(updater.ui().Command2, Qt::LeftButton); });
+
+    QElapsedTimer clock;
+    clock.start();
+    updater.ui().Command1->click();
+    const qint64 elapsed = clock.elapsed();
+
+    QVERIFY2(elapsed >= 1400 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+    QCOMPARE(updater.texts(), QStringList { transferError });
+    QVERIFY(updater.desktop.programsStarted().isEmpty());
+    QVERIFY(!updater.desktop.ended());
+    QVERIFY(updater.ui().Command1->isEnabled());
+    QVERIFY(!updater.form->Inet1.StillExecuting());
+    // The limits of a real run: a rate floor for the installer, a minute and 64 KiB for its signature.
+    QCOMPARE(InstallerDownload::installerLimits().minimumRate, 4 * 1024);
+    QCOMPARE(InstallerDownload::installerLimits().rateGrace, 30 * 1000);
+    QCOMPARE(InstallerDownload::signatureLimits().totalTimeout, 60 * 1000);
+    QCOMPARE(InstallerDownload::signatureLimits().maximumSize, 64 * 1024);
+}
+
+void TestUpdater::closeCancelsSlowDownloadAndRemovesIt()
+{
+    Updater updater;
+    updater.configure(updater.server.url(location), test::SigningKey().publicKeyText());
+    // A byte every 300 ms of a 30 s download.
+    updater.server.setSlow(location + InstallerDownload::installerName(), installer.left(100), 100, 300);
+    QVERIFY(updater.load());
+    updater.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(updater.form.get()));
+    QStringList duringDownload;
+    QTimer::singleShot(1500, [&] {
+        duringDownload = QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        updater.form->close();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    updater.ui().Command1->click();
+
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(duringDownload.size(), 1);
+    QVERIFY(!updater.form->isVisible());
+    QVERIFY(!updater.form->Inet1.StillExecuting());
+    // No message, nothing started, the program ended, the download and its folder gone.
+    QCOMPARE(updater.desktop.shown.size(), 1);
+    QCOMPARE(updater.desktop.shown[0].kind, Shown::Kind::End);
+    QCOMPARE(QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFileInfo::exists(updater.folder.file(InstallerDownload::installerName())));
+}
+
+namespace {
+
+// A file system that does not run programs (tmpfs mounted noexec) at a path, while it lives.
+struct NoExecMount
+{
+    QString path;
+    bool mounted = false;
+    explicit NoExecMount(const QString &at)
+        : path(at)
+    {
+        QDir().mkpath(path);
+        if (geteuid() != 0)
+            return;
+        QProcess mount;
+        mount.start("mount", { "-t", "tmpfs", "-o", "noexec,size=16m,mode=0700", "tmpfs", path });
+        mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+    ~NoExecMount()
+    {
+        if (mounted)
+            QProcess::execute("umount", { path });
+    }
+};
+
+} // namespace
+
+void TestUpdater::noexecRuntimeFolderFallsBackToCache()
+{
+    Publisher publisher;
+    Updater updater;
+    const NoExecMount noexec(updater.runtime);
+    if (!noexec.mounted)
+        QSKIP("mounting a file system is not allowed here");
+    updater.configure(updater.server.url(location), publisher.publicKey());
+    updater.serve(installer, publisher.sign(installer));
+    QVERIFY(updater.load());
+    updater.desktop.answerMessage(QMessageBox::Ok);
+    updater.desktop.answerRun(0);
+    updater.desktop.answerMessage(QMessageBox::Ok);
+
+    updater.ui().Command1->click();
+
+    QCOMPARE(updater.texts(), (QStringList { "Descarga Completada!", "Nueva versión instalada" }));
+    const QString ran = updater.desktop.shown[1].program;
+    QCOMPARE(QFileInfo(QFileInfo(ran).absolutePath()).absolutePath(), updater.cache);
+    QCOMPARE(QFileInfo(updater.cache).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
+    QCOMPARE(QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestUpdater::noFolderThatRunsProgramsDownloadsNothing()
+{
+    Updater updater;
+    const NoExecMount runtime(updater.runtime), cache(updater.cache);
+    if (!runtime.mounted || !cache.mounted)
+        QSKIP("mounting a file system is not allowed here");
+    updater.configure(updater.server.url(location), test::SigningKey().publicKeyText());
+    QVERIFY(updater.load());
+    updater.desktop.answerMessage(QMessageBox::Ok);
+
+    updater.ui().Command1->click();
+
+    const QString why = QStringLiteral("en %1 su sistema de archivos no permite ejecutar programas");
+    QCOMPARE(updater.texts(),
+        QStringList { QStringLiteral("No se ha descargado el instalador porque no hay ninguna carpeta privada desde la "
+                                     "que se pueda ejecutar: %1; %2.")
+                          .arg(why.arg(updater.runtime), why.arg(updater.cache)) });
+    QCOMPARE(updater.server.requests(), QStringList());
+    QVERIFY(updater.desktop.programsStarted().isEmpty());
+    QVERIFY(!updater.desktop.ended());
+    QVERIFY(updater.ui().Command1->isEnabled());
 }
 
 QTEST_MAIN(TestUpdater)

@@ -5,6 +5,7 @@
 #include "common/UpdateLocation.h"
 #include "vorna/update/UpdateCheck.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace vorna {
@@ -22,15 +23,51 @@ Inet &transferControl(Form1 &form)
     return *inet;
 }
 
+// While the check runs, closing the window cancels its transfer at once; the window's own close
+// handling then runs as it always does.
+class CloseCancelsTransfer : public QObject
+{
+public:
+    CloseCancelsTransfer(QWidget &window, Inet &inet)
+        : m_window(window)
+        , m_inet(inet)
+    {
+        m_window.installEventFilter(this);
+    }
+    ~CloseCancelsTransfer() override { m_window.removeEventFilter(this); }
+
+    bool closed() const { return m_closed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Close) {
+            m_closed = true;
+            m_inet.Cancel();
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    Inet &m_inet;
+    bool m_closed = false;
+};
+
 } // namespace
 
 void Form1::Actualiza_Internet_Click()
 {
-    runCommand([this] {
+    Inet &inet = transferControl(*this);
+    const CloseCancelsTransfer closing(*this, inet);
+    runCommand([this, &inet] {
         const UpdateLocation location = UpdateLocation::read(desktop().programFolder());
-        UpdateCheck check(desktop(), transferControl(*this), [this](const QString &text) { panel(3)->setText(text); });
+        UpdateCheck check(desktop(), inet, [this](const QString &text) { panel(3)->setText(text); });
         check.Comprueba_Version(location.url(QStringLiteral("update.upd")));
     });
+    // Closed during the check: the program ends as Salir ends it.
+    if (closing.closed())
+        Salir_Click();
 }
 
 } // namespace vorna

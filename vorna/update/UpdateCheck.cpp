@@ -14,12 +14,20 @@ UpdateCheck::UpdateCheck(Desktop &desktop, Inet &Inet1, StatusPanel setStatus, Q
     , m_runningVersion(std::move(runningVersion))
 { }
 
+TransferLimits UpdateCheck::updateFileLimits()
+{
+    TransferLimits limits;
+    limits.totalTimeout = updateFileTotalTimeout;
+    limits.maximumSize = update_file::maximumSize;
+    return limits;
+}
+
 void UpdateCheck::Comprueba_Version(const QString &URL)
 {
     m_setStatus(QStringLiteral("Conectando"));
     const QString folder = m_desktop.programFolder();
     m_setStatus(QStringLiteral("Descargando UPD"));
-    if (!Descarga_Fichero(m_inet, URL, folder))
+    if (!Descarga_Fichero(m_inet, URL, folder, {}, m_limits))
         return;
 
     m_setStatus(QStringLiteral("Comprobando Versión"));
