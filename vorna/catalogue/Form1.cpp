@@ -6,6 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
 #include "vorna/catalogue/SettingsFile.h"
+#include "vorna/exchange/PartialFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -177,6 +178,7 @@ void Form1::Form_Paint()
 
 void Form1::startUp()
 {
+    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
         settings_file::write(settings, inFolder(m_desktop.programFolder(), QStringLiteral("Skins"))
