@@ -1,8 +1,11 @@
 // The exchange loader on any file bytes: the film, or the unrecognised-format or no-current-record
-// error; the file is left as it was and nothing is written beside it.
+// error; the file is left as it was, nothing is written beside it and the engine's heap cap is
+// lifted again.
 #include "FuzzFile.h"
 #include "common/RuntimeError.h"
 #include "vorna/exchange/ExchangeReader.h"
+
+#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -22,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (error.number() != vorna::err::NotADatabase && error.number() != vorna::err::NoCurrentRecord)
             std::abort();
     }
+    if (sqlite3_hard_heap_limit64(-1) != 0)
+        std::abort();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
         std::abort();

@@ -82,6 +82,14 @@ QMessageBox::StandardButton WatchedDesktop::message(const MessageBox &box)
     return ScriptedDesktop::message(box);
 }
 
+std::optional<QString> WatchedDesktop::chooseFile(const FileDialog &dialog)
+{
+    const std::optional<QString> chosen = ScriptedDesktop::chooseFile(dialog);
+    if (afterFileChosen)
+        afterFileChosen();
+    return chosen;
+}
+
 Catalogue::Catalogue(const QList<QVariantMap> &films)
     : desktop(folder.path())
     , form(desktop)

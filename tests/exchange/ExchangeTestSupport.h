@@ -41,16 +41,19 @@ QByteArray fingerprint(const QString &file);
 // The names of the files in a folder, sorted, hidden ones too.
 QStringList fileNames(const QString &folder);
 
-// A desktop that lets a test look at the window each time the program yields or shows a box.
+// A desktop that lets a test look at the window each time the program yields or shows a box, and
+// act once a file has been chosen.
 class WatchedDesktop : public ScriptedDesktop
 {
 public:
     using ScriptedDesktop::ScriptedDesktop;
     std::function<void()> beforeDoEvents;
     std::function<void(const MessageBox &)> beforeMessage;
+    std::function<void()> afterFileChosen;
 
     void doEvents() override;
     QMessageBox::StandardButton message(const MessageBox &box) override;
+    std::optional<QString> chooseFile(const FileDialog &dialog) override;
 };
 
 // A started main window on a fresh program folder holding the given films.

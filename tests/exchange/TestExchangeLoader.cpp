@@ -1,9 +1,14 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/HostileExchange.h"
 #include "ui_Form1.h"
 #include "vorna/exchange/ExchangeReader.h"
+#include "vorna/exchange/ReceivedCopy.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -13,6 +18,7 @@ class TestExchangeLoader : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void roundTrip_data();
     void roundTrip();
@@ -22,6 +28,9 @@ private slots:
     void coverSizes();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
+    void swapAfterTheDialogIsRefused_data();
+    void swapAfterTheDialogIsRefused();
+    void copyIsPrivateAndTakenOnce();
 
 private:
     void load(const QString &path)
@@ -31,10 +40,23 @@ private:
     }
     // A received file: a copy of the template holding the given rows.
     QString received(const QString &name, const QList<QVariantMap> &rows = {}) const;
+    // A real exchange file of a film with two covers, written by the program, saved under name.
+    QString realFile(const QString &name) const;
+    // The load left the catalogue and its view as they were, the engine's limits as they were, and
+    // no copy of the file in the temporary folder.
+    void checkRefused(const QList<QVariantList> &before) const;
+    QStringList privateCopies() const;
 
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<QTemporaryDir> m_inbox; // where received files are saved
+    QTemporaryDir m_temporary; // the temporary folder of this test alone
 };
+
+void TestExchangeLoader::initTestCase()
+{
+    QVERIFY(m_temporary.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+}
 
 void TestExchangeLoader::init()
 {
@@ -47,6 +69,39 @@ void TestExchangeLoader::init()
     // The loader adds to whatever view is shown and ends on the view of all films.
     m_catalogue->form.ui().Prestadas->trigger();
     QCOMPARE(m_catalogue->gridTitles(), (QStringList{"Brazil", "Zelig"}));
+}
+
+QString TestExchangeLoader::realFile(const QString &name) const
+{
+    Catalogue &c = *m_catalogue;
+    c.folder.addFilm({{"titulo", "Real"}, {"Front", pictureBytes("PNG", 60)}, {"back", pictureBytes("JPEG", 61)}});
+    c.form.Todas_Click();
+    c.selectRow(2);
+    c.form.Crea_Registro_de_Intercambio();
+    const QString real = m_inbox->filePath(name);
+    QFile::rename(c.exchangeFile("Real"), real);
+    c.folder.exec("DELETE FROM Peliculas WHERE titulo = 'Real'");
+    c.form.Prestadas_Click();
+    return real;
+}
+
+QStringList TestExchangeLoader::privateCopies() const
+{
+    return QDir(m_temporary.path()).entryList({"vorna-received-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+void TestExchangeLoader::checkRefused(const QList<QVariantList> &before) const
+{
+    const Catalogue &c = *m_catalogue;
+    QCOMPARE(c.desktop.shown.size(), 1); // the file dialog, and no box
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QCOMPARE(c.form.Data1.Recordset()->editMode(), Recordset::EditMode::None);
+    QVERIFY(c.exchangeIdle());
+    QCOMPARE(sqlite3_hard_heap_limit64(-1), 0);
+    QCOMPARE(sqlite3_soft_heap_limit64(-1), 0);
+    QCOMPARE(privateCopies(), QStringList());
 }
 
 QString TestExchangeLoader::received(const QString &name, const QList<QVariantMap> &rows) const
@@ -125,6 +180,8 @@ void TestExchangeLoader::roundTrip()
     // The file is read where it lies, unchanged, and nothing is made beside it.
     QCOMPARE(fingerprint(path), fileBytes);
     QCOMPARE(fileNames(m_inbox->path()), QStringList{"recibida.int"});
+    QCOMPARE(privateCopies(), QStringList());
+    QCOMPARE(sqlite3_hard_heap_limit64(-1), 0);
     QVERIFY(c.desktop.problems().isEmpty());
 }
 
@@ -195,7 +252,10 @@ void TestExchangeLoader::refusedFilesChangeNothing_data()
          {"missing file", "a folder", "zero bytes", "random bytes", "header then random bytes", "truncated real file",
           "damaged table page", "damaged page of another table", "films table as a view", "table with a trigger",
           "virtual films table", "column missing", "title of another kind", "cover as text", "no rows",
-          "title too long for the catalogue", "too large", "symbolic link to a real file"})
+          "title too long for the catalogue", "too large", "symbolic link to a real file", "index bomb",
+          "memory bomb", "virtual table beside the films table", "index on an expression", "partial index",
+          "computed column in the films table", "title not UTF-8", "notes not UTF-8",
+          "lone surrogate in a UTF-16 file", "more rows than the check may take"})
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -204,17 +264,6 @@ void TestExchangeLoader::refusedFilesChangeNothing()
     QFETCH(QString, kind);
     Catalogue &c = *m_catalogue;
     QString path = m_inbox->filePath("hostil.int");
-    auto realFile = [&](const QString &name) {
-        c.folder.addFilm({{"titulo", "Real"}, {"Front", pictureBytes("PNG", 60)}, {"back", pictureBytes("JPEG", 61)}});
-        c.form.Todas_Click();
-        c.selectRow(2);
-        c.form.Crea_Registro_de_Intercambio();
-        const QString real = m_inbox->filePath(name);
-        QFile::rename(c.exchangeFile("Real"), real);
-        c.folder.exec("DELETE FROM Peliculas WHERE titulo = 'Real'");
-        c.form.Prestadas_Click();
-        return real;
-    };
     auto table = [&](const QString &sql, const QVariantList &values = {}) {
         execOn(path, sql);
         if (!values.isEmpty())
@@ -280,6 +329,35 @@ void TestExchangeLoader::refusedFilesChangeNothing()
         QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
     } else if (kind == "symbolic link to a real file") {
         QVERIFY(QFile::link(realFile("real.int"), path));
+    } else if (kind == "index bomb") {
+        hostile::addIndexBomb(realFile("hostil.int"), 3);
+    } else if (kind == "memory bomb") {
+        hostile::addMemoryBomb(realFile("hostil.int"));
+    } else if (kind == "virtual table beside the films table") {
+        hostile::addVirtualTable(realFile("hostil.int"));
+    } else if (kind == "index on an expression") {
+        execOn(realFile("hostil.int"), "CREATE INDEX Peliculas_largo ON Peliculas (length(titulo))");
+    } else if (kind == "partial index") {
+        execOn(realFile("hostil.int"), "CREATE INDEX Peliculas_vistas ON Peliculas (titulo) WHERE Vista");
+    } else if (kind == "computed column in the films table") {
+        table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Observaciones TEXT AS (upper(titulo)))");
+        execOn(path, "INSERT INTO Peliculas (titulo) VALUES ('Calculada')");
+    } else if (kind == "title not UTF-8") {
+        execOn(realFile("hostil.int"), "UPDATE Peliculas SET titulo = CAST(x'416cff69656e' AS TEXT)");
+    } else if (kind == "notes not UTF-8") {
+        execOn(realFile("hostil.int"), "UPDATE Peliculas SET Observaciones = CAST(x'c3a9c3' AS TEXT)");
+    } else if (kind == "lone surrogate in a UTF-16 file") {
+        table("PRAGMA encoding = 'UTF-16le';"
+              "CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Observaciones TEXT);"
+              "INSERT INTO Peliculas VALUES (CAST(x'41003dd8' AS TEXT), NULL, NULL, NULL)");
+    } else if (kind == "more rows than the check may take") {
+        // A side table whose check alone takes more steps than a received file is granted.
+        execOn(realFile("hostil.int"),
+               "CREATE TABLE Registro (x INTEGER, y TEXT);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+               "INSERT INTO Registro SELECT i, 'r' || i FROM n;"
+               "CREATE INDEX Registro_x ON Registro (x); CREATE INDEX Registro_y ON Registro (y);"
+               "CREATE INDEX Registro_xy ON Registro (x, y)");
     }
     const QList<QVariantList> before = c.everything();
     const QStringList inbox = fileNames(m_inbox->path());
@@ -287,14 +365,67 @@ void TestExchangeLoader::refusedFilesChangeNothing()
 
     load(path);
 
-    QCOMPARE(c.desktop.shown.size(), 1); // the file dialog, and no box
-    QVERIFY(c.desktop.problems().isEmpty());
-    QCOMPARE(c.everything(), before);
-    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
-    QCOMPARE(c.form.Data1.Recordset()->editMode(), Recordset::EditMode::None);
-    QVERIFY(c.exchangeIdle());
+    checkRefused(before);
     QCOMPARE(fileNames(m_inbox->path()), inbox);
     QCOMPARE(fingerprint(path), bytes);
+}
+
+void TestExchangeLoader::swapAfterTheDialogIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"a pipe", "a file over the cap", "a link to a real file", "a link to a pipe", "a folder"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+void TestExchangeLoader::swapAfterTheDialogIsRefused()
+{
+    QFETCH(QString, kind);
+    Catalogue &c = *m_catalogue;
+    const QString path = realFile("elegida.int");
+    const QString other = realFile("otra.int");
+    const QString pipe = m_inbox->filePath("tubo");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QList<QVariantList> before = c.everything();
+    // The chosen file is a good one; what lies at its path once the dialog has closed is not.
+    c.desktop.afterFileChosen = [&] {
+        QVERIFY(QFile::remove(path));
+        if (kind == "a pipe") {
+            QVERIFY(QFile::rename(pipe, path));
+        } else if (kind == "a file over the cap") {
+            QVERIFY(QFile::copy(other, path));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
+        } else if (kind == "a link to a real file") {
+            QVERIFY(QFile::link(other, path));
+        } else if (kind == "a link to a pipe") {
+            QVERIFY(QFile::link(pipe, path));
+        } else if (kind == "a folder") {
+            QVERIFY(QDir(m_inbox->path()).mkdir("elegida.int"));
+        }
+    };
+
+    load(path);
+
+    checkRefused(before);
+}
+
+void TestExchangeLoader::copyIsPrivateAndTakenOnce()
+{
+    const QString path = realFile("recibida.int");
+    const QByteArray bytes = readAll(path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther);
+    exchange::ReceivedCopy copy(path, exchange::MaxExchangeFileBytes);
+    // What is read is what was there when the file was opened, in a file of this user alone.
+    writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4096, 'x'));
+    QCOMPARE(readAll(copy.path()), bytes);
+    QCOMPARE(QFileInfo(copy.path()).dir().path(), QDir(m_temporary.path()).path());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile(copy.path()).permissions() & others, QFileDevice::Permissions());
+    copy.forgetName();
+    QCOMPARE(privateCopies(), QStringList());
 }
 
 QTEST_MAIN(TestExchangeLoader)

@@ -133,10 +133,17 @@ private:
 
 } // namespace
 
-// Arguments: program folder, scratch folder, exchange file to load, seed, first sequence number.
+// Arguments: program folder, scratch folder, exchange file to load, seed, first sequence number;
+// or the program folder alone, to start the program there once and end.
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    if (argc == 2) {
+        ScriptedDesktop desktop(QString::fromLocal8Bit(argv[1]));
+        Form1 form(desktop);
+        form.Form_Paint();
+        return form.startupDone() ? 0 : 1;
+    }
     if (argc != 6)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -103,6 +103,33 @@ public:
 
     QProcess &process() const { return *m_process; }
 
+    // The temporary files of killed commands in the folder: partial files, files saved under a
+    // name of six random characters, an empty journal beside the catalogue.
+    int unfinishedFiles() const
+    {
+        const QDir folder(m_folder.path());
+        const QFileInfo journal(m_folder.file(QStringLiteral("peliculas.mdb-journal")));
+        return int(folder.entryList(QDir::Files | QDir::Hidden)
+                       .filter(QRegularExpression(QStringLiteral("partial|\\.[A-Za-z0-9]{6}$")))
+                       .size())
+            + (journal.exists() && journal.size() == 0 ? 1 : 0);
+    }
+
+    // Starts the program once more in the folder and lets it end by itself.
+    QString startAgain() const
+    {
+        QProcess again;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        again.setProcessEnvironment(environment);
+        again.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"), { m_folder.path() });
+        if (!again.waitForFinished(60000) || again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0)
+            return QStringLiteral("the program did not start again: %1")
+                .arg(QString::fromLocal8Bit(again.readAllStandardError()));
+        return {};
+    }
+
     // Checks the folder after the worker ended; on success what was found becomes the expected.
     void afterKill()
     {
@@ -259,9 +286,7 @@ private:
                 if (row[side].isValid() && crash::coverSeq(row[side].toByteArray()) < 0)
                     return void(failure = name + QStringLiteral(" holds a broken cover"));
         }
-        leftovers = int(folder.entryList(QDir::Files)
-                            .filter(QRegularExpression(QStringLiteral("partial|\\.[A-Za-z0-9]{6}$")))
-                            .size());
+        leftovers = unfinishedFiles();
     }
 
     void checkListing()
@@ -338,10 +363,14 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
             slot->process().waitForFinished();
         }
 
-    int leftovers = 0, done = 0;
+    // The next run of the program in each folder cleans up after the killed ones.
+    int leftovers = 0, afterStart = 0, done = 0;
     QMap<QString, int> killedIn;
     for (auto &slot : all) {
         leftovers += slot->leftovers;
+        if (const QString again = slot->startAgain(); !again.isEmpty() && failure.isEmpty())
+            failure = again;
+        afterStart += slot->unfinishedFiles();
         done += slot->done;
         for (auto it = slot->killedIn.cbegin(); it != slot->killedIn.cend(); ++it)
             killedIn[it.key()] += it.value();
@@ -351,8 +380,10 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         where << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("%d kills survived with nothing lost, %d commands finished; killed in: %s", survived, done,
         qPrintable(where.join(QStringLiteral(", "))));
-    qInfo("%d unfinished temporary files of killed commands lie in the program folders", leftovers);
+    qInfo("%d unfinished temporary files of killed commands lay in the program folders after the last kill", leftovers);
+    qInfo("%d unfinished temporary files of killed commands lie in the program folders", afterStart);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(afterStart, 0);
     QCOMPARE(survived, started);
     if (!outOfTime)
         QCOMPARE(survived, wanted);

@@ -4,6 +4,7 @@
 #include "vorna/catalogue/Statement.h"
 #include "vorna/catalogue/TextCompare.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -39,6 +40,25 @@ void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, pattern->matches(text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
+// An empty journal is what a program killed as it began a write leaves; it is no one's when no
+// other program is writing, and is removed under the write lock, which keeps every writer out.
+void removeEmptyJournal(sqlite3 *db)
+{
+    const char *journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
+    if (!journal)
+        return;
+    const QString path = QString::fromUtf8(journal);
+    const auto empty = [&path] {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isSymLink() && info.size() == 0;
+    };
+    if (!empty() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    if (empty())
+        QFile::remove(path);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 int TableInfo::indexOf(const QString &column) const
@@ -70,6 +90,8 @@ std::shared_ptr<Database> Database::open(const QString &path)
     }
     std::shared_ptr<Database> database(new Database(db, path));
     sqlite3_extended_result_codes(db, 1);
+    // Before the wait for locks is set: a writer at work keeps its journal.
+    removeEmptyJournal(db);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerTextFunctions(db);
     // Reading the schema tells a database from a file of another kind; a file that another

@@ -7,11 +7,13 @@
 namespace vorna::exchange {
 
 // Reads the film of a received exchange file: the first row of its films table. The file comes
-// from someone else, so it is opened apart from the catalogue, read-only and unchanged, with every
-// feature of the engine that a file could turn against its reader switched off, and it is read
-// only when it is whole and of the expected make-up: a real films table whose four carried columns
-// hold text or bytes of the expected kinds. Anything else raises the unrecognised-format error
-// (a table without rows: no current record); nothing is written beside the file.
+// from someone else, so it is opened once, copied through that one descriptor into a private file
+// and only the copy is read, by a connection apart from the catalogue, read-only, with every
+// feature of the engine that a file could turn against its reader switched off and a budget of
+// work and memory. It is read only when it is whole and of the expected make-up: nothing in it
+// that the engine would compute, a real films table whose four carried columns hold valid text or
+// bytes of the expected kinds. Anything else raises the unrecognised-format error (a table without
+// rows: no current record); the file is left unchanged and nothing is written beside it.
 ExchangeFilm readExchangeFile(const QString &path);
 
 // The largest file read, and the largest single value in it (a cover).

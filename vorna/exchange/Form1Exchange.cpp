@@ -7,6 +7,7 @@
 #include "vorna/exchange/ExchangeReader.h"
 #include "vorna/exchange/ExchangeRow.h"
 #include "vorna/exchange/ExchangeWriter.h"
+#include "vorna/exchange/PartialFile.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -37,6 +38,7 @@ QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
 
 void Form1::Crea_Registro_de_Intercambio()
 {
+    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
     exchange::writeExchangeFile(Data3, openRecordset(Data1), m_desktop.programFolder());
 }
 
@@ -75,6 +77,7 @@ void Form1::Genera_Todos_INT_Click()
     if (answer != QMessageBox::Yes)
         return;
 
+    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
     int written = 0;
     Data2.setRecordSource(QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
     Data2.Refresh();

@@ -6,7 +6,9 @@ namespace vorna::exchange {
 
 // A file built under a name of its own in the target's folder and put in place only when it is
 // complete: until commit() it is removed again when it goes out of scope, so that a failure leaves
-// neither a half-written file nor a changed target behind.
+// neither a half-written file nor a changed target behind. The file stays open and locked while
+// its writer lives; the kernel drops the lock when the writer dies, so a partial file whose lock
+// can be taken was left by a writer that was killed.
 class PartialFile
 {
 public:
@@ -28,7 +30,11 @@ public:
 
 private:
     QString m_path;
+    int m_fd = -1; // holds the lock
     bool m_committed = false;
 };
+
+// Removes the partial files in folder whose writer is gone, and nothing else.
+void removeAbandonedPartialFiles(const QString &folder);
 
 } // namespace vorna::exchange

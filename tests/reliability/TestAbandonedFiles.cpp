@@ -1,0 +1,116 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "ui_Form1.h"
+#include "vorna/exchange/PartialFile.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// What killed programs leave in the program folder is removed by the next start-up and before each
+// export, and only when no program at work still holds it: partial files and an empty journal.
+class TestAbandonedFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpAndExportRemoveOnlyAbandonedFiles();
+    void journalOfAWriterAtWorkIsKept();
+};
+
+namespace {
+
+// A partial file as a killed writer leaves it: named as the writer names it, locked by no one.
+QString abandonedPartial(const QString &folder, const char *digits)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("~vorna-%1.partial").arg(QLatin1String(digits)));
+    writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4080, 'x'));
+    return path;
+}
+
+} // namespace
+
+void TestAbandonedFiles::startUpAndExportRemoveOnlyAbandonedFiles()
+{
+    ProgramFolderFixture folder;
+    folder.addFilm({ { "titulo", "Alien" } });
+    QTemporaryDir outside;
+    const QString path = folder.path();
+    const QStringList abandoned { abandonedPartial(path, "00000000000000aa"),
+        abandonedPartial(path, "00000000000000bb") };
+    // A writer at work in this folder, as a second program would be.
+    auto working = std::make_unique<exchange::PartialFile>(path);
+    writeAll(working->path(), "a film on its way");
+    // Files that are not the program's partial files.
+    const QStringList kept { folder.file("notas.partial"), folder.file("~vorna-notas.txt"), folder.file("Zelig.int"),
+        folder.file("~vorna-1111111111111111.partial") };
+    for (const QString &file : kept.mid(0, 3))
+        writeAll(file, "de otro");
+    QVERIFY(QFile::link(abandonedPartial(outside.path(), "2222222222222222"), kept[3]));
+    const QString journal = folder.file("peliculas.mdb-journal");
+    writeAll(journal, {});
+
+    WatchedDesktop desktop(path);
+    Form1 form(desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+
+    for (const QString &file : abandoned)
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    QVERIFY(!QFileInfo::exists(journal));
+    for (const QString &file : kept)
+        QVERIFY2(QFileInfo(file).isSymLink() || QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(readAll(working->path()), QByteArray("a film on its way"));
+    QCOMPARE(readAll(kept[3]), readAll(QDir(outside.path()).filePath("~vorna-2222222222222222.partial")));
+
+    // Another program killed meanwhile: the export clears up before it writes.
+    const QString later = abandonedPartial(path, "00000000000000cc");
+    desktop.answerMessage(QMessageBox::Yes);
+    desktop.answerMessage(QMessageBox::Ok);
+    form.ui().Genera_Todos_INT->trigger();
+    QVERIFY(desktop.problems().isEmpty());
+    QVERIFY(!QFileInfo::exists(later));
+    QVERIFY(QFileInfo::exists(folder.file("Alien.int")));
+    QCOMPARE(readAll(working->path()), QByteArray("a film on its way"));
+
+    // The writer at work finishes as if nothing had happened.
+    working->commit(folder.file("Otra.int"));
+    QCOMPARE(readAll(folder.file("Otra.int")), QByteArray("a film on its way"));
+    working.reset();
+    QCOMPARE(QDir(path).entryList({ "~vorna-*" }, QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList { "~vorna-1111111111111111.partial", "~vorna-notas.txt" }));
+}
+
+void TestAbandonedFiles::journalOfAWriterAtWorkIsKept()
+{
+    ProgramFolderFixture folder;
+    folder.addFilm({ { "titulo", "Alien" } });
+    // Another program has begun a write and made its journal, still empty.
+    sqlite3 *writer = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(folder.catalogue().toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString journal = folder.file("peliculas.mdb-journal");
+    writeAll(journal, {});
+
+    WatchedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+
+    QVERIFY(QFileInfo::exists(journal));
+    QCOMPARE(
+        sqlite3_exec(writer, "INSERT INTO Peliculas (titulo) VALUES ('Brazil'); COMMIT", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(writer);
+    QCOMPARE(folder.column("PRAGMA integrity_check"), QVariantList { "ok" });
+    QCOMPARE(folder.column("SELECT titulo FROM Peliculas ORDER BY Clave"), (QVariantList { "Alien", "Brazil" }));
+}
+
+QTEST_MAIN(TestAbandonedFiles)
+#include "TestAbandonedFiles.moc"

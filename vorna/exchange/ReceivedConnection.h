@@ -1,0 +1,48 @@
+#pragma once
+
+#include "vorna/exchange/ExchangeReader.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace vorna::exchange {
+
+// The engine's connection to a private copy of a received file: read-only and immutable, with
+// every feature of the engine that a file could turn against its reader switched off, limits on
+// what a statement may build, a budget of virtual machine steps and a cap on the engine's heap
+// while it is open, so that a file that asks for more fails soon instead of freezing the window or
+// eating the memory. A connection of its own: none of the catalogue's functions is registered on
+// it and it attaches nothing. Raises the unrecognised-format error, naming shownPath.
+class ReceivedConnection
+{
+public:
+    ReceivedConnection(const QString &copyPath, const QString &shownPath);
+    ReceivedConnection(const ReceivedConnection &) = delete;
+    ReceivedConnection &operator=(const ReceivedConnection &) = delete;
+
+    sqlite3 *handle() const { return m_db.get(); }
+
+private:
+    struct HeapCap
+    {
+        HeapCap();
+        ~HeapCap();
+        long long previousHard;
+        long long previousSoft;
+    };
+
+    // Members in this order: the cap is set before the connection opens and lifted after it closes.
+    HeapCap m_cap;
+    long long m_steps = 0;
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> m_db;
+};
+
+// Virtual machine steps granted for all the statements on one received file, and the engine heap
+// granted above what it held before (room for the four values read, at their largest).
+inline constexpr long long MaxReceivedSteps = 10'000'000;
+inline constexpr long long MaxReceivedHeapBytes = 4LL * MaxExchangeValueBytes + (16LL << 20);
+
+} // namespace vorna::exchange

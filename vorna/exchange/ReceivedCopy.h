@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+namespace vorna::exchange {
+
+// A private copy of a received file, taken through one descriptor: the chosen path is opened
+// once, without waiting on a device or a pipe and without following a link, the open file is
+// checked (a regular file, no larger than the cap, starting with the engine's header) and copied
+// into an owner-only file of the temporary folder. Whatever lies at the path afterwards is never
+// read. Raises the unrecognised-format error, naming the chosen path, for anything else.
+class ReceivedCopy
+{
+public:
+    ReceivedCopy(const QString &path, qint64 maxBytes);
+
+    // The copy, until forgetName().
+    QString path() const { return m_copy.fileName(); }
+
+    // Removes the copy's name once a reader holds it open, where the system lets an open file lose
+    // its name: a killed reader then leaves nothing behind. The copy itself goes with the reader.
+    void forgetName();
+
+private:
+    QTemporaryFile m_copy;
+};
+
+} // namespace vorna::exchange
