@@ -41,7 +41,7 @@ public:
     explicit QuietDesktop(QString folder) : m_folder(std::move(folder)) {}
     QMessageBox::StandardButton message(const MessageBox &) override { return QMessageBox::Ok; }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> chooseFile(const FileDialog &) override { return std::nullopt; }
+    std::optional<QString> chooseFile(FileDialog &) override { return std::nullopt; }
     bool startProgram(const QString &, Window) override { return false; }
     std::optional<int> runProgram(const QString &, Window, const QString &) override { return std::nullopt; }
     void endProgram() override {}

@@ -45,8 +45,9 @@ public:
     // A modal input box with OK and Cancel; returns the empty text on Cancel.
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) = 0;
 
-    // A modal file dialog; the chosen path, or nothing when the user cancelled.
-    virtual std::optional<QString> chooseFile(const FileDialog &dialog) = 0;
+    // A modal file dialog; the chosen path, or nothing when the user cancelled. On a choice,
+    // filterIndex tells the filter entry the user chose.
+    virtual std::optional<QString> chooseFile(FileDialog &dialog) = 0;
 
     // Starts a program by full path, without a shell and without waiting for it.
     enum class Window { Normal, Hidden };

@@ -39,7 +39,7 @@ QStringList QtDesktop::qtNameFilters(const QString &filter)
     return filters;
 }
 
-std::optional<QString> QtDesktop::chooseFile(const FileDialog &settings)
+std::optional<QString> QtDesktop::chooseFile(FileDialog &settings)
 {
     const bool save = settings.mode == FileDialog::Mode::Save;
     QFileDialog dialog(m_parent, settings.title);
@@ -60,6 +60,13 @@ std::optional<QString> QtDesktop::chooseFile(const FileDialog &settings)
         dialog.selectFile(settings.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    // With the details hidden, the dialog may name the chosen filter by its description alone.
+    const QString chosenFilter = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosenFilter || filters[i].startsWith(chosenFilter + QLatin1String(" ("))) {
+            settings.filterIndex = int(i) + 1;
+            break;
+        }
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 

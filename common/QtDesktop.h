@@ -16,7 +16,7 @@ public:
 
     QMessageBox::StandardButton message(const MessageBox &box) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
-    std::optional<QString> chooseFile(const FileDialog &dialog) override;
+    std::optional<QString> chooseFile(FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;

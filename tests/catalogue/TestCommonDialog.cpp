@@ -1,7 +1,9 @@
+#include "common/QtDesktop.h"
 #include "common/RuntimeError.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "vorna/catalogue/CommonDialog.h"
 
+#include <QFileDialog>
 #include <QtTest>
 
 using namespace vorna;
@@ -16,6 +18,7 @@ private slots:
     void answers_data();
     void answers();
     void propertiesReachTheDialogAndStay();
+    void theChosenFilterIsKept();
 };
 
 void TestCommonDialog::answers_data()
@@ -91,5 +94,43 @@ void TestCommonDialog::propertiesReachTheDialogAndStay()
     QCOMPARE(dialog.FileName, QStringLiteral("/films/dos.jpg"));
 }
 
-QTEST_GUILESS_MAIN(TestCommonDialog)
+void TestCommonDialog::theChosenFilterIsKept()
+{
+    // The user picks the second entry of the window system's dialog...
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath("uno.jpg");
+    QVERIFY(QFile(chosen).open(QIODevice::WriteOnly));
+    QtDesktop desktop;
+    FileDialog offered{FileDialog::Mode::Open, "Elegir", folder.path(), "skn", "Skin|*.skn|Todos los Archivos (*.*)|*.*"};
+    QString offeredFilter;
+    QTimer::singleShot(0, [&] {
+        QFileDialog *shown = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
+                shown = dialog;
+        if (!shown)
+            return;
+        QTimer::singleShot(2000, shown, &QDialog::reject); // never left open
+        offeredFilter = shown->selectedNameFilter();
+        shown->selectNameFilter(QStringLiteral("Todos los Archivos (*.*) (*.*)"));
+        shown->selectFile(chosen);
+        QMetaObject::invokeMethod(shown, "accept");
+    });
+    QCOMPARE(desktop.chooseFile(offered), chosen);
+    QVERIFY2(offeredFilter.startsWith(QStringLiteral("Skin")), qPrintable(offeredFilter));
+    QCOMPARE(offered.filterIndex, 2);
+
+    // ...and the window's dialog offers it again next time.
+    ScriptedDesktop scripted;
+    scripted.answerFile(chosen, 2);
+    scripted.answerFile(std::nullopt);
+    CommonDialog dialog(scripted);
+    dialog.Filter = offered.filter;
+    dialog.ShowOpen();
+    QCOMPARE(dialog.FilterIndex, 2);
+    dialog.ShowOpen();
+    QCOMPARE(scripted.shown[1].file.filterIndex, 2);
+}
+
+QTEST_MAIN(TestCommonDialog)
 #include "TestCommonDialog.moc"

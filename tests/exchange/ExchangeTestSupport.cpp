@@ -82,7 +82,7 @@ QMessageBox::StandardButton WatchedDesktop::message(const MessageBox &box)
     return ScriptedDesktop::message(box);
 }
 
-std::optional<QString> WatchedDesktop::chooseFile(const FileDialog &dialog)
+std::optional<QString> WatchedDesktop::chooseFile(FileDialog &dialog)
 {
     const std::optional<QString> chosen = ScriptedDesktop::chooseFile(dialog);
     if (afterFileChosen)

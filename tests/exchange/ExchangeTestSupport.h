@@ -53,7 +53,7 @@ public:
 
     void doEvents() override;
     QMessageBox::StandardButton message(const MessageBox &box) override;
-    std::optional<QString> chooseFile(const FileDialog &dialog) override;
+    std::optional<QString> chooseFile(FileDialog &dialog) override;
 };
 
 // A started main window on a fresh program folder holding the given films.

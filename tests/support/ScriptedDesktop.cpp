@@ -14,9 +14,9 @@ void ScriptedDesktop::answerInput(const QString &text)
     m_answers.push_back({Shown::Kind::Input, text});
 }
 
-void ScriptedDesktop::answerFile(const std::optional<QString> &path)
+void ScriptedDesktop::answerFile(const std::optional<QString> &path, int filterIndex)
 {
-    m_answers.push_back({Shown::Kind::File, path ? QVariant(*path) : QVariant()});
+    m_answers.push_back({Shown::Kind::File, path ? QVariant(*path) : QVariant(), filterIndex});
 }
 
 void ScriptedDesktop::answerRun(const std::optional<int> &exitCode)
@@ -80,7 +80,7 @@ QString ScriptedDesktop::inputBox(const QString &prompt, const QString &title, c
     return answer ? answer->value.toString() : QString();
 }
 
-std::optional<QString> ScriptedDesktop::chooseFile(const FileDialog &dialog)
+std::optional<QString> ScriptedDesktop::chooseFile(FileDialog &dialog)
 {
     Shown s(Shown::Kind::File);
     s.file = dialog;
@@ -88,6 +88,8 @@ std::optional<QString> ScriptedDesktop::chooseFile(const FileDialog &dialog)
     const auto answer = take(Shown::Kind::File, QStringLiteral("file dialog \"%1\"").arg(dialog.title));
     if (!answer || answer->value.isNull())
         return std::nullopt;
+    if (answer->filterIndex > 0)
+        dialog.filterIndex = answer->filterIndex;
     return answer->value.toString();
 }
 

@@ -40,7 +40,8 @@ public:
     // Queue answers, taken in order.
     void answerMessage(QMessageBox::StandardButton button);
     void answerInput(const QString &text);
-    void answerFile(const std::optional<QString> &path);
+    // A chosen file; a filter entry from 1 tells the one the user picked, 0 keeps the offered one.
+    void answerFile(const std::optional<QString> &path, int filterIndex = 0);
     void answerRun(const std::optional<int> &exitCode);
     void answerStart(bool started);
 
@@ -56,7 +57,7 @@ public:
 
     QMessageBox::StandardButton message(const MessageBox &box) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
-    std::optional<QString> chooseFile(const FileDialog &dialog) override;
+    std::optional<QString> chooseFile(FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;
@@ -68,6 +69,7 @@ private:
     {
         Shown::Kind kind;
         QVariant value;
+        int filterIndex = 0; // File
     };
     std::optional<Answer> take(Shown::Kind kind, const QString &what);
 

@@ -33,6 +33,7 @@ QString CommonDialog::show(bool save)
             throw RuntimeError::of(err::CancelSelected);
         return {};
     }
+    FilterIndex = dialog.filterIndex;
     QString path = *chosen;
     if (!DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + DefaultExt;
