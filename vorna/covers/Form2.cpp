@@ -7,6 +7,7 @@
 #include "vorna/covers/CoverSide.h"
 
 #include <QFile>
+#include <QWindow>
 #include <QPixmap>
 
 namespace vorna {
@@ -42,11 +43,18 @@ void Form2::setUpFor(int side)
     fitOuterSize();
 }
 
+QSize Form2::frameExtent() const
+{
+    // The window system's own margins: the widget's frame geometry may not know them yet.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+
 void Form2::fitOuterSize()
 {
     if (!m_outer.isValid())
         return;
-    const QSize client = m_outer - (frameGeometry().size() - geometry().size());
+    const QSize client = m_outer - frameExtent();
     if (size() != client)
         setFixedSize(client);
 }
@@ -63,6 +71,15 @@ void Form2::moveEvent(QMoveEvent *event)
     fitOuterSize();
 }
 
+bool Form2::event(QEvent *event)
+{
+    // A window manager tells the frame's size once the window is up, at the latest when it
+    // activates it.
+    if (event->type() == QEvent::WindowActivate)
+        fitOuterSize();
+    return QDialog::event(event);
+}
+
 void Form2::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
@@ -71,7 +88,7 @@ void Form2::paintEvent(QPaintEvent *event)
 
 void Form2::Form_Paint()
 {
-    m_ui->Image1->setGeometry(QRect(QPoint(0, 0), frameGeometry().size()));
+    m_ui->Image1->setGeometry(QRect(QPoint(0, 0), size() + frameExtent()));
     QFile file(m_file);
     const QByteArray bytes = !m_file.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     // Setting the same picture again would only ask for another paint.

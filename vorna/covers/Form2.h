@@ -35,10 +35,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Keeps the outer size as set while the window system reports its frame.
     void fitOuterSize();
+    // What the frame and title bar add to the client area's size.
+    QSize frameExtent() const;
 
     std::unique_ptr<Ui::Form2> m_ui;
     QSize m_outer;
