@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace vorna;
@@ -34,6 +35,7 @@ private slots:
     void updateFileOverTheCap();
     void updateFileAtTheCap();
     void closeDuringTheCheckCancelsItAndEnds();
+    void handOverStoresWhatWasTyped();
 };
 
 namespace {
@@ -201,6 +203,24 @@ void TestUpdateCheck::menuItemChecksTheConfiguredLocation()
     QCOMPARE(desktop.messages().first().text, QStringLiteral("No es necesario actualizar esta versión"));
     QCOMPARE(form.panel(3)->text(), QStringLiteral("Comprobando Versión"));
     QVERIFY(!desktop.ended());
+}
+
+void TestUpdateCheck::handOverStoresWhatWasTyped()
+{
+    HttpServer server;
+    server.setFile("/elsewhere/update.upd", "Vorna\r\n9.9.9\r\nvorna\r\nupdate\r\n");
+    test::ProgramFolderFixture folder;
+    folder.addFilm({{"titulo", "Alien"}});
+    test::writeAll(folder.file("UPDATE.INI"), "[Update]\r\nLocation=" + server.url("/elsewhere").toLatin1() + "\r\n");
+    ScriptedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.Form_Paint();
+    QTest::keyClicks(form.findChild<QLineEdit *>("Text1"), "Pepe");
+
+    form.findChild<QAction *>("Actualiza_Internet")->trigger();
+    QVERIFY(desktop.ended());
+    QCOMPARE(desktop.programsStarted(), QStringList{folder.file("update")});
+    QCOMPARE(folder.column("SELECT Prestamo FROM Peliculas"), QVariantList{"Pepe"});
 }
 
 void TestUpdateCheck::slowServerEndsAtTheTotalTime()

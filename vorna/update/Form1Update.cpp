@@ -58,6 +58,9 @@ private:
 
 void Form1::Actualiza_Internet_Click()
 {
+    // The check may hand over to the updater and end the program: what was typed is stored first.
+    if (!storeBeforeClosing())
+        return;
     Inet &inet = transferControl(*this);
     const CloseCancelsTransfer closing(*this, inet);
     runCommand([this, &inet] {
