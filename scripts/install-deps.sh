@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   libgl-dev libsqlite3-dev sqlite3 libsodium-dev minisign
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth openbox x11-utils fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
 )
 

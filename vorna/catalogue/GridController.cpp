@@ -208,12 +208,9 @@ bool GridController::storeNewFilm(bool stayOnIt)
         return false;
     // The film has taken the new-row line's place, and a fresh new-row line follows it, ready
     // for the next title.
-    m_moving = true;
-    if (stayOnIt)
-        m_grid.setCurrentIndex(m_model.index(film, column));
-    else
-        m_grid.setCurrentIndex(m_model.index(film + 1, 0));
     const int target = stayOnIt ? film : film + 1;
+    m_moving = true;
+    m_grid.setCurrentIndex(m_model.index(target, stayOnIt ? column : 0));
     m_moving = false;
     enterRow(target);
     return true;
