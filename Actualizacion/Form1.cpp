@@ -121,11 +121,14 @@ void Form1::Command1_Click()
     Timer2.start(1000);
     const bool fetched = download.fetch(
         Inet1, m_location,
-        [this] {
-            if (!m_closing)
-                message(
-                    QStringLiteral("An error has occured in the file transfer or write.  Please try again later."),
-                    applicationTitle());
+        [this](const RuntimeError &error) {
+            if (m_closing)
+                return;
+            QString text = QStringLiteral("An error has occured in the file transfer or write.  Please try again later.");
+            // A full or failing disk is named, so that the user knows what to free or replace.
+            if (error.isStorageFailure())
+                text += QLatin1Char('\r') + error.description();
+            message(text, applicationTitle());
         },
         installerLimits, signatureLimits);
     // Closed during the download: the transfer has been cancelled, and the download's folder

@@ -132,12 +132,12 @@ bool InstallerDownload::prepare(QString *why)
     return false;
 }
 
-bool InstallerDownload::fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure,
+bool InstallerDownload::fetch(Inet &Inet1, const UpdateLocation &location, const FailureReport &reportFailure,
     const TransferLimits &installer, const TransferLimits &signature)
 {
     if (!m_folder) {
         if (reportFailure)
-            reportFailure();
+            reportFailure(RuntimeError::of(err::PathFileAccess));
         return false;
     }
     const QString folder = m_folder->path();

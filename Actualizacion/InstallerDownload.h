@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DescargaFichero.h"
 #include "common/Inet.h"
 
 #include <QByteArray>
@@ -37,8 +38,8 @@ public:
     bool prepare(QString *why);
 
     // Fetches the installer, then its signature, into the prepared folder. False when a download
-    // fails; reportFailure runs first then.
-    bool fetch(Inet &Inet1, const UpdateLocation &location, const std::function<void()> &reportFailure,
+    // fails; reportFailure runs first then, with the failure.
+    bool fetch(Inet &Inet1, const UpdateLocation &location, const FailureReport &reportFailure,
         const TransferLimits &installer = installerLimits(), const TransferLimits &signature = signatureLimits());
 
     // True when the fetched installer carries a valid signature of the publisher's key, with the

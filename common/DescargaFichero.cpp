@@ -1,26 +1,14 @@
 #include "common/DescargaFichero.h"
 
 #include "common/Inet.h"
+#include "common/PartialFile.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
 
-#include <QSaveFile>
-
 namespace vorna {
 
-namespace {
-
-void writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw RuntimeError::of(err::PathFileAccess, path);
-}
-
-} // namespace
-
-bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
-    const std::function<void()> &reportFailure, const TransferLimits &limits)
+bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder, const FailureReport &reportFailure,
+    const TransferLimits &limits)
 {
     if (Inet1.StillExecuting())
         return false;
@@ -30,13 +18,25 @@ bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
         const QString name = slash < 0 ? QString() : URL.mid(slash + 1);
         if (name.isEmpty())
             throw RuntimeError::of(err::PathFileAccess, URL);
-        writeWhole(inFolder(folder, name), body);
+        replaceFile(inFolder(folder, name), body, err::PathFileAccess);
         return true;
-    } catch (const RuntimeError &) {
+    } catch (const RuntimeError &error) {
         if (reportFailure)
-            reportFailure();
+            reportFailure(error);
         return false;
     }
+}
+
+bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
+    const std::function<void()> &reportFailure, const TransferLimits &limits)
+{
+    return Descarga_Fichero(
+        Inet1, URL, folder,
+        [&reportFailure](const RuntimeError &) {
+            if (reportFailure)
+                reportFailure();
+        },
+        limits);
 }
 
 } // namespace vorna

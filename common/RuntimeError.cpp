@@ -1,5 +1,7 @@
 #include "common/RuntimeError.h"
 
+#include <cerrno>
+
 namespace vorna {
 
 RuntimeError::RuntimeError(int number, QString description)
@@ -14,6 +16,8 @@ RuntimeError RuntimeError::of(int number, const QString &detail)
     QString text;
     switch (number) {
     case err::FileNotFound: text = QStringLiteral("No se ha encontrado el archivo '%1'."); break;
+    case err::DeviceIO: text = QStringLiteral("Error de E/S en el dispositivo con el archivo '%1'."); break;
+    case err::DiskFull: text = QStringLiteral("Disco lleno: no queda espacio para el archivo '%1'."); break;
     case err::InputPastEnd: text = QStringLiteral("La entrada ha pasado del final del archivo."); break;
     case err::PermissionDenied: text = QStringLiteral("Permiso denegado: '%1'."); break;
     case err::PathFileAccess: text = QStringLiteral("Error de acceso a la ruta o al archivo '%1'."); break;
@@ -46,6 +50,25 @@ RuntimeError RuntimeError::of(int number, const QString &detail)
     default: text = QStringLiteral("Error reservado (%1)."); break;
     }
     return RuntimeError(number, text.contains(QLatin1String("%1")) ? text.arg(detail) : text);
+}
+
+RuntimeError RuntimeError::ofSystem(int error, const QString &path, int otherwise)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return of(err::DiskFull, path);
+    case EIO: return of(err::DeviceIO, path);
+    default: return of(otherwise, path);
+    }
+}
+
+bool RuntimeError::isStorageFailure() const
+{
+    return m_number == err::DiskFull || m_number == err::DeviceIO || m_number == err::EngineDiskFull
+        || m_number == err::EngineDiskError;
 }
 
 } // namespace vorna

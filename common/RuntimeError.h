@@ -10,6 +10,8 @@ namespace vorna {
 // Error numbers in the style the program's users know from their old catalogue.
 namespace err {
 inline constexpr int FileNotFound = 53;         // a file to read does not exist
+inline constexpr int DeviceIO = 57;             // the medium failed to read or write
+inline constexpr int DiskFull = 61;             // no space left for a file being written
 inline constexpr int InputPastEnd = 62;         // reading past the end of a file
 inline constexpr int PermissionDenied = 70;     // a file cannot be written
 inline constexpr int PathFileAccess = 75;       // a path cannot be used
@@ -32,6 +34,8 @@ inline constexpr int NotNull = 3314;            // a required value missing
 inline constexpr int NotADatabase = 3343;       // the file is no database
 inline constexpr int ReadOnlyDatabase = 3051;   // the database cannot be written
 inline constexpr int TransferFailed = 35761;    // a URL could not be fetched
+inline constexpr int EngineDiskFull = 3026;     // the engine found no space on the disk
+inline constexpr int EngineDiskError = 3043;    // the engine's reads or writes failed
 } // namespace err
 
 // The program's one error type: a number and a description. Every command catches it where its
@@ -43,6 +47,12 @@ public:
 
     // The error with its usual description; detail names the file, table or column concerned.
     static RuntimeError of(int number, const QString &detail = {});
+    // The system's failure errno on the file path: a full disk or a failing medium as such, any
+    // other as the error otherwise.
+    static RuntimeError ofSystem(int error, const QString &path, int otherwise);
+
+    // True for a full disk or a failing medium, seen by the program or by the engine.
+    bool isStorageFailure() const;
 
     int number() const { return m_number; }
     const QString &description() const { return m_description; }

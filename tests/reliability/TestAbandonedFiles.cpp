@@ -1,6 +1,6 @@
 #include "tests/exchange/ExchangeTestSupport.h"
 #include "ui_Form1.h"
-#include "vorna/exchange/PartialFile.h"
+#include "common/PartialFile.h"
 
 #include <QDir>
 #include <QtTest>
@@ -44,7 +44,7 @@ void TestAbandonedFiles::startUpAndExportRemoveOnlyAbandonedFiles()
     const QStringList abandoned { abandonedPartial(path, "00000000000000aa"),
         abandonedPartial(path, "00000000000000bb") };
     // A writer at work in this folder, as a second program would be.
-    auto working = std::make_unique<exchange::PartialFile>(path);
+    auto working = std::make_unique<PartialFile>(path);
     writeAll(working->path(), "a film on its way");
     // Files that are not the program's partial files.
     const QStringList kept { folder.file("notas.partial"), folder.file("~vorna-notas.txt"), folder.file("Zelig.int"),

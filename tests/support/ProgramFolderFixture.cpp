@@ -2,6 +2,7 @@
 
 #include "tests/support/SqliteFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -16,8 +17,11 @@ QString ProgramFolderFixture::builtProgramFolder()
     return fromEnvironment.isEmpty() ? QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER) : fromEnvironment;
 }
 
-ProgramFolderFixture::ProgramFolderFixture()
-    : m_path(m_parent.filePath(QStringLiteral("programa")))
+ProgramFolderFixture::ProgramFolderFixture(const QString &parent)
+    : m_parent(parent.isEmpty() ? QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName()
+                       + QStringLiteral("-XXXXXX")
+                                : parent + QStringLiteral("/vorna-XXXXXX"))
+    , m_path(m_parent.filePath(QStringLiteral("programa")))
 {
     QDir().mkpath(m_path);
     const QDir built(builtProgramFolder());

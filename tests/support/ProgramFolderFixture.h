@@ -12,7 +12,8 @@ namespace vorna::test {
 class ProgramFolderFixture
 {
 public:
-    ProgramFolderFixture();
+    // Made in parent when given, else in the temporary folder.
+    explicit ProgramFolderFixture(const QString &parent = {});
 
     QString path() const { return m_path; }
     QString file(const QString &name) const;

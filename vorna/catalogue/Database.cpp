@@ -95,12 +95,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerTextFunctions(db);
     // Reading the schema tells a database from a file of another kind; a file that another
-    // program holds locked is no wrong kind of file.
+    // program holds locked, or one on a failing medium, is no wrong kind of file.
     try {
         Statement probe(db, "SELECT count(*) FROM sqlite_schema");
         probe.step();
     } catch (const RuntimeError &error) {
-        if (error.number() == err::RecordLocked)
+        if (error.number() == err::RecordLocked || error.isStorageFailure())
             throw;
         throw RuntimeError::of(err::NotADatabase, path);
     }

@@ -35,9 +35,9 @@ RuntimeError engineError(sqlite3 *db, int resultCode)
     case SQLITE_CORRUPT:
         return RuntimeError::of(err::NotADatabase, QString::fromUtf8(db ? sqlite3_db_filename(db, "main") : ""));
     case SQLITE_FULL:
-        return RuntimeError(3026, QStringLiteral("No hay suficiente espacio en el disco."));
+        return RuntimeError(err::EngineDiskFull, QStringLiteral("No hay suficiente espacio en el disco."));
     case SQLITE_IOERR:
-        return RuntimeError(3043, QStringLiteral("Error de disco o de red."));
+        return RuntimeError(err::EngineDiskError, QStringLiteral("Error de disco o de red."));
     case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table:")))
             return RuntimeError::of(err::TableNotFound, after(QStringLiteral("no such table:")));

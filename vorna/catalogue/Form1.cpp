@@ -7,7 +7,7 @@
 #include "common/VersionText.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/SettingsFile.h"
-#include "vorna/exchange/PartialFile.h"
+#include "common/PartialFile.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -195,7 +195,7 @@ void Form1::Form_Paint()
 
 void Form1::startUp()
 {
-    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
+    removeAbandonedPartialFiles(m_desktop.programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
         settings_file::write(settings, inFolder(m_desktop.programFolder(), QStringLiteral("Skins"))

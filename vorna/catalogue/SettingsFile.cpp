@@ -1,9 +1,9 @@
 #include "vorna/catalogue/SettingsFile.h"
 
+#include "common/PartialFile.h"
 #include "common/RuntimeError.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace vorna::settings_file {
 
@@ -47,12 +47,7 @@ void checkCanHold(const QString &skinPath)
 void write(const QString &path, const QString &skinPath)
 {
     checkCanHold(skinPath);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
-    file.write('"' + skinPath.toLocal8Bit() + "\"\r\n");
-    if (!file.commit())
-        throw RuntimeError::of(err::PermissionDenied, path);
+    replaceFile(path, '"' + skinPath.toLocal8Bit() + "\"\r\n", err::PermissionDenied);
 }
 
 } // namespace vorna::settings_file

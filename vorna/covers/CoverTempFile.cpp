@@ -1,12 +1,14 @@
 #include "vorna/covers/CoverTempFile.h"
 
+#include "common/PartialFile.h"
 #include "common/RuntimeError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -72,9 +74,10 @@ void copyCoverFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::FileNotFound, from);
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) != source.size() || !target.commit())
-        throw RuntimeError::of(err::PermissionDenied, to);
+    const QByteArray bytes = source.readAll();
+    if (bytes.size() != source.size())
+        throw RuntimeError::ofSystem(EIO, from, err::FileNotFound);
+    replaceFile(to, bytes, err::PermissionDenied);
 }
 
 } // namespace vorna::covers

@@ -58,8 +58,11 @@ void Form1::GUARDA(const QString &fichero_1, int campo)
         if (!recordset)
             throw RuntimeError::of(err::ObjectNotSet);
         covers::storeCover(*recordset, campo, bytes);
-    } catch (const RuntimeError &) {
-        // any failure ends it as if it had succeeded
+    } catch (const RuntimeError &error) {
+        // any failure ends it as if it had succeeded, but a full or failing disk is reported
+        unsetCursor();
+        if (error.isStorageFailure())
+            throw;
     }
     unsetCursor();
 }
@@ -99,8 +102,10 @@ void Form1::insertCover(int side)
         CommonDialog1.ShowOpen();
         GUARDA(CommonDialog1.FileName, side);
         LEE(side, 0);
-    } catch (const RuntimeError &) {
+    } catch (const RuntimeError &error) {
         // cancelling, or a side still without cover, ends the command silently
+        if (error.isStorageFailure())
+            throw;
     }
 }
 
@@ -191,8 +196,11 @@ void Form1::MNU_Salvar2_Click()
         const QString path = CommonDialog1.FileName;
         LEE(front ? 1 : 2, 1);
         covers::copyCoverFile(Basico::fichero_caratula, path);
-    } catch (const RuntimeError &) {
-        // cancelling, a side without cover or a failed copy ends the command silently
+    } catch (const RuntimeError &error) {
+        // cancelling, a side without cover or a failed copy ends the command silently; a full or
+        // failing disk is reported
+        if (error.isStorageFailure())
+            throw;
     }
 }
 

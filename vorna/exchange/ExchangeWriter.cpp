@@ -6,7 +6,7 @@
 #include "vorna/catalogue/Recordset.h"
 #include "vorna/exchange/ExchangeName.h"
 #include "vorna/exchange/ExchangeRow.h"
-#include "vorna/exchange/PartialFile.h"
+#include "common/PartialFile.h"
 
 #include <QFileInfo>
 
@@ -23,7 +23,7 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
         throw RuntimeError::of(err::PermissionDenied, target);
 
-    PartialFile partial(folder);
+    PartialFile partial(folder, target);
     partial.copyFrom(templatePath);
     try {
         Data3.setDatabaseName(partial.path());

@@ -7,7 +7,7 @@
 #include "vorna/exchange/ExchangeReader.h"
 #include "vorna/exchange/ExchangeRow.h"
 #include "vorna/exchange/ExchangeWriter.h"
-#include "vorna/exchange/PartialFile.h"
+#include "common/PartialFile.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -38,7 +38,7 @@ QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
 
 void Form1::Crea_Registro_de_Intercambio()
 {
-    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
+    removeAbandonedPartialFiles(m_desktop.programFolder());
     exchange::writeExchangeFile(Data3, openRecordset(Data1), m_desktop.programFolder());
 }
 
@@ -53,16 +53,23 @@ void Form1::Crea_Intercambio_Click()
 
 void Form1::Carga_Intercambio_Click()
 {
-    // Every failure ends the command silently, with the catalogue as it was.
+    // Every failure ends the command silently, with the catalogue as it was; only a catalogue
+    // that cannot be written for a full or failing disk is reported.
+    bool reading = true;
     try {
         const QString path = chooseExchangeFile(CommonDialog1, m_desktop.programFolder());
         // Data3 stands for the chosen file while it is read, by a reader of its own.
         Data3.setDatabaseName(path);
         Data3.setRecordSource(exchange::FilmsTable);
         const exchange::ExchangeFilm film = exchange::readExchangeFile(path);
+        reading = false;
         exchange::addExchangeFilm(openRecordset(Data1), film);
         exchange::detachExchange(Data3);
         Todas_Click();
+    } catch (const RuntimeError &error) {
+        exchange::detachExchange(Data3);
+        if (!reading && error.isStorageFailure())
+            throw;
     } catch (const std::exception &) {
         exchange::detachExchange(Data3);
     }
@@ -77,7 +84,7 @@ void Form1::Genera_Todos_INT_Click()
     if (answer != QMessageBox::Yes)
         return;
 
-    exchange::removeAbandonedPartialFiles(m_desktop.programFolder());
+    removeAbandonedPartialFiles(m_desktop.programFolder());
     int written = 0;
     Data2.setRecordSource(QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
     Data2.Refresh();

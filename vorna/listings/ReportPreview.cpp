@@ -1,13 +1,14 @@
 #include "vorna/listings/ReportPreview.h"
 
 #include "common/Desktop.h"
+#include "common/PartialFile.h"
 #include "common/RuntimeError.h"
 #include "vorna/listings/ReportRenderer.h"
 
 #include <QAction>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QToolBar>
 
 namespace vorna {
@@ -49,9 +50,8 @@ void ReportPreview::saveAsPdf_Click()
 
 void ReportPreview::saveAsPdf(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(printer()->pageLayout());
@@ -60,8 +60,7 @@ void ReportPreview::saveAsPdf(const QString &path)
         if (renderReport(m_report, writer) == 0)
             throw RuntimeError::of(err::PermissionDenied, path);
     }
-    if (!file.commit())
-        throw RuntimeError::of(err::PermissionDenied, path);
+    replaceFile(path, file.data(), err::PermissionDenied);
 }
 
 } // namespace vorna

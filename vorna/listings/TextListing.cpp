@@ -1,10 +1,10 @@
 #include "vorna/listings/TextListing.h"
 
+#include "common/PartialFile.h"
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/Data.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace vorna {
@@ -45,10 +45,9 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
     };
 
     Recordset *films = open(QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
-    auto line = [&file](const QString &text) { file.write(text.toLocal8Bit() + "\r\n"); };
+    // The listing is built whole before the file is written.
+    QByteArray file;
+    auto line = [&file](const QString &text) { file += text.toLocal8Bit() + "\r\n"; };
 
     line(QStringLiteral("Listado de Peliculas al dia ") + QLocale::system().toString(today, QLocale::ShortFormat));
     line({});
@@ -79,8 +78,7 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
     line(QStringLiteral("---------------------------------"));
     line(QStringLiteral("Total Peliculas = %1").arg(count));
 
-    if (!file.commit())
-        throw RuntimeError::of(err::PermissionDenied, path);
+    replaceFile(path, file, err::PermissionDenied);
 }
 
 } // namespace vorna

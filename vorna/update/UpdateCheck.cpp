@@ -27,7 +27,12 @@ void UpdateCheck::Comprueba_Version(const QString &URL)
     m_setStatus(QStringLiteral("Conectando"));
     const QString folder = m_desktop.programFolder();
     m_setStatus(QStringLiteral("Descargando UPD"));
-    if (!Descarga_Fichero(m_inet, URL, folder, {}, m_limits))
+    // Only a full or failing disk is reported; any other failure ends the check silently.
+    const auto reportStorageFailure = [this](const RuntimeError &error) {
+        if (error.isStorageFailure())
+            m_desktop.message({ error.description(), QStringLiteral("Atención:"), QMessageBox::Critical, QMessageBox::Ok });
+    };
+    if (!Descarga_Fichero(m_inet, URL, folder, reportStorageFailure, m_limits))
         return;
 
     m_setStatus(QStringLiteral("Comprobando Versión"));

@@ -1,4 +1,4 @@
-#include "vorna/exchange/PartialFile.h"
+#include "common/PartialFile.h"
 
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
@@ -9,8 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,33 +20,9 @@
 #include <unistd.h>
 #endif
 
-namespace vorna::exchange {
+namespace vorna {
 
 namespace {
-
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
-// Waits until the file's bytes are on the disk.
-bool syncToDisk(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const int fd = _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), _O_RDWR | _O_BINARY);
-    if (fd < 0)
-        return false;
-    const bool synced = _commit(fd) == 0;
-    _close(fd);
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-#endif
-    return synced;
-}
 
 // Partial files are named "~vorna-", 16 hexadecimal digits, ".partial"; exchange files end in ".int".
 const QString NamePrefix = QStringLiteral("~vorna-");
@@ -87,7 +62,9 @@ int createLocked(const QString &path)
 
 } // namespace
 
-PartialFile::PartialFile(const QString &folder)
+PartialFile::PartialFile(const QString &folder, QString target, int otherwise)
+    : m_target(std::move(target))
+    , m_otherwise(otherwise)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = NamePrefix
@@ -101,7 +78,7 @@ PartialFile::PartialFile(const QString &folder)
         if (errno != EEXIST)
             break;
     }
-    throw RuntimeError::of(err::PathFileAccess, folder);
+    throw RuntimeError::ofSystem(errno, folder, otherwise);
 }
 
 PartialFile::~PartialFile()
@@ -112,26 +89,81 @@ PartialFile::~PartialFile()
     ::close(m_fd);
 }
 
+RuntimeError PartialFile::failure(int error) const
+{
+    return RuntimeError::ofSystem(error, m_target.isEmpty() ? m_path : m_target, m_otherwise);
+}
+
 void PartialFile::copyFrom(const QString &source)
 {
-    if (!QFileInfo(source).isFile())
+    QFile from(source);
+    if (!QFileInfo(source).isFile() || !from.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::FileNotFound, source);
-    std::error_code error;
-    std::filesystem::copy_file(fsPath(source), fsPath(m_path), std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (error)
-        throw RuntimeError::of(err::PathFileAccess, source);
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(1 << 16);
+        if (chunk.isEmpty())
+            throw RuntimeError::of(err::PathFileAccess, source);
+        write(chunk);
+    }
+}
+
+void PartialFile::write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+#ifdef Q_OS_WIN
+        const int written = ::_write(m_fd, data, unsigned(qMin<qsizetype>(left, 1 << 30)));
+#else
+        const ssize_t written = ::write(m_fd, data, size_t(left));
+#endif
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw failure(written < 0 ? errno : ENOSPC);
+        data += written;
+        left -= written;
+    }
 }
 
 void PartialFile::commit(const QString &target)
 {
-    if (!syncToDisk(m_path))
-        throw RuntimeError::of(err::PathFileAccess, target);
-    std::error_code error;
-    std::filesystem::rename(fsPath(m_path), fsPath(target), error);
-    if (error)
-        throw RuntimeError::of(err::PathFileAccess, target);
+    m_target = target;
+#ifdef Q_OS_WIN
+    if (::_commit(m_fd) != 0)
+        throw failure(errno);
+    // An open file cannot be renamed over another on Windows; the lock is given up first.
+    ::_close(m_fd);
+    m_fd = -1;
+    if (!QFile::remove(target) && QFileInfo::exists(target))
+        throw failure(EACCES);
+    if (!QFile::rename(m_path, target))
+        throw failure(EACCES);
+#else
+    // Every writer's bytes reach the disk through this descriptor's sync, the engine's included.
+    if (::fsync(m_fd) != 0)
+        throw failure(errno);
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+        throw failure(errno);
+#endif
     m_committed = true;
+}
+
+void replaceFile(const QString &path, const QByteArray &bytes, int otherwise)
+{
+    const QFileInfo info(path);
+    // A folder of the user's choice is swept here, as the program folder is at start-up.
+    removeAbandonedPartialFiles(info.absolutePath());
+    std::optional<PartialFile> partial;
+    try {
+        partial.emplace(info.absolutePath(), path, otherwise);
+    } catch (const RuntimeError &error) {
+        throw RuntimeError::of(error.number(), path);
+    }
+    if (info.exists())
+        QFile::setPermissions(partial->path(), info.permissions());
+    partial->write(bytes);
+    partial->commit();
 }
 
 void removeAbandonedPartialFiles(const QString &folder)
@@ -156,4 +188,4 @@ void removeAbandonedPartialFiles(const QString &folder)
     }
 }
 
-} // namespace vorna::exchange
+} // namespace vorna

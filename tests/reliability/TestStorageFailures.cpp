@@ -1,0 +1,358 @@
+#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/FaultShim.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/SqliteFile.h"
+
+#include "common/Inet.h"
+#include "common/VersionText.h"
+#include "ui_Form1.h"
+#include "vorna/catalogue/GridController.h"
+#include "vorna/listings/ReportPreview.h"
+#include "vorna/update/UpdateCheck.h"
+
+#include <QImage>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cerrno>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// Every write command against a disk that fails under it: a full small file system, and writes,
+// syncs and renames made to fail. Each command ends with a message naming the failure, the
+// catalogue keeps every earlier change, no earlier file is replaced or left half written, and the
+// same command works once the disk is well again.
+class TestStorageFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void injectedFailure_data();
+    void injectedFailure();
+    void fullFileSystem_data();
+    void fullFileSystem();
+    void unreadableCatalogue();
+};
+
+namespace {
+
+enum class Disk { Failing, Full };
+
+// A size-limited file system of its own, mounted for the test's life.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem()
+    {
+        if (::geteuid() != 0 || !m_mountPoint.isValid())
+            return;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_mountPoint.path()).constData(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_mountPoint.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_mountPoint.path(); }
+
+    // Takes the file system's last free byte with files of filler.
+    void fill()
+    {
+        const QByteArray block(4096, 'x');
+        for (int part = 0;; ++part) {
+            QFile filler(QDir(path()).filePath(QStringLiteral("relleno-%1").arg(part)));
+            if (!filler.open(QIODevice::WriteOnly))
+                return;
+            m_fillers << filler.fileName();
+            qint64 written = 0;
+            while (filler.write(block) == block.size() && filler.flush())
+                written += block.size();
+            filler.close();
+            if (written == 0)
+                return;
+        }
+    }
+    void freeSpace()
+    {
+        for (const QString &filler : std::as_const(m_fillers))
+            QFile::remove(filler);
+        m_fillers.clear();
+    }
+
+private:
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+    QStringList m_fillers;
+};
+
+// A picture that does not compress: the cover too large for what is left of the disk.
+QByteArray largeCover()
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    QRandomGenerator noise(15);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, noise.generate());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// One program folder with two films, a form started on it and every file the commands use.
+struct Session
+{
+    explicit Session(const QString &parent = {})
+        : folder(parent)
+        , desktop(folder.path())
+    {
+        folder.addFilm({ { "titulo", "Casablanca" }, { "Observaciones", "Bogart" },
+            { "Front", quartersPicture({ 60, 40 }, "PNG") } });
+        folder.addFilm({ { "titulo", "Alien" } });
+        writeAll(folder.file("portada-nueva.png"), largeCover());
+        received = folder.file("recibida.int");
+        QFile::copy(folder.file("Peliculas Temporal.mdb"), received);
+        execOn(received, "INSERT INTO Peliculas (titulo) VALUES ('Recibida')");
+        server.setFile("/u/update.upd", "vorna\r\n" + versionText().toLatin1() + "\r\nvorna.exe\r\n");
+        form = std::make_unique<Form1>(desktop);
+        form->Form_Paint();
+    }
+
+    // The folder's files with what they hold, the test's own inputs left out.
+    QStringList contents() const
+    {
+        QStringList files;
+        for (const QString &name : fileNames(folder.path()))
+            if (name != QLatin1String("Skins"))
+                files << name + ' ' + fingerprint(folder.file(name)).toHex();
+        return files;
+    }
+
+    // Runs the command; the file it writes, or empty for the catalogue.
+    QString run(const QString &command, bool succeeds)
+    {
+        Form1 &f = *form;
+        auto failureBox = [&] {
+            if (!succeeds)
+                desktop.answerMessage(QMessageBox::Ok);
+        };
+        if (command == "grid edit") {
+            QAbstractItemModel &model = *f.ui().DBGrid1->model();
+            model.setData(model.index(0, 0), succeeds ? "Alien (1979)" : "Alien (2003)");
+            failureBox();
+            if (!f.grid().commitRow())
+                f.grid().undoRow();
+            return {};
+        }
+        if (command == "GUARDA") {
+            failureBox();
+            f.runCommand([&] { f.GUARDA(folder.file("portada-nueva.png"), succeeds ? 2 : 1); });
+            return {};
+        }
+        if (command == "Carga_Intercambio") {
+            desktop.answerFile(received);
+            failureBox();
+            f.ui().Carga_Intercambio->trigger();
+            return {};
+        }
+        if (command == "Crea_Intercambio") {
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().Crea_Intercambio->trigger();
+            return folder.file(f.Data1.Recordset()->Fields("titulo").Value().toString() + ".int");
+        }
+        if (command == "Genera_Todos_INT") {
+            desktop.answerMessage(QMessageBox::Yes);
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().Genera_Todos_INT->trigger();
+            if (!succeeds)
+                desktop.shown.removeFirst(); // the confirmation
+            return folder.file("Alien.int");
+        }
+        if (command == "Seleccionar") {
+            desktop.answerFile(folder.file(succeeds ? "Skins/chizh.skn" : "Skins/noche.skn"));
+            failureBox();
+            f.ui().Seleccionar->trigger();
+            return folder.file("PELICULAS.INI");
+        }
+        if (command == "FicheroI") {
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().FicheroI->trigger();
+            return folder.file("Peliculas.TXT");
+        }
+        if (command == "saving a cover") {
+            f.lado = QStringLiteral("Front");
+            desktop.answerFile(folder.file("guardada.bmp"));
+            failureBox();
+            f.runCommand([&] { f.MNU_Salvar2_Click(); });
+            return folder.file("guardada.bmp");
+        }
+        if (command == "PDF") {
+            f.ui().Pantalla->trigger();
+            ReportPreview *preview = f.findChildren<ReportPreview *>().constLast();
+            desktop.answerFile(folder.file("listado.pdf"));
+            failureBox();
+            preview->saveAsPdfAction()->trigger();
+            preview->close();
+            return folder.file("listado.pdf");
+        }
+        if (command == "update.upd") {
+            Inet inet;
+            if (succeeds)
+                desktop.answerMessage(QMessageBox::Ok); // no update needed
+            failureBox();
+            UpdateCheck(desktop, inet, [](const QString &) {}).Comprueba_Version(server.url("/u/update.upd"));
+            return folder.file("update.upd");
+        }
+        qFatal("unknown command %s", qPrintable(command));
+    }
+
+    ProgramFolderFixture folder;
+    ScriptedDesktop desktop;
+    HttpServer server;
+    QString received;
+    std::unique_ptr<Form1> form;
+};
+
+const QStringList catalogueCommands = { "grid edit", "GUARDA", "Carga_Intercambio" };
+const QStringList fileCommands
+    = { "Crea_Intercambio", "Genera_Todos_INT", "Seleccionar", "FicheroI", "saving a cover", "PDF", "update.upd" };
+
+QString expectedText(Disk disk, const QString &file)
+{
+    if (file.isEmpty())
+        return disk == Disk::Full ? QStringLiteral("No hay suficiente espacio en el disco.")
+                                  : QStringLiteral("Error de disco o de red.");
+    return RuntimeError::of(disk == Disk::Full ? err::DiskFull : err::DeviceIO, file).description();
+}
+
+// Runs a command once well, once on the bad disk, once well again, with every check between.
+void runAcrossFailure(Session &session, const QString &command, Disk disk, const std::function<void()> &breakDisk,
+    const std::function<void()> &mendDisk)
+{
+    ScriptedDesktop &desktop = session.desktop;
+    session.run(command, true);
+    QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems().join('\n')));
+    desktop.clear();
+    const QList<QVariantList> rows = exchangeRows(session.folder.catalogue());
+    const QStringList files = session.contents();
+
+    breakDisk();
+    const QString file = session.run(command, false);
+    mendDisk();
+    QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems().join('\n')));
+    const QList<MessageBox> boxes = desktop.messages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, expectedText(disk, file));
+    QCOMPARE(boxes[0].title, command == "update.upd" ? QStringLiteral("Atención:") : Form1::applicationTitle());
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    desktop.clear();
+
+    QCOMPARE(rowsOf(session.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    QCOMPARE(exchangeRows(session.folder.catalogue()), rows);
+    QCOMPARE(session.contents(), files);
+
+    session.run(command, true);
+    QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems().join('\n')));
+    for (const MessageBox &box : desktop.messages())
+        QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
+    QCOMPARE(desktop.pendingAnswers(), 0);
+    QCOMPARE(rowsOf(session.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+}
+
+std::unique_ptr<PrivateCacheFolder> cache;
+
+} // namespace
+
+void TestStorageFailures::cleanup()
+{
+    fault::disarm();
+    cache.reset();
+}
+
+void TestStorageFailures::injectedFailure_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("call");
+    const std::pair<const char *, fault::Call> calls[]
+        = { { "write", fault::Call::Write }, { "fsync", fault::Call::Sync }, { "rename", fault::Call::Rename } };
+    for (const auto &[name, call] : calls) {
+        for (const QString &command : catalogueCommands)
+            if (call != fault::Call::Rename) // the engine renames nothing
+                QTest::addRow("%s, failing %s", qPrintable(command), name) << command << int(call);
+        for (const QString &command : fileCommands)
+            QTest::addRow("%s, failing %s", qPrintable(command), name) << command << int(call);
+    }
+}
+
+void TestStorageFailures::injectedFailure()
+{
+    QFETCH(QString, command);
+    QFETCH(int, call);
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    const QString target
+        = catalogueCommands.contains(command) ? QStringLiteral("peliculas.mdb") : QStringLiteral("~vorna-");
+    runAcrossFailure(
+        session, command, Disk::Failing, [&] { fault::arm(fault::Call(call), target, EIO); },
+        [] {
+            QVERIFY(fault::failed() > 0);
+            fault::disarm();
+        });
+}
+
+void TestStorageFailures::fullFileSystem_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const QString &command : catalogueCommands + fileCommands)
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+void TestStorageFailures::fullFileSystem()
+{
+    QFETCH(QString, command);
+    SmallFileSystem disk;
+    if (!disk.mounted())
+        QSKIP("mounting a small file system for the program folder needs root");
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session(disk.path());
+    runAcrossFailure(
+        session, command, Disk::Full, [&] { disk.fill(); }, [&] { disk.freeSpace(); });
+}
+
+void TestStorageFailures::unreadableCatalogue()
+{
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    const QStringList files = session.contents();
+    Form1 &form = *session.form;
+    // The medium is gone: nothing of the catalogue can be read or written any more.
+    fault::arm(fault::Call::Read, QStringLiteral("peliculas.mdb"), EIO);
+    session.desktop.answerMessage(QMessageBox::Ok);
+    form.ui().Todas->trigger();
+    const QList<MessageBox> boxes = session.desktop.messages();
+    QCOMPARE(boxes.size(), 1);
+    // The engine tells a page it cannot read from a damaged one only at times.
+    const QStringList engineTexts = { QStringLiteral("Error de disco o de red."),
+        RuntimeError::of(err::NotADatabase, session.folder.catalogue()).description() };
+    QVERIFY2(engineTexts.contains(boxes[0].text), qPrintable(boxes[0].text));
+    QCOMPARE(boxes[0].title, Form1::applicationTitle());
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(fault::failed() > 0);
+    session.desktop.clear();
+    form.ui().Salir->trigger();
+    QVERIFY(session.desktop.ended());
+    fault::disarm();
+    QCOMPARE(session.contents(), files);
+    QCOMPARE(session.desktop.pendingAnswers(), 0);
+}
+
+QTEST_MAIN(TestStorageFailures)
+#include "TestStorageFailures.moc"
