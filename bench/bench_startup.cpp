@@ -7,11 +7,13 @@
 #include "vorna/catalogue/Form1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -221,6 +223,34 @@ int main(int argc, char *argv[])
                              .arg(std::max(residentProgram, residentWindow) * 100, 0, 'f', 1);
         }
     }
+    // What the cold key scan would take from an index on the keys alone, on a copy of the largest
+    // catalogue that holds one.
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    const QString catalogue = catalogueFolder(largest) + QStringLiteral("/peliculas.mdb");
+    const QString indexed = catalogue + QStringLiteral(".indexed");
+    if (!QFile::exists(indexed)) {
+        QFile::copy(catalogue, indexed + QStringLiteral(".partial"));
+        bareStatement(indexed + QStringLiteral(".partial"), "SELECT 1", TextFunctions::BuiltIn);
+        sqlite3 *db = nullptr;
+        sqlite3_open(qPrintable(indexed + QStringLiteral(".partial")), &db);
+        if (sqlite3_exec(db, "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            std::abort();
+        sqlite3_close(db);
+        QFile::rename(indexed + QStringLiteral(".partial"), indexed);
+    }
+    const Measure table
+        = measure([&] { bareStatement(catalogue, "SELECT rowid FROM Peliculas", TextFunctions::BuiltIn); },
+            [&] { evict(catalogue); }, Runs);
+    const Measure index = measure(
+        [&] {
+            bareStatement(indexed, "SELECT Clave FROM Peliculas INDEXED BY Peliculas_Clave", TextFunctions::BuiltIn);
+        },
+        [&] { evict(indexed); }, Runs);
+    printRow({ QStringLiteral("%1 films: cold key scan from an index on Clave (baseline: cold key scan of the table)")
+                   .arg(largest),
+        index.milliseconds, table.milliseconds, QStringLiteral("ms") });
+
     std::printf("start-up: median of %d runs each, from the fork of a process to the count painted\n%s\n", Runs,
         qPrintable(notes.join('\n')));
     return 0;
