@@ -1,17 +1,23 @@
 #include "bench/BenchSupport.h"
 
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Recordset.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,7 +28,7 @@ namespace {
 
 QByteArray coverJpeg()
 {
-    QImage image(360, 480, QImage::Format_RGB32);
+    QImage image(450, 600, QImage::Format_RGB32);
     QRandomGenerator random(42);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -42,6 +48,12 @@ void check(int rc, sqlite3 *db)
 
 } // namespace
 
+qsizetype coverBytes()
+{
+    static const qsizetype size = coverJpeg().size();
+    return size;
+}
+
 QString builtProgramFolder()
 {
     return QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER);
@@ -49,7 +61,7 @@ QString builtProgramFolder()
 
 QString catalogueFolder(int films)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1").arg(films);
+    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1-films").arg(films);
     const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
     if (QFile::exists(catalogue))
         return folder;
@@ -115,7 +127,8 @@ QString catalogueFolder(int films)
 
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup, int runs)
 {
-    Measure result{1e300, 0};
+    Measure result { 0, 0 };
+    std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -142,10 +155,53 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
         wait4(child, &status, 0, &usage);
         if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             throw std::runtime_error("a measured run failed");
-        result.milliseconds = std::min(result.milliseconds, elapsed);
+        times.push_back(elapsed);
         result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
     }
+    std::sort(times.begin(), times.end());
+    result.milliseconds
+        = times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
     return result;
+}
+
+long bareStatement(
+    const QString &catalogue, const QByteArray &sql, TextFunctions functions, const QByteArray &parameter)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
+    if (functions == TextFunctions::Program)
+        Database::registerTextFunctions(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        std::abort();
+    if (!parameter.isEmpty())
+        sqlite3_bind_text(stmt, 1, parameter.constData(), int(parameter.size()), SQLITE_STATIC);
+    long rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QByteArray keysOnly(const QString &statement)
+{
+    static const QRegularExpression star(
+        QStringLiteral(R"(^\s*select\s+\*\s+)"), QRegularExpression::CaseInsensitiveOption);
+    QString keys = statement;
+    if (!keys.contains(star))
+        keys = QStringLiteral("SELECT * FROM ") + keys;
+    return keys.replace(star, QStringLiteral("SELECT rowid ")).toUtf8();
+}
+
+long refreshView(const QString &catalogue, const QString &source, const QVariantList &parameters)
+{
+    Data data;
+    data.setDatabaseName(catalogue);
+    data.setRecordSource(source, parameters);
+    data.Refresh();
+    return data.Recordset()->RecordCount();
 }
 
 QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults)
@@ -179,6 +235,17 @@ void printRow(const QString &operation, const Measure &figure, const Measure &ba
     printRow({operation, figure.milliseconds, baseline.milliseconds, QStringLiteral("ms"), timeGoal});
     printRow({operation + QStringLiteral(", peak memory"), figure.peakMegabytes, baseline.peakMegabytes,
               QStringLiteral("MB"), memoryGoal});
+}
+
+void printAgainstBoth(const QString &operation, const Measure &figure, const Measure &program, const Measure &builtIn,
+    const QString &builtInGoal, const QString &memoryGoal)
+{
+    printRow({ operation + QStringLiteral(" (baseline: keys only, the program's NOCASE and like)"), figure.milliseconds,
+        program.milliseconds, QStringLiteral("ms") });
+    printRow({ operation + QStringLiteral(" (baseline: keys only, built-in NOCASE and LIKE)"), figure.milliseconds,
+        builtIn.milliseconds, QStringLiteral("ms"), builtInGoal });
+    printRow({ operation + QStringLiteral(", peak memory"), figure.peakMegabytes, builtIn.peakMegabytes,
+        QStringLiteral("MB"), memoryGoal });
 }
 
 } // namespace vorna::bench

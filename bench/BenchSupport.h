@@ -2,27 +2,45 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
 namespace vorna::bench {
 
 // A catalogue of n films with notes; every tenth film carries two covers of about 50 KB (a real
-// JPEG). Made once per size under the bench folder and reused; returns the program folder.
+// JPEG, coverBytes() long). Made once per size under the bench folder and reused; returns the
+// program folder.
 QString catalogueFolder(int films);
+qsizetype coverBytes();
 
 // Writes a program folder holding a copy of the built data files, for commands that need one.
 QString builtProgramFolder();
 
 struct Measure
 {
-    double milliseconds;  // fastest of the runs
+    double milliseconds; // median of the runs
     double peakMegabytes; // peak resident memory of the process that ran it
 };
 
 // Runs work in a fresh child process, several times, after an untimed setup in the same child;
-// the fastest time and the largest peak.
+// the median time and the largest peak.
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup = {}, int runs = 3);
+
+// Which text functions a bare connection runs a statement with: the program's own NOCASE and
+// like, or SQLite's built-in ones.
+enum class TextFunctions { Program, BuiltIn };
+
+// Steps a statement to its end on a plain read-only SQLite connection, with one text parameter
+// when it is not empty; returns the number of rows. Aborts on a failure.
+long bareStatement(
+    const QString &catalogue, const QByteArray &sql, TextFunctions functions, const QByteArray &parameter = {});
+
+// The keys-only form of a "SELECT * FROM ..." statement, as the program runs it.
+QByteArray keysOnly(const QString &statement);
+
+// Refreshes a catalogue view on the statement, as the window does; returns its row count.
+long refreshView(const QString &catalogue, const QString &source, const QVariantList &parameters = {});
 
 // The catalogue sizes named on the command line, or the defaults when none is.
 QList<int> sizesFromArguments(int argc, char *argv[], const QList<int> &defaults);
@@ -45,5 +63,9 @@ void printRow(const Row &row);
 // A measured operation: a row for its time and one for its peak memory.
 void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &timeGoal,
               const QString &memoryGoal = QStringLiteral("-"));
+// An ordered view: its time beside the keys-only statement under the program's text functions
+// and under the built-in ones (the goal is held to the latter), and its peak memory.
+void printAgainstBoth(const QString &operation, const Measure &figure, const Measure &program, const Measure &builtIn,
+    const QString &builtInGoal, const QString &memoryGoal = QStringLiteral("-"));
 
 } // namespace vorna::bench

@@ -1,10 +1,12 @@
 // The text listing of 100,000 films beside a bare SQLite query writing the same titles, and the
-// time to the first report page for 10,000 films beside a bare query of the same rows.
+// time to the first report page for 10,000 films beside a bare query of the same rows, and the
+// report on screen for 100,000 films.
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/listings/Report.h"
+#include "vorna/listings/ReportPreview.h"
 #include "vorna/listings/ReportRenderer.h"
 #include "vorna/listings/TextListing.h"
 
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -172,6 +175,28 @@ int main(int argc, char *argv[])
         vorna::bench::printRow({QStringLiteral("report, all pages of 10,000 films (baseline: the same query)"), allPages, bare,
                   QStringLiteral("ms")});
         std::printf("  %d pages, %zu rows\n", pages, rows);
+    }
+    {
+        // The report on screen as the window opens it: the preview shows its first page once it has
+        // laid out every page.
+        QTemporaryDir dir;
+        const QString folder = programFolder(dir, 100000);
+        const vorna::bench::Measure onScreen = vorna::bench::measure([&] {
+            auto *preview = new vorna::ReportPreview(
+                vorna::Report::run(folder + "/listado.rpt"), desktop,
+                [](const std::function<void()> &command) { command(); }, nullptr);
+            preview->show();
+            QCoreApplication::processEvents();
+            const auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            if (!widget || widget->pageCount() == 0)
+                std::abort();
+        });
+        const vorna::bench::Measure bare = vorna::bench::measure([&] { bareReportRows(folder + "/peliculas.mdb"); });
+        vorna::bench::printRow(
+            QStringLiteral("report on screen, 100,000 films: first page shown (baseline: bare SQLite "
+                           "query of its rows)"),
+            onScreen, bare, QStringLiteral("< 500 ms"), QStringLiteral("< 100 MB"));
+        std::printf("  report on screen: median of 3 runs, each in a fresh process\n");
     }
     return 0;
 }

@@ -1,39 +1,21 @@
-// The views and searches on a catalogue of 100,000 films, each beside the same statement run bare
-// on SQLite in the same run (its built-in LIKE with "%" for the searches).
+// The views, the searches and the header sorts on a catalogue of 100,000 films, each beside the
+// same statement reading the row keys alone, on a bare SQLite connection in the same run: once
+// with the program's NOCASE and like, once with the built-in ones ("%" for the searches). Then
+// the search matching alone, counted by both.
 #include "bench/BenchSupport.h"
-#include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/TextCompare.h"
 
-#include <sqlite3.h>
-
+#include <cstdio>
 #include <cstdlib>
 
 using namespace vorna;
 using namespace vorna::bench;
 
-namespace {
-
-void bare(const QString &catalogue, const QByteArray &sql, const QByteArray &parameter)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        std::abort();
-    if (!parameter.isEmpty())
-        sqlite3_bind_text(stmt, 1, parameter.constData(), -1, SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     const int films = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QString catalogue = catalogueFolder(films) + QStringLiteral("/peliculas.mdb");
+    constexpr int Runs = 7;
 
     struct Case
     {
@@ -43,30 +25,56 @@ int main(int argc, char *argv[])
     };
     const QString search = QStringLiteral("SELECT * from peliculas where %1 like ? ORDER BY Titulo");
     const Case cases[] = {
-        {"Todas", QStringLiteral("SELECT * from Peliculas ORDER BY Titulo"), {}},
-        {"Prestadas", QStringLiteral("SELECT * from peliculas where Prestamo <> ''ORDER BY Titulo"), {}},
-        {"Sin Caratula", QStringLiteral("SELECT * from peliculas where Caratula = False ORDER BY Titulo"), {}},
-        {"Vistas Si", QStringLiteral("SELECT * from peliculas where Vista = True ORDER BY Titulo"), {}},
-        {"Vistas No", QStringLiteral("SELECT * from peliculas where Vista = False ORDER BY Titulo"), {}},
-        {"en Titulo \"guerra\"", search.arg(QStringLiteral("titulo")), QStringLiteral("guerra")},
-        {"en Ficha \"película 12\"", search.arg(QStringLiteral("Observaciones")), QStringLiteral("película 12")},
+        { "Todas", QStringLiteral("SELECT * from Peliculas ORDER BY Titulo"), {} },
+        { "Prestadas", QStringLiteral("SELECT * from peliculas where Prestamo <> ''ORDER BY Titulo"), {} },
+        { "Sin Caratula", QStringLiteral("SELECT * from peliculas where Caratula = False ORDER BY Titulo"), {} },
+        { "Vistas Si", QStringLiteral("SELECT * from peliculas where Vista = True ORDER BY Titulo"), {} },
+        { "Vistas No", QStringLiteral("SELECT * from peliculas where Vista = False ORDER BY Titulo"), {} },
+        { "en Titulo \"guerra\"", search.arg(QStringLiteral("titulo")), QStringLiteral("guerra") },
+        { "en Ficha \"película 12\"", search.arg(QStringLiteral("Observaciones")), QStringLiteral("película 12") },
+        { "header sort Titulo", QStringLiteral("SELECT * from peliculas ORDER BY Titulo"), {} },
+        { "header sort Clave", QStringLiteral("SELECT * from peliculas ORDER BY Clave"), {} },
     };
 
     printHeader();
+    QStringList notes;
     for (const Case &c : cases) {
-        const Measure ours = measure([&] {
-            Data data;
-            data.setDatabaseName(catalogue);
-            if (c.typed.isEmpty())
-                data.setRecordSource(c.statement);
-            else
-                data.setRecordSource(c.statement, {containsPattern(c.typed)});
-            data.Refresh();
-        });
-        const QByteArray parameter = c.typed.isEmpty() ? QByteArray() : ('%' + c.typed.toUtf8() + '%');
-        const Measure baseline = measure([&] { bare(catalogue, c.statement.toUtf8(), parameter); });
-        printRow(QStringLiteral("%1 films: %2").arg(films).arg(QString::fromUtf8(c.name)), ours, baseline,
-                 QStringLiteral("ratio <= 1.5"));
+        const QVariantList parameters = c.typed.isEmpty() ? QVariantList() : QVariantList { containsPattern(c.typed) };
+        const QByteArray ownPattern = c.typed.isEmpty() ? QByteArray() : containsPattern(c.typed).toUtf8();
+        const QByteArray builtInPattern = c.typed.isEmpty() ? QByteArray() : '%' + c.typed.toUtf8() + '%';
+        const QByteArray keys = keysOnly(c.statement);
+        const Measure ours = measure([&] { refreshView(catalogue, c.statement, parameters); }, {}, Runs);
+        const Measure program
+            = measure([&] { bareStatement(catalogue, keys, TextFunctions::Program, ownPattern); }, {}, Runs);
+        const Measure builtIn
+            = measure([&] { bareStatement(catalogue, keys, TextFunctions::BuiltIn, builtInPattern); }, {}, Runs);
+        printAgainstBoth(QStringLiteral("%1 films: %2").arg(films).arg(QString::fromUtf8(c.name)), ours, program,
+            builtIn, QStringLiteral("ratio <= 1.2"));
+        const long rows = refreshView(catalogue, c.statement, parameters);
+        const long bareRows = bareStatement(catalogue, keys, TextFunctions::BuiltIn, builtInPattern);
+        notes << QStringLiteral("  %1: %2 rows, built-in statement %3 rows")
+                     .arg(QString::fromUtf8(c.name))
+                     .arg(rows)
+                     .arg(bareRows);
     }
+
+    // The matching alone: every row's column tested, nothing sorted.
+    for (const Case &c : cases) {
+        if (c.typed.isEmpty())
+            continue;
+        const QString column = c.statement.section(QLatin1Char(' '), 5, 5);
+        const QByteArray count = "SELECT count(*) FROM Peliculas WHERE " + column.toUtf8() + " LIKE ?1";
+        const QByteArray ownPattern = containsPattern(c.typed).toUtf8();
+        const QByteArray builtInPattern = '%' + c.typed.toUtf8() + '%';
+        const Measure program
+            = measure([&] { bareStatement(catalogue, count, TextFunctions::Program, ownPattern); }, {}, Runs);
+        const Measure builtIn
+            = measure([&] { bareStatement(catalogue, count, TextFunctions::BuiltIn, builtInPattern); }, {}, Runs);
+        printRow({ QStringLiteral("%1 films: matching %2, the program's like (baseline: built-in LIKE)")
+                       .arg(films)
+                       .arg(QString::fromUtf8(c.name)),
+            program.milliseconds, builtIn.milliseconds, QStringLiteral("ms"), QStringLiteral("ratio <= 1.2") });
+    }
+    std::printf("views: median of %d runs each, each run in a fresh process\n%s\n", Runs, qPrintable(notes.join('\n')));
     return 0;
 }

@@ -41,6 +41,17 @@ void TestTextCompare::order_data()
     QTest::newRow("mixed ascii and not") << "el" << "Él" << -1;
     QTest::newRow("empty first") << "" << "a" << -1;
     QTest::newRow("german sharp s lower") << "straße" << "STRASSE" << 1;
+    // The first difference: ASCII against ASCII, ASCII against not, in either case.
+    QTest::newRow("symbol before letters in either case") << "_x" << "Ax" << -1;
+    QTest::newRow("bracket before letters in either case") << "[x" << "Zx" << -1;
+    QTest::newRow("accent against a later ascii letter") << "é" << "f" << -1;
+    QTest::newRow("accent against an earlier ascii letter") << "É" << "d" << 1;
+    QTest::newRow("accent ties its base, a later letter decides") << "ángel" << "ANGELA" << -1;
+    QTest::newRow("ascii prefix then ñ against n") << "cana" << "CAÑA" << -1;
+    QTest::newRow("ascii prefix then ñ against o") << "CAÑA" << "caoa" << -1;
+    QTest::newRow("letter beyond latin after z") << "Ωmega" << "zeta" << 1;
+    QTest::newRow("equal prefix, longer second") << "abc" << "ABCD" << -1;
+    QTest::newRow("equal prefix, accent in the tail") << "abc" << "ABCá" << -1;
 }
 
 void TestTextCompare::order()
@@ -51,6 +62,11 @@ void TestTextCompare::order()
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
     QCOMPARE(sign(compareText(x.constData(), int(x.size()), y.constData(), int(y.size()))), expected);
     QCOMPARE(sign(compareText(y.constData(), int(y.size()), x.constData(), int(x.size()))), -expected);
+    // A shared prefix, whatever its letter case, leaves the order as it was.
+    for (const auto &[first, second] : {std::pair("la ", "LA "), std::pair("Ágora ", "ágora ")}) {
+        const QByteArray px = first + x, py = second + y;
+        QCOMPARE(sign(compareText(px.constData(), int(px.size()), py.constData(), int(py.size()))), expected);
+    }
 }
 
 void TestTextCompare::like_data()

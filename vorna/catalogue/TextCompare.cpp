@@ -3,13 +3,15 @@
 #include <QChar>
 #include <QList>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vorna {
 
 namespace {
 
-char asciiLower(char c)
+constexpr char asciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
@@ -35,16 +37,27 @@ quint32 computePrimaryWeight(char32_t c)
 // Latin letters are looked up; the rest is worked out when met.
 constexpr char32_t TableSize = 0x250;
 
-quint32 primaryWeight(char32_t c)
+struct Weights
 {
-    static const auto table = [] {
-        std::vector<quint32> weights(TableSize);
-        for (char32_t i = 0; i < TableSize; ++i)
-            weights[i] = i < 0x80 ? quint32(asciiLower(char(i))) << 8 : computePrimaryWeight(i);
-        return weights;
-    }();
-    return c < TableSize ? table[c] : computePrimaryWeight(c);
-}
+    std::vector<quint32> primary; // the base letter
+    std::vector<char32_t> lower; // the letter itself, lower case
+
+    static const Weights &latin()
+    {
+        static const Weights table = [] {
+            Weights weights;
+            for (char32_t i = 0; i < TableSize; ++i) {
+                weights.primary.push_back(i < 0x80 ? quint32(asciiLower(char(i))) << 8 : computePrimaryWeight(i));
+                weights.lower.push_back(QChar::toLower(i));
+            }
+            return weights;
+        }();
+        return table;
+    }
+
+    quint32 primaryOf(char32_t c) const { return c < TableSize ? primary[c] : computePrimaryWeight(c); }
+    char32_t lowerOf(char32_t c) const { return c < TableSize ? lower[c] : QChar::toLower(c); }
+};
 
 // Reads UTF-8 one code point at a time; a malformed byte stands for itself.
 struct Utf8Reader
@@ -73,19 +86,28 @@ struct Utf8Reader
     }
 };
 
-template<typename Weight>
-int compareBy(const char *a, int aLength, const char *b, int bLength, Weight weight)
+// Letters by their base letter; on a tie of every letter, the first difference of accents.
+// Both walk the same characters, so one pass finds both.
+int compareLetters(Utf8Reader x, Utf8Reader y)
 {
-    Utf8Reader x{reinterpret_cast<const unsigned char *>(a), reinterpret_cast<const unsigned char *>(a) + aLength};
-    Utf8Reader y{reinterpret_cast<const unsigned char *>(b), reinterpret_cast<const unsigned char *>(b) + bLength};
+    const Weights &weights = Weights::latin();
+    int accents = 0;
     for (;;) {
         char32_t cx = 0, cy = 0;
         const bool hasX = x.next(cx), hasY = y.next(cy);
         if (!hasX || !hasY)
-            return hasX == hasY ? 0 : (hasX ? 1 : -1);
-        const quint32 wx = weight(cx), wy = weight(cy);
+            return hasX == hasY ? accents : (hasX ? 1 : -1);
+        if (cx == cy)
+            continue;
+        const quint32 wx = weights.primaryOf(cx), wy = weights.primaryOf(cy);
         if (wx != wy)
             return wx < wy ? -1 : 1;
+        if (accents == 0) {
+            // Letter case never decides.
+            const char32_t lx = weights.lowerOf(cx), ly = weights.lowerOf(cy);
+            if (lx != ly)
+                accents = lx < ly ? -1 : 1;
+        }
     }
 }
 
@@ -93,10 +115,27 @@ int compareBy(const char *a, int aLength, const char *b, int bLength, Weight wei
 
 int compareText(const char *a, int aLength, const char *b, int bLength)
 {
-    if (const int primary = compareBy(a, aLength, b, bLength, primaryWeight))
-        return primary;
-    // On a tie of letters, the accents decide; letter case never does.
-    return compareBy(a, aLength, b, bLength, [](char32_t c) { return quint32(QChar::toLower(c)); });
+    // Plain ASCII weighs as its lower-case byte in both passes below: the run both texts share
+    // is passed over, and a first difference between two ASCII bytes decides at once.
+    const int common = std::min(aLength, bLength);
+    int i = 0;
+    static constexpr auto lower = [] {
+        std::array<unsigned char, 128> table {};
+        for (int c = 0; c < 128; ++c)
+            table[size_t(c)] = static_cast<unsigned char>(asciiLower(char(c)));
+        return table;
+    }();
+    for (; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) & 0x80)
+            break;
+        if (lower[x] != lower[y])
+            return lower[x] < lower[y] ? -1 : 1;
+    }
+    if (i == common)
+        return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+    const auto *x = reinterpret_cast<const unsigned char *>(a), *y = reinterpret_cast<const unsigned char *>(b);
+    return compareLetters({ x + i, x + aLength }, { y + i, y + bLength });
 }
 
 namespace {

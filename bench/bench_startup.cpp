@@ -1,0 +1,257 @@
+// Start-up as a user sees it: from the start of a process until the record count is painted in
+// the status bar, beside a plain Qt window that reads the same row keys when it is first painted.
+// Both are started from outside, warm and with the catalogue file evicted from the page cache.
+#include "bench/BenchSupport.h"
+#include "common/QtDesktop.h"
+#include "common/SpanishTranslation.h"
+#include "vorna/catalogue/Form1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+
+using namespace vorna;
+using namespace vorna::bench;
+
+namespace {
+
+class BenchDesktop : public QtDesktop
+{
+public:
+    explicit BenchDesktop(QString folder)
+        : m_folder(std::move(folder))
+    { }
+    QString programFolder() const override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// Writes one byte to the parent once a painted widget is ready, after the paint has ended.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(int fd, std::function<bool(QObject *)> ready)
+        : m_fd(fd)
+        , m_ready(std::move(ready))
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done && m_ready(watched)) {
+            m_done = true;
+            QTimer::singleShot(0, [fd = m_fd] {
+                const char done = 1;
+                (void)!write(fd, &done, 1);
+                _exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    int m_fd;
+    std::function<bool(QObject *)> m_ready;
+    bool m_done = false;
+};
+
+// The program as its main() starts it, in the given folder.
+int runProgram(int argc, char *argv[], const QString &folder, int fd)
+{
+    QApplication application(argc, argv);
+    installSpanishTranslation(application);
+    BenchDesktop desktop(folder);
+    static const QRegularExpression counted(QStringLiteral("^Total Registros = \\d+$"));
+    PaintWatch watch(fd, [](QObject *watched) {
+        const auto *label = qobject_cast<QLabel *>(watched);
+        return label && counted.match(label->text()).hasMatch();
+    });
+    application.installEventFilter(&watch);
+    Form1 form(desktop);
+    desktop.setParentWindow(&form);
+    form.show();
+    return application.exec();
+}
+
+// An empty window that reads the row keys when it is first painted.
+int runWindow(int argc, char *argv[], const QString &folder, int fd)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
+    PaintWatch watch(fd, [&](QObject *watched) {
+        if (watched != &window)
+            return false;
+        if (bareStatement(catalogue, "SELECT rowid FROM Peliculas", TextFunctions::BuiltIn) == 0)
+            std::abort();
+        return true;
+    });
+    application.installEventFilter(&watch);
+    window.resize(640, 480);
+    window.show();
+    return application.exec();
+}
+
+// Drops the file's pages from the page cache; returns the share of them still resident.
+double evict(const QString &path)
+{
+    const int fd = open(path.toUtf8().constData(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open the catalogue");
+    struct stat info
+    {
+    };
+    fstat(fd, &info);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t pages = (size_t(info.st_size) + page - 1) / page;
+    void *map = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    std::vector<unsigned char> resident(pages);
+    size_t in = 0;
+    if (map != MAP_FAILED && mincore(map, size_t(info.st_size), resident.data()) == 0)
+        in = size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+    if (map != MAP_FAILED)
+        munmap(map, size_t(info.st_size));
+    close(fd);
+    return pages ? double(in) / double(pages) : 0;
+}
+
+double nowMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Starts this benchmark again as the program or the plain window, runs times; the median time
+// from the fork until the count is painted, and the largest peak memory.
+Measure fromOutside(const char *mode, const QString &folder, bool cold, int runs, double &stillResident)
+{
+    std::vector<double> times;
+    Measure result { 0, 0 };
+    stillResident = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (cold)
+            stillResident = std::max(stillResident, evict(folder + QStringLiteral("/peliculas.mdb")));
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("pipe");
+        std::fflush(stdout);
+        const double start = nowMs();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            const QByteArray folderBytes = folder.toUtf8(), fdText = QByteArray::number(ends[1]);
+            char *const args[] = { const_cast<char *>("bench_startup"), const_cast<char *>(mode),
+                const_cast<char *>(folderBytes.constData()), const_cast<char *>(fdText.constData()), nullptr };
+            execv("/proc/self/exe", args);
+            _exit(127);
+        }
+        close(ends[1]);
+        char done = 0;
+        const bool got = read(ends[0], &done, 1) == 1;
+        const double elapsed = nowMs() - start;
+        close(ends[0]);
+        int status = 0;
+        rusage usage {};
+        wait4(child, &status, 0, &usage);
+        if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("a start-up run failed");
+        times.push_back(elapsed);
+        result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
+    }
+    std::sort(times.begin(), times.end());
+    result.milliseconds = times[times.size() / 2];
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && (qstrcmp(argv[1], "--program") == 0 || qstrcmp(argv[1], "--window") == 0)) {
+        int appArgc = 1;
+        const QString folder = QString::fromUtf8(argv[2]);
+        const int fd = std::atoi(argv[3]);
+        return qstrcmp(argv[1], "--program") == 0 ? runProgram(appArgc, argv, folder, fd)
+                                                  : runWindow(appArgc, argv, folder, fd);
+    }
+
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000, 100000 });
+    constexpr int Runs = 7;
+    printHeader();
+    QStringList notes;
+    for (int films : sizes) {
+        const QString folder = catalogueFolder(films);
+        for (const bool cold : { false, true }) {
+            double residentProgram = 0, residentWindow = 0;
+            const Measure program = fromOutside("--program", folder, cold, Runs, residentProgram);
+            const Measure window = fromOutside("--window", folder, cold, Runs, residentWindow);
+            QString goal = QStringLiteral("-"), memoryGoal = QStringLiteral("-");
+            if (films == 100000 && !cold)
+                goal = QStringLiteral("ratio <= 1.3");
+            if (films == 1000000) {
+                goal = cold ? QStringLiteral("-") : QStringLiteral("< 1500 ms");
+                memoryGoal = QStringLiteral("< 120 MB");
+            }
+            printRow(QStringLiteral("%1 films: start-up until the count is painted, %2 (baseline: plain Qt window "
+                                    "+ bare key scan)")
+                         .arg(films)
+                         .arg(cold ? QStringLiteral("catalogue evicted") : QStringLiteral("warm")),
+                program, window, goal, memoryGoal);
+            if (cold)
+                notes << QStringLiteral("  %1 films: at most %2 % of the catalogue's pages resident after eviction")
+                             .arg(films)
+                             .arg(std::max(residentProgram, residentWindow) * 100, 0, 'f', 1);
+        }
+    }
+    // What the cold key scan would take from an index on the keys alone, on a copy of the largest
+    // catalogue that holds one.
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    const QString catalogue = catalogueFolder(largest) + QStringLiteral("/peliculas.mdb");
+    const QString indexed = catalogue + QStringLiteral(".indexed");
+    if (!QFile::exists(indexed)) {
+        QFile::copy(catalogue, indexed + QStringLiteral(".partial"));
+        bareStatement(indexed + QStringLiteral(".partial"), "SELECT 1", TextFunctions::BuiltIn);
+        sqlite3 *db = nullptr;
+        sqlite3_open(qPrintable(indexed + QStringLiteral(".partial")), &db);
+        if (sqlite3_exec(db, "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            std::abort();
+        sqlite3_close(db);
+        QFile::rename(indexed + QStringLiteral(".partial"), indexed);
+    }
+    const Measure table
+        = measure([&] { bareStatement(catalogue, "SELECT rowid FROM Peliculas", TextFunctions::BuiltIn); },
+            [&] { evict(catalogue); }, Runs);
+    const Measure index = measure(
+        [&] {
+            bareStatement(indexed, "SELECT Clave FROM Peliculas INDEXED BY Peliculas_Clave", TextFunctions::BuiltIn);
+        },
+        [&] { evict(indexed); }, Runs);
+    printRow({ QStringLiteral("%1 films: cold key scan from an index on Clave (baseline: cold key scan of the table)")
+                   .arg(largest),
+        index.milliseconds, table.milliseconds, QStringLiteral("ms") });
+
+    std::printf("start-up: median of %d runs each, from the fork of a process to the count painted\n%s\n", Runs,
+        qPrintable(notes.join('\n')));
+    return 0;
+}
