@@ -13,8 +13,19 @@ namespace vorna {
 
 namespace {
 
-// How long a write waits for another program's lock before it fails.
+// How long a write waits for another program's lock before it fails, and how often it looks
+// again: often enough to catch the moment between two of the other program's writes, which
+// SQLite's own timeout, looking only every 100 ms after a while, can miss for seconds on end.
 constexpr int BusyTimeoutMs = 5000;
+constexpr int BusyPollMs = 2;
+
+int waitForLock(void *, int tries)
+{
+    if (tries * BusyPollMs >= BusyTimeoutMs)
+        return 0;
+    sqlite3_sleep(BusyPollMs);
+    return 1;
+}
 
 int collateText(void *, int aLength, const void *a, int bLength, const void *b)
 {
@@ -92,7 +103,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     sqlite3_extended_result_codes(db, 1);
     // Before the wait for locks is set: a writer at work keeps its journal.
     removeEmptyJournal(db);
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, nullptr);
     registerTextFunctions(db);
     // Reading the schema tells a database from a file of another kind; a file that another
     // program holds locked, or one on a failing medium, is no wrong kind of file.
