@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -177,8 +176,8 @@ int main(int argc, char *argv[])
         std::printf("  %d pages, %zu rows\n", pages, rows);
     }
     {
-        // The report on screen as the window opens it: the preview shows its first page once it has
-        // laid out every page.
+        // The report on screen as the window opens it: the preview lays out every page, then draws
+        // the first.
         QTemporaryDir dir;
         const QString folder = programFolder(dir, 100000);
         const vorna::bench::Measure onScreen = vorna::bench::measure([&] {
@@ -187,8 +186,7 @@ int main(int argc, char *argv[])
                 [](const std::function<void()> &command) { command(); }, nullptr);
             preview->show();
             QCoreApplication::processEvents();
-            const auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            if (!widget || widget->pageCount() == 0)
+            if (preview->pageCount() == 0)
                 std::abort();
         });
         const vorna::bench::Measure bare = vorna::bench::measure([&] { bareReportRows(folder + "/peliculas.mdb"); });

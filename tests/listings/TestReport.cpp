@@ -7,7 +7,6 @@
 #include "vorna/listings/ReportRenderer.h"
 
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 #include <QtTest>
 
 using namespace vorna;
@@ -122,7 +121,7 @@ void TestReport::pdfText()
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->windowModality(), Qt::NonModal);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Listado de Peliculas"));
-    const int pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+    const int pages = preview->pageCount();
     QVERIFY(pages >= 2);
 
     const QString pdf = m_folder->file("listado.pdf");

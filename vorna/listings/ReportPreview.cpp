@@ -3,37 +3,173 @@
 #include "common/Desktop.h"
 #include "common/PartialFile.h"
 #include "common/RuntimeError.h"
-#include "vorna/listings/ReportRenderer.h"
 
 #include <QAction>
-#include <QPdfWriter>
-#include <QPrinter>
+#include <QActionGroup>
 #include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace vorna {
 
+namespace {
+
+// The resolution the pages are laid out at on screen; a page is drawn scaled from it.
+constexpr int ScreenDpi = 96;
+// Room around the page shown.
+constexpr int SheetMargin = 12;
+
+QImage canvas(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(ScreenDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+} // namespace
+
 ReportPreview::ReportPreview(Report report, Desktop &desktop, CommandRunner runCommand, QWidget *parent)
-    : QPrintPreviewDialog(parent)
+    : QDialog(parent)
     , m_report(std::move(report))
     , m_desktop(desktop)
     , m_runCommand(std::move(runCommand))
+    , m_pageLayout(m_report.layout.pageLayout)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowTitle(m_report.layout.title);
-    printer()->setPageLayout(m_report.layout.pageLayout);
-    printer()->setDocName(m_report.layout.title);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-        [this](QPrinter *target) { renderReport(m_report, *target); });
 
-    m_saveAsPdf = new QAction(QStringLiteral("Guardar como PDF"), this);
-    m_saveAsPdf->setToolTip(QStringLiteral("Guardar el listado en un fichero PDF"));
-    connect(m_saveAsPdf, &QAction::triggered, this, [this] { m_runCommand([this] { saveAsPdf_Click(); }); });
-    if (auto *toolBar = findChild<QToolBar *>()) {
-        toolBar->addSeparator();
-        toolBar->addAction(m_saveAsPdf);
+    m_page = new QLabel;
+    m_page->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(m_page);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_number = new QSpinBox;
+    m_number->setAccessibleName(QStringLiteral("Página"));
+    m_of = new QLabel;
+    setUpToolBar();
+    layOut();
+    resize(760, 900);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setUpToolBar()
+{
+    auto *toolBar = new QToolBar;
+    auto add = [this, toolBar](const QString &text, const QKeySequence &keys, const std::function<void()> &slot) {
+        QAction *action = toolBar->addAction(text);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(QStringLiteral("Primera página"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); });
+    add(QStringLiteral("Página anterior"), QKeySequence::MoveToPreviousPage,
+        [this] { setCurrentPage(currentPage() - 1); });
+    toolBar->addWidget(m_number);
+    toolBar->addWidget(m_of);
+    add(QStringLiteral("Página siguiente"), QKeySequence::MoveToNextPage,
+        [this] { setCurrentPage(currentPage() + 1); });
+    add(QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); });
+    toolBar->addSeparator();
+
+    auto *orientation = new QActionGroup(this);
+    for (const auto &[text, value] : { std::pair { QStringLiteral("Vertical"), QPageLayout::Portrait },
+             std::pair { QStringLiteral("Horizontal"), QPageLayout::Landscape } }) {
+        QAction *action = add(text, {}, [this, value] { setOrientation(value); });
+        action->setCheckable(true);
+        action->setChecked(m_pageLayout.orientation() == value);
+        orientation->addAction(action);
     }
+    toolBar->addSeparator();
+    add(QStringLiteral("Imprimir..."), QKeySequence::Print, [this] { m_runCommand([this] { print_Click(); }); });
+    m_saveAsPdf = add(QStringLiteral("Guardar como PDF"), {}, [this] { m_runCommand([this] { saveAsPdf_Click(); }); });
+    m_saveAsPdf->setToolTip(QStringLiteral("Guardar el listado en un fichero PDF"));
+    connect(m_number, &QSpinBox::valueChanged, this, [this] { showPage(); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolBar);
+    column->addWidget(m_scroll);
+}
+
+void ReportPreview::layOut()
+{
+    QImage area = canvas(m_pageLayout.paintRectPixels(ScreenDpi).size());
+    m_pages = std::make_unique<ReportPages>(m_report, area);
+    const QSignalBlocker quiet(m_number);
+    m_number->setRange(1, pageCount());
+    m_of->setText(QStringLiteral(" de %1 ").arg(pageCount()));
+    showPage();
+}
+
+int ReportPreview::currentPage() const
+{
+    return m_number->value();
+}
+
+void ReportPreview::setCurrentPage(int number)
+{
+    m_number->setValue(std::clamp(number, 1, pageCount()));
+}
+
+void ReportPreview::setOrientation(QPageLayout::Orientation orientation)
+{
+    if (orientation == m_pageLayout.orientation())
+        return;
+    m_pageLayout.setOrientation(orientation);
+    layOut();
+}
+
+void ReportPreview::showPage()
+{
+    // The sheet fills the width of the view, drawn at that size rather than scaled afterwards.
+    const QRect sheet = m_pageLayout.fullRectPixels(ScreenDpi);
+    const int room = m_scroll->viewport()->width() - 2 * SheetMargin;
+    const double scale = std::max(room, 200) / double(sheet.width());
+    const double ratio = devicePixelRatioF();
+    QImage image = canvas((QSizeF(sheet.size()) * scale * ratio).toSize());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale * ratio, scale * ratio);
+    painter.translate(m_pageLayout.paintRectPixels(ScreenDpi).topLeft());
+    m_pages->draw(painter, currentPage());
+    painter.end();
+    QPixmap shown = QPixmap::fromImage(image);
+    shown.setDevicePixelRatio(ratio);
+    m_page->setPixmap(shown);
+    m_page->setAccessibleName(QStringLiteral("Página %1 de %2").arg(currentPage()).arg(pageCount()));
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    showPage();
+}
+
+void ReportPreview::print_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_pageLayout);
+    printer.setDocName(m_report.layout.title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        renderReport(m_report, printer);
 }
 
 void ReportPreview::saveAsPdf_Click()
@@ -54,7 +190,7 @@ void ReportPreview::saveAsPdf(const QString &path)
     file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(printer()->pageLayout());
+        writer.setPageLayout(m_pageLayout);
         writer.setTitle(m_report.layout.title);
         writer.setCreator(QStringLiteral("Vorna"));
         if (renderReport(m_report, writer) == 0)

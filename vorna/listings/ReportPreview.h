@@ -1,19 +1,28 @@
 #pragma once
 
 #include "vorna/listings/Report.h"
+#include "vorna/listings/ReportRenderer.h"
 
-#include <QPrintPreviewDialog>
+#include <QDialog>
+#include <QPageLayout>
 
 #include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
 
 namespace vorna {
 
 class Desktop;
 
-// The window where the user pages through a report, prints it or saves it as a PDF file. It
-// keeps its report, so that a change of orientation or a print draws the same rows again, and
-// deletes itself when closed.
-class ReportPreview : public QPrintPreviewDialog
+// The window where the user pages through a report, prints it or saves it as a PDF file. The
+// report is laid out once and only the page shown is drawn, so that a report of thousands of pages
+// opens at once and holds one page in memory. It keeps its report, so that a change of orientation
+// or a print draws the same rows again, and deletes itself when closed.
+class ReportPreview : public QDialog
 {
     Q_OBJECT
 
@@ -22,19 +31,38 @@ public:
     using CommandRunner = std::function<void(const std::function<void()> &)>;
 
     ReportPreview(Report report, Desktop &desktop, CommandRunner runCommand, QWidget *parent);
+    ~ReportPreview() override;
 
     const Report &report() const { return m_report; }
     QAction *saveAsPdfAction() const { return m_saveAsPdf; }
+    int pageCount() const { return m_pages->count(); }
+    int currentPage() const;
+    void setCurrentPage(int number);
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
+    void setOrientation(QPageLayout::Orientation orientation);
 
     // Writes the report as a PDF file in the preview's page layout, replacing the file whole.
     void saveAsPdf(const QString &path);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void setUpToolBar();
+    void layOut();
+    void showPage();
+    void print_Click();
     void saveAsPdf_Click();
 
     Report m_report;
     Desktop &m_desktop;
     CommandRunner m_runCommand;
+    QPageLayout m_pageLayout;
+    std::unique_ptr<ReportPages> m_pages;
+    QScrollArea *m_scroll = nullptr;
+    QLabel *m_page = nullptr;
+    QSpinBox *m_number = nullptr;
+    QLabel *m_of = nullptr;
     QAction *m_saveAsPdf = nullptr;
 };
 

@@ -24,10 +24,23 @@ QTextOption cellOption(Qt::Alignment alignment)
     return option;
 }
 
-// The lines a text takes in a column of that width.
-int wrappedLines(const QString &text, const QFont &font, QPaintDevice *device, double width)
+// True when the text cannot be wider than the column: no Latin-1 character of the font is wider
+// than its widest one (characters past Latin-1 may come from a wider fallback font).
+bool surelyFits(const QString &text, const QFontMetricsF &metrics, double width)
 {
-    if (QFontMetricsF(font, device).horizontalAdvance(text) <= width)
+    if (text.size() * metrics.maxWidth() > width)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 0xff)
+            return false;
+    return true;
+}
+
+// The lines a text takes in a column of that width.
+int wrappedLines(const QString &text, const QFont &font, const QFontMetricsF &metrics, QPaintDevice *device,
+    double width)
+{
+    if (surelyFits(text, metrics, width) || metrics.horizontalAdvance(text) <= width)
         return 1;
     QTextLayout layout(text, font, device);
     layout.setTextOption(cellOption(Qt::AlignLeft));
@@ -41,8 +54,10 @@ int wrappedLines(const QString &text, const QFont &font, QPaintDevice *device, d
     return std::clamp(lines, 1, MaxLinesPerCell);
 }
 
+} // namespace
+
 // The sizes of the report's pages, in device pixels, and which rows go on which page.
-struct PageLayout
+struct ReportPageLayout
 {
     QFont body, bold, title;
     double line = 0; // height of a one-line row
@@ -57,7 +72,7 @@ struct PageLayout
     std::vector<double> rowHeights;
     std::vector<size_t> pageStarts; // the first row of each page
 
-    PageLayout(const Report &report, QPaintDevice *device)
+    ReportPageLayout(const Report &report, QPaintDevice *device)
     {
         body.setPointSizeF(report.layout.fontSize);
         bold = body;
@@ -91,7 +106,7 @@ struct PageLayout
         for (size_t row = 0; row < report.rows.size(); ++row) {
             int lines = 1;
             for (int i = 0; i < columnWidth.size(); ++i)
-                lines = std::max(lines, wrappedLines(report.rows[row].value(i), body, device, textWidth(i)));
+                lines = std::max(lines, wrappedLines(report.rows[row].value(i), body, metrics, device, textWidth(i)));
             rowHeights.push_back(line + (lines - 1) * lineSpacing);
             if (used > 0 && used + rowHeights.back() > room) {
                 pageStarts.push_back(row);
@@ -106,7 +121,9 @@ struct PageLayout
     size_t pageEnd(int page, size_t rows) const { return page < pages() ? pageStarts[size_t(page)] : rows; }
 };
 
-void drawCells(QPainter &painter, const PageLayout &page, const Report &report, const QStringList &texts, double top,
+namespace {
+
+void drawCells(QPainter &painter, const ReportPageLayout &page, const Report &report, const QStringList &texts, double top,
     double rowHeight)
 {
     const double inset = (page.line - QFontMetricsF(painter.font(), painter.device()).height()) / 2;
@@ -119,7 +136,7 @@ void drawCells(QPainter &painter, const PageLayout &page, const Report &report, 
     }
 }
 
-void drawPage(QPainter &painter, const PageLayout &page, const Report &report, int number)
+void drawPage(QPainter &painter, const ReportPageLayout &page, const Report &report, int number)
 {
     const int pages = page.pages();
     painter.setPen(QPen(Qt::black, page.line / 20));
@@ -162,23 +179,41 @@ void drawPage(QPainter &painter, const PageLayout &page, const Report &report, i
 
 } // namespace
 
+ReportPages::ReportPages(const Report &report, QPaintDevice &device)
+    : m_report(report)
+    , m_layout(std::make_unique<ReportPageLayout>(report, &device))
+{
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::count() const
+{
+    return m_layout->pages();
+}
+
+void ReportPages::draw(QPainter &painter, int number) const
+{
+    drawPage(painter, *m_layout, m_report, number);
+}
+
 int renderReport(const Report &report, QPagedPaintDevice &device)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
-    const PageLayout page(report, &device);
+    const ReportPages pages(report, device);
     const QPageRanges ranges = device.pageRanges();
     bool started = false;
-    for (int number = 1; number <= page.pages(); ++number) {
+    for (int number = 1; number <= pages.count(); ++number) {
         if (!ranges.isEmpty() && !ranges.contains(number))
             continue;
         if (started)
             device.newPage();
         started = true;
-        drawPage(painter, page, report, number);
+        pages.draw(painter, number);
     }
-    return page.pages();
+    return pages.count();
 }
 
 } // namespace vorna
