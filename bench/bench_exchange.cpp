@@ -3,6 +3,7 @@
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/exchange/ExchangeCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
         prepareFolder(catalogueFolder(films), folder);
 
         static Form1 *form = nullptr;
-        const Measure ours = measure([] { form->Genera_Todos_INT_Click(); },
+        const Measure ours = measure([] { form->exchange().Genera_Todos_INT_Click(); },
                                      [&] {
                                          static int argcApp = 1;
                                          static char name[] = "bench";

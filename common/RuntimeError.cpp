@@ -15,6 +15,8 @@ RuntimeError RuntimeError::of(int number, const QString &detail)
 {
     QString text;
     switch (number) {
+    case err::OutOfMemory: text = QStringLiteral("Memoria insuficiente."); break;
+    case err::InternalError: text = QStringLiteral("Error interno: %1."); break;
     case err::FileNotFound: text = QStringLiteral("No se ha encontrado el archivo '%1'."); break;
     case err::DeviceIO: text = QStringLiteral("Error de E/S en el dispositivo con el archivo '%1'."); break;
     case err::DiskFull: text = QStringLiteral("Disco lleno: no queda espacio para el archivo '%1'."); break;
@@ -47,6 +49,17 @@ RuntimeError RuntimeError::of(int number, const QString &detail)
     case err::ReadOnlyDatabase:
         text = QStringLiteral("No se puede abrir ni escribir el archivo '%1'; es de sólo lectura.");
         break;
+    case err::EngineDiskFull: text = QStringLiteral("No hay suficiente espacio en el disco."); break;
+    case err::ReadOnlyObject:
+        text = QStringLiteral("No se puede actualizar. La base de datos o el objeto es de sólo lectura.");
+        break;
+    case err::EngineDiskError: text = QStringLiteral("Error de disco o de red."); break;
+    case err::TooFewParameters: text = QStringLiteral("Pocos parámetros. Se esperaba 1: %1."); break;
+    case err::ObjectInvalid:
+        text = QStringLiteral("%1 se ha interrumpido: otra orden ha cambiado los datos que recorría.");
+        break;
+    case err::OperationCancelled: text = QStringLiteral("Operación cancelada."); break;
+    case err::Reserved: text = QStringLiteral("Error del motor de base de datos: %1."); break;
     default: text = QStringLiteral("Error reservado (%1)."); break;
     }
     return RuntimeError(number, text.contains(QLatin1String("%1")) ? text.arg(detail) : text);

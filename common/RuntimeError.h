@@ -9,6 +9,8 @@ namespace vorna {
 
 // Error numbers in the style the program's users know from their old catalogue.
 namespace err {
+inline constexpr int OutOfMemory = 7;           // no memory left for what a command asked
+inline constexpr int InternalError = 51;        // a failure of the program itself
 inline constexpr int FileNotFound = 53;         // a file to read does not exist
 inline constexpr int DeviceIO = 57;             // the medium failed to read or write
 inline constexpr int DiskFull = 61;             // no space left for a file being written
@@ -35,7 +37,11 @@ inline constexpr int NotADatabase = 3343;       // the file is no database
 inline constexpr int ReadOnlyDatabase = 3051;   // the database cannot be written
 inline constexpr int TransferFailed = 35761;    // a URL could not be fetched
 inline constexpr int EngineDiskFull = 3026;     // the engine found no space on the disk
+inline constexpr int ReadOnlyObject = 3027;     // the engine cannot write the database
 inline constexpr int EngineDiskError = 3043;    // the engine's reads or writes failed
+inline constexpr int TooFewParameters = 3061;   // a statement names a column that is not there
+inline constexpr int ObjectInvalid = 3420;      // a walk's cursor was replaced by another command
+inline constexpr int OperationCancelled = 16389; // the grid's data error after a cancelled delete
 } // namespace err
 
 // The program's one error type: a number and a description. Every command catches it where its

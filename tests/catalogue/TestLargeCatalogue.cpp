@@ -1,4 +1,8 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/catalogue/GridEvents.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/listings/ListingCommands.h"
 #include "tests/support/CoverPictures.h"
 
 #include "ui_Form1.h"
@@ -55,44 +59,44 @@ void TestLargeCatalogue::hundredThousandFilms()
 
     const struct
     {
-        void (Form1::*command)();
+        void (ViewCommands::*command)();
         int expected;
-    } views[] = { { &Form1::Prestadas_Click, films / 7 }, { &Form1::Sin_Caratula_Click, films / 5 },
-        { &Form1::Si_Click, films / 3 }, { &Form1::No_Click, films - films / 3 }, { &Form1::Todas_Click, films } };
+    } views[] = { { &ViewCommands::Prestadas_Click, films / 7 }, { &ViewCommands::Sin_Caratula_Click, films / 5 },
+        { &ViewCommands::Si_Click, films / 3 }, { &ViewCommands::No_Click, films - films / 3 }, { &ViewCommands::Todas_Click, films } };
     for (const auto &view : views) {
-        (form.*view.command)();
+        (form.views().*view.command)();
         QCOMPARE(count(form), QStringLiteral("Total Registros = %1").arg(view.expected));
     }
 
     desktop.answerInput("pelicula 09999");
-    form.titulo_Click();
+    form.views().titulo_Click();
     QCOMPARE(count(form), QStringLiteral("Total Registros = 10")); // 099990 to 099999
     desktop.answerInput("numero 4242.");
-    form.Ficha_Click();
+    form.views().Ficha_Click();
     QCOMPARE(count(form), QStringLiteral("Total Registros = 1"));
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Pelicula 004242"));
 
     // Sorted by title backwards from the key order, then the grid's last row.
     folder.exec("UPDATE Peliculas SET titulo = 'Aaa' WHERE Clave = 100000");
-    form.DBGrid1_HeadClick(0);
+    form.gridEvents().DBGrid1_HeadClick(0);
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Aaa"));
     QTableView &grid = *form.ui().DBGrid1;
     grid.setCurrentIndex(grid.model()->index(films - 1, 0));
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Pelicula 099999"));
-    form.DBGrid1_HeadClick(1);
+    form.gridEvents().DBGrid1_HeadClick(1);
     QCOMPARE(form.Data1.Recordset()->Fields("Clave").Value().toInt(), 1);
 
     desktop.answerMessage(QMessageBox::Ok);
-    form.FicheroI_Click();
+    form.listings().FicheroI_Click();
     const QList<QByteArray> lines = readAll(folder.file("Peliculas.TXT")).split('\n');
     QCOMPARE(lines.size(), films + 13); // heading, blank, titles, blank, newest six with their two rules, total, end
     QCOMPARE(lines[films + 11], QByteArray("Total Peliculas = 100000\r"));
 
     // One film out and back in.
     desktop.answerMessage(QMessageBox::Ok);
-    form.Crea_Intercambio_Click();
+    form.exchange().Crea_Intercambio_Click();
     desktop.answerFile(folder.file("Pelicula 000001.int"));
-    form.Carga_Intercambio_Click();
+    form.exchange().Carga_Intercambio_Click();
     QCOMPARE(count(form), QStringLiteral("Total Registros = 100001"));
     QCOMPARE(folder.column("SELECT count(*) FROM Peliculas WHERE titulo = 'Pelicula 000001'"), QVariantList { 2 });
     QVERIFY(desktop.problems().isEmpty());
@@ -109,7 +113,7 @@ void TestLargeCatalogue::exportOfAThousandFilms()
     form.Form_Paint();
     desktop.answerMessage(QMessageBox::Yes);
     desktop.answerMessage(QMessageBox::Ok);
-    form.Genera_Todos_INT_Click();
+    form.exchange().Genera_Todos_INT_Click();
     QCOMPARE(QDir(folder.path()).entryList({ "*.int" }).size(), 1000);
     QCOMPARE(rowsOf(folder.file("Pelicula 000777.int"), "SELECT titulo, length(Front) FROM Peliculas"),
         (QList<QVariantList> { { "Pelicula 000777", 20000 } }));

@@ -2,6 +2,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/SkinCommands.h"
 
 #include <QtTest>
 
@@ -60,7 +61,7 @@ void TestSkinCommand::chosenSkinIsAppliedAndRemembered()
     QFETCH(QString, stored);
     auto form = start();
     QVERIFY(form);
-    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
 
     m_desktop->answerFile(m_folder->file(answer));
     form->ui().Seleccionar->trigger();
@@ -74,14 +75,14 @@ void TestSkinCommand::chosenSkinIsAppliedAndRemembered()
     QCOMPARE(dialog.filter, QStringLiteral("Skin|*.skn|Todos los Archivos (*.*)|*.*"));
 
     const QString expectedName = stored.contains("ambar") ? "Ambar" : "Noche";
-    QCOMPARE(form->Skin1.skin().name, expectedName);
+    QCOMPARE(form->skins().Skin1.skin().name, expectedName);
     QCOMPARE(settings(), '"' + m_folder->file(stored).toLocal8Bit() + "\"\r\n");
 
     // The next start shows the same skin.
     form.reset();
     auto again = start();
     QVERIFY(again);
-    QCOMPARE(again->Skin1.skin().name, expectedName);
+    QCOMPARE(again->skins().Skin1.skin().name, expectedName);
 }
 
 void TestSkinCommand::cancelLeavesTheSettingsFileAlone_data()
@@ -97,11 +98,11 @@ void TestSkinCommand::cancelLeavesTheSettingsFileAlone()
     auto form = start();
     QVERIFY(form);
     const QByteArray before = settings();
-    form->CommonDialog1.CancelError = cancelError;
+    form->commonDialog().CancelError = cancelError;
     m_desktop->answerFile(std::nullopt);
     form->ui().Seleccionar->trigger();
     QCOMPARE(settings(), before);
-    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(m_desktop->shown.size(), 1); // the dialog, and no message
 }
 
@@ -115,7 +116,7 @@ void TestSkinCommand::refusedSkinKeepsThePreviousChoice()
     form->ui().Seleccionar->trigger();
 
     QCOMPARE(settings(), before);
-    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[1].box;
     QCOMPARE(box.text, RuntimeError::of(err::InvalidFileFormat, m_folder->catalogue()).description());
@@ -137,7 +138,7 @@ void TestSkinCommand::pathTheSettingsFileCannotHoldIsRefused()
     form->ui().Seleccionar->trigger();
 
     QCOMPARE(settings(), before);
-    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[1].box;
     QCOMPARE(box.text, QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o caracteres "
@@ -171,7 +172,7 @@ void TestSkinCommand::skinChosenWhileRunningKeepsTheFonts()
     QVERIFY(ui.Check1->font().bold() && ui.SkinLabel1_0->font().bold());
     m_desktop->answerFile(m_folder->file("Skins/ambar.skn"));
     ui.Seleccionar->trigger();
-    QCOMPARE(form->Skin1.skin().name, QStringLiteral("Ambar"));
+    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Ambar"));
     QCoreApplication::processEvents();
     QCOMPARE(fonts(), atStart);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/SkinCommands.h"
 
 #include <QtTest>
 
@@ -59,7 +60,7 @@ void TestStartup::firstStartWritesTheSettingsFile()
     form.Form_Paint();
     QVERIFY(form.startupDone());
     QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), '"' + defaultSkin().toLocal8Bit() + "\"\r\n");
-    QCOMPARE(form.Skin1.skin().name, QStringLiteral("Chizh"));
+    QCOMPARE(form.skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Uno"));
     QVERIFY(form.Data2.Recordset());
@@ -90,7 +91,7 @@ void TestStartup::settingsFile()
     form.Form_Paint();
     QVERIFY2(m_desktop->shown.isEmpty(), qPrintable(m_desktop->messages().value(0).text));
     QVERIFY(form.startupDone());
-    QCOMPARE(form.Skin1.hasSkin() ? form.Skin1.skin().name : QString(), skinName);
+    QCOMPARE(form.skins().Skin1.hasSkin() ? form.skins().Skin1.skin().name : QString(), skinName);
     QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), content); // read, never rewritten
 }
 

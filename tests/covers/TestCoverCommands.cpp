@@ -3,6 +3,8 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/GridEvents.h"
+#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/covers/Form2.h"
@@ -41,7 +43,7 @@ private slots:
 private:
     void openForm();
     QLabel *box(int side) const { return side == 1 ? m_form->ui().Picture1 : m_form->ui().Picture2; }
-    QAction *popUpItem(const char *name) const { return m_form->Oculto->findChild<QAction *>(name); }
+    QAction *popUpItem(const char *name) const { return m_form->covers().Oculto->findChild<QAction *>(name); }
     // A right-button press on a box, then a pop-up item.
     void rightClickThen(int side, const char *item);
 
@@ -66,7 +68,7 @@ void TestCoverCommands::init()
 void TestCoverCommands::cleanup()
 {
     if (m_form)
-        m_form->Oculto->hide();
+        m_form->covers().Oculto->hide();
     m_form.reset();
     QVERIFY2(m_desktop->problems().isEmpty(), qPrintable(m_desktop->problems().join('\n')));
     QCOMPARE(m_desktop->pendingAnswers(), 0);
@@ -84,9 +86,9 @@ void TestCoverCommands::openForm()
 void TestCoverCommands::rightClickThen(int side, const char *item)
 {
     QTest::mousePress(box(side), Qt::RightButton, {}, QPoint(5, 5));
-    QVERIFY(m_form->Oculto->isVisible());
+    QVERIFY(m_form->covers().Oculto->isVisible());
     popUpItem(item)->trigger();
-    m_form->Oculto->hide();
+    m_form->covers().Oculto->hide();
 }
 
 void TestCoverCommands::insert_data()
@@ -159,15 +161,15 @@ void TestCoverCommands::popUpOnlyForTheRightButton()
     const QPoint at(37, 21);
     QTest::mousePress(box(side), button, {}, at);
     const bool right = button == Qt::RightButton;
-    QCOMPARE(m_form->Oculto->isVisible(), right);
-    QCOMPARE(m_form->lado, right ? (side == 1 ? QStringLiteral("Front") : QStringLiteral("Back")) : QString());
+    QCOMPARE(m_form->covers().Oculto->isVisible(), right);
+    QCOMPARE(m_form->covers().lado, right ? side : 0);
     if (right) {
-        QCOMPARE(m_form->Oculto->pos(), box(side)->mapToGlobal(at));
+        QCOMPARE(m_form->covers().Oculto->pos(), box(side)->mapToGlobal(at));
         QStringList items;
-        for (QAction *action : m_form->Oculto->actions())
+        for (QAction *action : m_form->covers().Oculto->actions())
             items << action->text() + (action->isEnabled() ? "" : " (disabled)");
         QCOMPARE(items, (QStringList{"Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen"}));
-        m_form->Oculto->hide();
+        m_form->covers().Oculto->hide();
     }
     // Released outside the box: no click.
     QTest::mouseRelease(box(side), button, {}, QPoint(-5, -5));
@@ -177,10 +179,10 @@ void TestCoverCommands::popUpOnlyForTheRightButton()
 void TestCoverCommands::boxesOfADisabledFrameDoNothing()
 {
     openForm();
-    m_form->DBGrid1_OnAddNew();
+    m_form->gridEvents().DBGrid1_OnAddNew();
     QTest::mouseClick(box(1), Qt::LeftButton);
     QTest::mousePress(box(2), Qt::RightButton);
-    QVERIFY(!m_form->Oculto->isVisible());
+    QVERIFY(!m_form->covers().Oculto->isVisible());
     QVERIFY(m_desktop->shown.isEmpty());
 }
 
@@ -336,7 +338,7 @@ void TestCoverCommands::save()
     QCOMPARE(dialog.fileName, proposed);
     QCOMPARE(dialog.initDir, m_folder->path());
     QCOMPARE(readAll(m_folder->file(written)), side == 1 ? m_front : m_back);
-    QCOMPARE(m_form->CommonDialog1.FileName, m_folder->file(written));
+    QCOMPARE(m_form->commonDialog().FileName, m_folder->file(written));
 }
 
 void TestCoverCommands::saveWritesNothing_data()

@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverTempFile.h"
 
@@ -109,10 +110,10 @@ void TestCoverStorage::roundTrip()
     before.fill(Qt::magenta);
     box(side)->setPixmap(before);
 
-    m_form->GUARDA(writeFile("cover.bin", content), side);
+    m_form->covers().GUARDA(writeFile("cover.bin", content), side);
     QCOMPARE(stored(side == 1 ? "Front" : "back"), content);
     QCOMPARE(stored(side == 1 ? "back" : "Front"), QByteArray());
-    m_form->LEE(side, 0);
+    m_form->covers().LEE(side, 0);
 
     QCOMPARE(Basico::fichero_caratula, covers::coverTempPath());
     QVERIFY(Basico::fichero_caratula.startsWith(QDir::toNativeSeparators(m_cache->path())));
@@ -120,7 +121,7 @@ void TestCoverStorage::roundTrip()
     QCOMPARE(readAll(Basico::fichero_caratula), content);
     QCOMPARE(QFileInfo(Basico::fichero_caratula).size(), content.size());
     QCOMPARE(box(side)->pixmap().cacheKey(), before.cacheKey());
-    QVERIFY(m_form->Image1.isNull() && m_form->Image2.isNull());
+    QVERIFY(m_form->covers().Image1.isNull() && m_form->covers().Image2.isNull());
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -149,8 +150,8 @@ void TestCoverStorage::stretchedIntoEachBox()
     other->setPixmap(untouched);
 
     // 600 x 400 into boxes of quite other proportions: stretched, not fitted.
-    m_form->GUARDA(writeFile("cover." + format.toLower(), quartersPicture({600, 400}, format)), side);
-    m_form->LEE(side, 0);
+    m_form->covers().GUARDA(writeFile("cover." + format.toLower(), quartersPicture({600, 400}, format)), side);
+    m_form->covers().LEE(side, 0);
 
     QLabel *shown = box(side);
     const QRect inner = shown->contentsRect();
@@ -190,7 +191,7 @@ void TestCoverStorage::onlyABackCover()
     writeAll(Basico::fichero_caratula, "earlier");
     Basico::fichero_caratula.clear();
     try {
-        m_form->LEE(1, 0);
+        m_form->covers().LEE(1, 0);
         QFAIL("no error");
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), err::InvalidUseOfNull);
@@ -231,11 +232,11 @@ void TestCoverStorage::newCoverShorterThanTheOld()
     openForm();
     const QByteArray longer = quartersPicture({800, 600}, "BMP"), shorter = quartersPicture({20, 10}, "PNG");
     QVERIFY(shorter.size() < longer.size() / 100);
-    m_form->GUARDA(writeFile("long.bmp", longer), 1);
-    m_form->LEE(1, 0);
-    m_form->GUARDA(writeFile("short.png", shorter), 1);
+    m_form->covers().GUARDA(writeFile("long.bmp", longer), 1);
+    m_form->covers().LEE(1, 0);
+    m_form->covers().GUARDA(writeFile("short.png", shorter), 1);
     QCOMPARE(stored("Front"), shorter);
-    m_form->LEE(1, 0);
+    m_form->covers().LEE(1, 0);
     QCOMPARE(readAll(Basico::fichero_caratula), shorter);
 }
 
@@ -244,8 +245,8 @@ void TestCoverStorage::leavesTheOtherColumnsAlone()
     openForm();
     const QVariantList before = m_folder->column(
         QStringLiteral("SELECT titulo || Caratula || Vista || Prestamo || Observaciones FROM Peliculas"));
-    m_form->GUARDA(writeFile("a.png", quartersPicture({10, 10}, "PNG")), 2);
-    m_form->GUARDA(writeFile("b.png", quartersPicture({12, 10}, "PNG")), 1);
+    m_form->covers().GUARDA(writeFile("a.png", quartersPicture({10, 10}, "PNG")), 2);
+    m_form->covers().GUARDA(writeFile("b.png", quartersPicture({12, 10}, "PNG")), 1);
     QCOMPARE(m_folder->column(
                  QStringLiteral("SELECT titulo || Caratula || Vista || Prestamo || Observaciones FROM Peliculas")),
              before);
@@ -283,7 +284,7 @@ void TestCoverStorage::storeFailuresAreSilent()
         films.MoveNext();
     }
 
-    m_form->GUARDA(path, 1);
+    m_form->covers().GUARDA(path, 1);
     QCOMPARE(m_folder->column("SELECT Front FROM Peliculas"), (QVariantList{old, old}));
     QVERIFY(m_desktop->shown.isEmpty());
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
@@ -305,7 +306,7 @@ void TestCoverStorage::tempFileIsPrivateAndFollowsNoLink()
     const QString path = covers::coverTempPath();
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray cover = quartersPicture({10, 10}, "PNG");
-    m_form->GUARDA(writeFile("c.png", cover), 1);
+    m_form->covers().GUARDA(writeFile("c.png", cover), 1);
 
     // A link planted where the temp file goes is replaced, and what it points to is left alone.
     QVERIFY(QDir().mkpath(folder));
@@ -313,7 +314,7 @@ void TestCoverStorage::tempFileIsPrivateAndFollowsNoLink()
     writeAll(victim, "keep me");
     QFile::remove(path);
     QVERIFY(QFile::link(victim, path));
-    m_form->LEE(1, 0);
+    m_form->covers().LEE(1, 0);
     QCOMPARE(readAll(victim), QByteArray("keep me"));
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(readAll(path), cover);
@@ -325,7 +326,7 @@ void TestCoverStorage::tempFileIsPrivateAndFollowsNoLink()
     QVERIFY(QDir(folder).removeRecursively());
     QTemporaryDir elsewhere;
     QVERIFY(QFile::link(elsewhere.path(), folder));
-    m_form->LEE(1, 0);
+    m_form->covers().LEE(1, 0);
     QVERIFY(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
     QVERIFY(m_desktop->shown.isEmpty());
 }

@@ -1,4 +1,6 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/covers/CoverCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
 #include "tests/support/CoverPictures.h"
 
 #include "vorna/covers/CoverTempFile.h"
@@ -52,20 +54,20 @@ void TestHugeCover::storedReadBackAndRefusedByTheLoader()
     const QByteArray expected = hashOf(cover);
     static_assert(200 * (1 << 20) > exchange::MaxExchangeValueBytes);
 
-    catalogue.form.GUARDA(cover, 1);
+    catalogue.form.covers().GUARDA(cover, 1);
     QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList { 200 * (1 << 20) });
-    catalogue.form.LEE(1, 1);
+    catalogue.form.covers().LEE(1, 1);
     QCOMPARE(hashOf(covers::coverTempPath()), expected);
 
     // The writer copies the cover whole; the loader accepts no value that large.
     catalogue.desktop.answerMessage(QMessageBox::Ok);
-    catalogue.form.Crea_Intercambio_Click();
+    catalogue.form.exchange().Crea_Intercambio_Click();
     const QString written = catalogue.exchangeFile("Enorme");
     QCOMPARE(rowsOf(written, "SELECT length(Front) FROM Peliculas"), QList<QVariantList> { { 200 * (1 << 20) } });
     QVERIFY_THROWS_EXCEPTION(RuntimeError, exchange::readExchangeFile(written));
 
     catalogue.desktop.answerFile(written);
-    catalogue.form.Carga_Intercambio_Click();
+    catalogue.form.exchange().Carga_Intercambio_Click();
     QCOMPARE(catalogue.desktop.messages().size(), 1); // the writer's
     QCOMPARE(catalogue.folder.column("SELECT count(*) FROM Peliculas"), QVariantList { 1 });
     QCOMPARE(catalogue.folder.column("PRAGMA integrity_check"), QVariantList { "ok" });

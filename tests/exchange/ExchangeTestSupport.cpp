@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 #include "ui_Form1.h"
+#include "vorna/exchange/ExchangeCommands.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -126,8 +127,8 @@ QList<QVariantList> Catalogue::everything() const
 
 bool Catalogue::exchangeIdle() const
 {
-    return form.Data3.DatabaseName().isEmpty() && form.Data3.RecordSource().isEmpty() && !form.Data3.isAttached()
-           && !form.Data3.Recordset();
+    return form.exchange().Data3.DatabaseName().isEmpty() && form.exchange().Data3.RecordSource().isEmpty() && !form.exchange().Data3.isAttached()
+           && !form.exchange().Data3.Recordset();
 }
 
 QString Catalogue::exchangeFile(const QString &title) const

@@ -1,4 +1,5 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/catalogue/ViewCommands.h"
 #include "ui_Form1.h"
 
 #include <QtTest>
@@ -21,7 +22,7 @@ private:
 
 void TestExchangeBetweenCatalogues::send(Catalogue &from, const QString &title, Catalogue &to, const QString &savedAs)
 {
-    from.form.Todas_Click();
+    from.form.views().Todas_Click();
     from.selectRow(int(from.gridTitles().indexOf(title)));
     from.desktop.answerMessage(QMessageBox::Ok);
     from.form.ui().Crea_Intercambio->trigger();

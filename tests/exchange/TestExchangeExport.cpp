@@ -159,7 +159,8 @@ void TestExchangeExport::refusedTitleEndsTheExport()
 
 void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
 {
-    // Another command that runs while the walk yields sets its own statement on Data2.
+    // Another command that runs while the walk yields sets its own statement on Data2; the walk
+    // ends with the error the text listing's walk ends with (issue 12: one guard, one error).
     Catalogue c({{{"titulo", "Alien"}}, {{"titulo", "Brazil"}}, {{"titulo", "Zelig"}}});
     c.desktop.answerMessage(QMessageBox::Yes);
     int yields = 0;
@@ -173,7 +174,9 @@ void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
     c.form.ui().Genera_Todos_INT->trigger();
 
     QCOMPARE(c.desktop.messages(), (QList<MessageBox>{Confirmation,
-                                                      {"No hay ningún registro activo.", Form1::applicationTitle(),
+                                                      {"La conversión se ha interrumpido: otra orden ha cambiado los "
+                                                       "datos que recorría.",
+                                                       Form1::applicationTitle(),
                                                        QMessageBox::Critical, QMessageBox::Ok}}));
     QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList{"Alien.int"});
     QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));

@@ -1,4 +1,6 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
 #include "tests/support/HostileExchange.h"
 #include "ui_Form1.h"
 #include "vorna/exchange/ExchangeReader.h"
@@ -75,13 +77,13 @@ QString TestExchangeLoader::realFile(const QString &name) const
 {
     Catalogue &c = *m_catalogue;
     c.folder.addFilm({{"titulo", "Real"}, {"Front", pictureBytes("PNG", 60)}, {"back", pictureBytes("JPEG", 61)}});
-    c.form.Todas_Click();
+    c.form.views().Todas_Click();
     c.selectRow(2);
-    c.form.Crea_Registro_de_Intercambio();
+    c.form.exchange().Crea_Registro_de_Intercambio();
     const QString real = m_inbox->filePath(name);
     QFile::rename(c.exchangeFile("Real"), real);
     c.folder.exec("DELETE FROM Peliculas WHERE titulo = 'Real'");
-    c.form.Prestadas_Click();
+    c.form.views().Prestadas_Click();
     return real;
 }
 
@@ -146,9 +148,9 @@ void TestExchangeLoader::roundTrip()
                                          {"Front", front},
                                          {"back", back},
                                          {"Observaciones", notes}});
-    c.form.Prestadas_Click();
+    c.form.views().Prestadas_Click();
     c.selectRow(int(c.gridTitles().indexOf("Ñu")));
-    c.form.Crea_Registro_de_Intercambio();
+    c.form.exchange().Crea_Registro_de_Intercambio();
     const QString sent = c.exchangeFile("Ñu");
     const QString path = m_inbox->filePath("recibida.int");
     QVERIFY(QFile::rename(sent, path));
@@ -156,7 +158,7 @@ void TestExchangeLoader::roundTrip()
     const QByteArray fileBytes = fingerprint(path);
     QString attachedDuringLoad;
     connect(c.form.Data1.Recordset(), &Recordset::rowAppended, this,
-            [&] { attachedDuringLoad = c.form.Data3.DatabaseName() + '|' + c.form.Data3.RecordSource(); });
+            [&] { attachedDuringLoad = c.form.exchange().Data3.DatabaseName() + '|' + c.form.exchange().Data3.RecordSource(); });
 
     load(path);
 

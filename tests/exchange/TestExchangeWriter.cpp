@@ -1,4 +1,6 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
 #include "ui_Form1.h"
 
 #include <QtTest>
@@ -70,13 +72,13 @@ void TestExchangeWriter::writesTheCurrentFilm()
                       {"Front", front},
                       {"back", back},
                       {"Observaciones", notes}});
-    c.form.Todas_Click();
+    c.form.views().Todas_Click();
     c.selectRow(1);
     QCOMPARE(c.gridTitles(), (QStringList{"Alien", title, "Zelig"}));
     const QStringList before = fileNames(c.folder.path());
     const QByteArray templateBytes = readAll(c.folder.file("Peliculas Temporal.mdb"));
     QStringList attachedTo;
-    connect(&c.form.Data3, &Data::refreshed, this, [&] { attachedTo << c.form.Data3.DatabaseName(); });
+    connect(&c.form.exchange().Data3, &Data::refreshed, this, [&] { attachedTo << c.form.exchange().Data3.DatabaseName(); });
     c.desktop.answerMessage(QMessageBox::Ok);
 
     write();
@@ -116,7 +118,7 @@ void TestExchangeWriter::writingAgainReplacesTheFile()
 
     // Another film of the same title writes to the same file.
     c.folder.addFilm({{"titulo", "Alien"}, {"Observaciones", "otra"}});
-    c.form.Todas_Click();
+    c.form.views().Todas_Click();
     c.selectRow(1);
     write();
     QCOMPARE(exchangeRows(c.exchangeFile("Alien")), (QList<QVariantList>{{"Alien", " ", 0, 0, "", {}, {}, "otra"}}));
@@ -129,7 +131,7 @@ void TestExchangeWriter::titleWithoutValueAndEmptyTitle()
     Catalogue &c = *m_catalogue;
     c.folder.addFilm({{"titulo", QVariant()}});
     c.folder.addFilm({{"titulo", ""}, {"Observaciones", "sin título"}});
-    c.form.Todas_Click(); // no value first, then the empty title
+    c.form.views().Todas_Click(); // no value first, then the empty title
     const QStringList before = fileNames(c.folder.path());
 
     write();
@@ -169,7 +171,7 @@ void TestExchangeWriter::refusedTitles()
     Catalogue &c = *m_catalogue;
     c.folder.exec("DELETE FROM Peliculas");
     c.folder.addFilm({{"titulo", title}});
-    c.form.Todas_Click();
+    c.form.views().Todas_Click();
     const QStringList before = fileNames(c.folder.path());
     const QStringList parentBefore = fileNames(QFileInfo(c.folder.path()).absolutePath());
 

@@ -2,6 +2,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/listings/ListingCommands.h"
 
 #include <QtTest>
 
@@ -143,7 +144,7 @@ void TestTextListing::replacesALongerFileAndRepeats()
     const QByteArray expected = listingBytes({ "a", "b", "c" }, { "b", "a", "c" });
     for (int run = 1; run <= 2; ++run) {
         m_desktop->answerMessage(QMessageBox::Ok);
-        form->FicheroI_Click();
+        form->listings().FicheroI_Click();
         QCOMPARE(vorna::test::readAll(listingPath()), expected);
     }
     QCOMPARE(QDir(m_folder->path()).entryList({ "Peliculas.TXT*" }, QDir::Files), QStringList { "Peliculas.TXT" });

@@ -6,6 +6,11 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/GridEvents.h"
+#include "vorna/catalogue/SkinCommands.h"
+#include "vorna/covers/CoverCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/listings/ListingCommands.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/covers/CoverSide.h"
 
@@ -68,7 +73,7 @@ public:
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(crash::cover(seq)) < 0)
             fail(QStringLiteral("cannot write ") + file);
         out.close();
-        m_form.GUARDA(file, side);
+        m_form.covers().GUARDA(file, side);
         // GUARDA fails silently; a store it did not make must not be reported done.
         if (m_form.Data1.Recordset()->Fields(covers::coverColumn(side)).Value().toByteArray() != crash::cover(seq))
             fail(QStringLiteral("GUARDA did not store the cover"));
@@ -77,34 +82,34 @@ public:
     void load(const QString &file)
     {
         m_desktop.answerFile(file);
-        m_form.Carga_Intercambio_Click();
+        m_form.exchange().Carga_Intercambio_Click();
     }
 
     void writeOne(int key)
     {
         showFilm(key);
         m_desktop.answerMessage(QMessageBox::Ok);
-        m_form.Crea_Intercambio_Click();
+        m_form.exchange().Crea_Intercambio_Click();
     }
 
     void exportAll()
     {
         m_desktop.answerMessage(QMessageBox::Yes);
         m_desktop.answerMessage(QMessageBox::Ok);
-        m_form.Genera_Todos_INT_Click();
+        m_form.exchange().Genera_Todos_INT_Click();
     }
 
     void chooseSkin(int which)
     {
         m_desktop.answerFile(
             m_form.programFile(QStringLiteral("Skins")) + QDir::separator() + QLatin1String(crash::SkinNames[which]));
-        m_form.Seleccionar_Click();
+        m_form.skins().Seleccionar_Click();
     }
 
     void listing()
     {
         m_desktop.answerMessage(QMessageBox::Ok);
-        m_form.FicheroI_Click();
+        m_form.listings().FicheroI_Click();
     }
 
     void checkAnswered() const
@@ -118,7 +123,7 @@ private:
     // films first.
     void showFilm(int key)
     {
-        m_form.DBGrid1_HeadClick(1);
+        m_form.gridEvents().DBGrid1_HeadClick(1);
         QTableView &grid = *m_form.ui().DBGrid1;
         grid.setCurrentIndex(grid.model()->index(key - 1, 0));
         const QVariant shown = m_form.Data1.Recordset()->Fields(QStringLiteral("Clave")).Value();

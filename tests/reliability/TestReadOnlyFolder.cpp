@@ -1,4 +1,7 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/catalogue/GridEvents.h"
+#include "vorna/catalogue/SkinCommands.h"
+#include "vorna/covers/CoverCommands.h"
 #include "tests/support/CoverPictures.h"
 
 #include "ui_Form1.h"
@@ -171,10 +174,10 @@ void TestReadOnlyFolder::everyWriteCommandFailsAndLosesNothing()
     desktop->answerMessage(QMessageBox::Ok);
     form.ui().Seleccionar->trigger();
     failedWith(RuntimeError::of(err::PermissionDenied, settings).description());
-    QCOMPARE(form.Skin1.skin().name, Skin::fromFile(noche).name);
+    QCOMPARE(form.skins().Skin1.skin().name, Skin::fromFile(noche).name);
 
     // Storing a cover fails silently.
-    form.GUARDA(newCover, 2);
+    form.covers().GUARDA(newCover, 2);
     QVERIFY(desktop->shown.isEmpty());
 
     // The grid reports the refused edit and keeps what was typed.
@@ -209,9 +212,9 @@ void TestReadOnlyFolder::everyWriteCommandFailsAndLosesNothing()
     QVERIFY(desktop->messages().isEmpty());
 
     // Covers are still shown: their temp file lives in a private folder of the user.
-    form.DBGrid1_HeadClick(1);
+    form.gridEvents().DBGrid1_HeadClick(1);
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Casablanca"));
-    form.LEE(1, 0);
+    form.covers().LEE(1, 0);
     QCOMPARE(readAll(covers::coverTempPath()), frontCover);
     QVERIFY(!form.ui().Picture1->pixmap().isNull());
 

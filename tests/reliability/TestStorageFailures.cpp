@@ -1,4 +1,5 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "vorna/covers/CoverCommands.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/FaultShim.h"
 #include "tests/support/HttpServer.h"
@@ -153,7 +154,7 @@ struct Session
         }
         if (command == "GUARDA") {
             failureBox();
-            f.runCommand([&] { f.GUARDA(folder.file("portada-nueva.png"), succeeds ? 2 : 1); });
+            f.runCommand([&] { f.covers().GUARDA(folder.file("portada-nueva.png"), succeeds ? 2 : 1); });
             return {};
         }
         if (command == "Carga_Intercambio") {
@@ -187,10 +188,10 @@ struct Session
             return folder.file("Peliculas.TXT");
         }
         if (command == "saving a cover") {
-            f.lado = QStringLiteral("Front");
+            f.covers().lado = 1;
             desktop.answerFile(folder.file("guardada.bmp"));
             failureBox();
-            f.runCommand([&] { f.MNU_Salvar2_Click(); });
+            f.runCommand([&] { f.covers().MNU_Salvar2_Click(); });
             return folder.file("guardada.bmp");
         }
         if (command == "PDF") {

@@ -10,6 +10,9 @@
 
 namespace vorna {
 
+// The films in title order, as the grid's title header, the listing and the export open them.
+inline const QString TitleOrder = QStringLiteral("SELECT * from peliculas ORDER BY Titulo");
+
 // A data binding: a database file, a record source, and the record set that Refresh opens. Each
 // binding keeps its own connection, so that two bindings may work on one file at once.
 class Data : public QObject

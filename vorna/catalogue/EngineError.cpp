@@ -30,27 +30,26 @@ RuntimeError engineError(sqlite3 *db, int resultCode)
     case SQLITE_LOCKED:
         return RuntimeError::of(err::RecordLocked);
     case SQLITE_READONLY:
-        return RuntimeError(3027, QStringLiteral("No se puede actualizar. La base de datos o el objeto es de sólo lectura."));
+        return RuntimeError::of(err::ReadOnlyObject);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return RuntimeError::of(err::NotADatabase, QString::fromUtf8(db ? sqlite3_db_filename(db, "main") : ""));
     case SQLITE_FULL:
-        return RuntimeError(err::EngineDiskFull, QStringLiteral("No hay suficiente espacio en el disco."));
+        return RuntimeError::of(err::EngineDiskFull);
     case SQLITE_IOERR:
-        return RuntimeError(err::EngineDiskError, QStringLiteral("Error de disco o de red."));
+        return RuntimeError::of(err::EngineDiskError);
     case SQLITE_ERROR:
         if (message.startsWith(QLatin1String("no such table:")))
             return RuntimeError::of(err::TableNotFound, after(QStringLiteral("no such table:")));
         if (message.startsWith(QLatin1String("no such column:")))
-            return RuntimeError(3061, QStringLiteral("Pocos parámetros. Se esperaba 1: %1.")
-                                          .arg(after(QStringLiteral("no such column:"))));
+            return RuntimeError::of(err::TooFewParameters, after(QStringLiteral("no such column:")));
         if (message.contains(QLatin1String("syntax error")))
             return RuntimeError::of(err::SyntaxError, message);
         break;
     default:
         break;
     }
-    return RuntimeError(err::Reserved, QStringLiteral("Error del motor de base de datos: %1.").arg(message));
+    return RuntimeError::of(err::Reserved, message);
 }
 
 } // namespace vorna

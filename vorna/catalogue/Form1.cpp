@@ -5,9 +5,16 @@
 #include "common/Desktop.h"
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/catalogue/SettingsFile.h"
 #include "common/PartialFile.h"
+#include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/GridEvents.h"
+#include "vorna/catalogue/SettingsFile.h"
+#include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/covers/CoverCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/listings/ListingCommands.h"
+#include "vorna/update/UpdateCommand.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -42,16 +49,10 @@ QFont windowFont(double points, bool bold)
 
 } // namespace
 
-QString Form1::applicationTitle()
-{
-    return QStringLiteral("Vorna");
-}
-
 Form1::Form1(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
-    , CommonDialog1(desktop)
-    , m_desktop(desktop)
     , m_ui(std::make_unique<Ui::Form1>())
+    , m_context(*this, desktop, Data1, Data2)
     , m_gridModel(Data1)
     , m_bound(Data1)
 {
@@ -72,21 +73,36 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Text1, QStringLiteral("Prestamo"));
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
     setUpNotesKeys();
-    setUpCovers();
-
-    onTriggered(m_ui->Salir, &Form1::Salir_Click);
-    connectViews();
-    onTriggered(m_ui->Seleccionar, &Form1::Seleccionar_Click);
-    connect(m_ui->Actualiza_Internet, &QAction::triggered, this, &Form1::Actualiza_Internet_Click);
-    onTriggered(m_ui->FicheroI, &Form1::FicheroI_Click);
-    onTriggered(m_ui->Pantalla, &Form1::Pantalla_Click);
-    onTriggered(m_ui->Crea_Intercambio, &Form1::Crea_Intercambio_Click);
-    onTriggered(m_ui->Carga_Intercambio, &Form1::Carga_Intercambio_Click);
-    onTriggered(m_ui->Genera_Todos_INT, &Form1::Genera_Todos_INT_Click);
+    setUpCommands();
     m_ui->DBGrid1->setFocus();
 }
 
 Form1::~Form1() = default;
+
+void Form1::setUpCommands()
+{
+    Ui::Form1 &ui = *m_ui;
+    m_context.storeBeforeClosing = [this] { return storeBeforeClosing(); };
+    m_context.Salir_Click = [this] { Salir_Click(); };
+    m_skins = std::make_unique<SkinCommands>(m_context, QList<QLabel *>{ui.SkinLabel1_0, ui.SkinLabel1_1});
+    m_views = std::make_unique<ViewCommands>(
+        m_context, ViewCommands::Controls{*ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha});
+    m_covers = std::make_unique<CoverCommands>(
+        m_context, CoverCommands::Controls{*ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera});
+    m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls{*ui.Frame1, *ui.Frame2});
+    m_exchange = std::make_unique<ExchangeCommands>(m_context, *m_views);
+    m_listings = std::make_unique<ListingCommands>(m_context);
+    m_update = std::make_unique<UpdateCommand>(m_context);
+
+    m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
+    m_context.onTriggered(ui.Seleccionar, [this] { m_skins->Seleccionar_Click(); });
+    m_context.onTriggered(ui.Actualiza_Internet, [this] { m_update->Actualiza_Internet_Click(); });
+    m_context.onTriggered(ui.FicheroI, [this] { m_listings->FicheroI_Click(); });
+    m_context.onTriggered(ui.Pantalla, [this] { m_listings->Pantalla_Click(); });
+    m_context.onTriggered(ui.Crea_Intercambio, [this] { m_exchange->Crea_Intercambio_Click(); });
+    m_context.onTriggered(ui.Carga_Intercambio, [this] { m_exchange->Carga_Intercambio_Click(); });
+    m_context.onTriggered(ui.Genera_Todos_INT, [this] { m_exchange->Genera_Todos_INT_Click(); });
+}
 
 void Form1::setUpFonts()
 {
@@ -116,7 +132,7 @@ void Form1::setUpGrid()
     grid->setColumnWidth(1, 60);
     grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255, 224, 192); color: rgb(0, 0, 192);"
                                        " gridline-color: rgb(64, 64, 64); }"));
-    setUpGridEvents();
+    m_context.setGrid(*new GridController(*grid, m_gridModel, Data1, m_bound, m_context.desktop, applicationTitle()));
 }
 
 void Form1::setUpStatusBar()
@@ -132,42 +148,15 @@ void Form1::setUpStatusBar()
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(width);
         bar->addWidget(label);
-        m_panels << label;
+        m_context.addPanel(label);
     }
-    m_panels[0]->setText(QStringLiteral("Total Registros = "));
+    panel(1)->setText(QStringLiteral("Total Registros = "));
     auto showDate = [this] {
-        m_panels[1]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        panel(2)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
     showDate();
     connect(&m_dateTimer, &QTimer::timeout, this, showDate);
     m_dateTimer.start(30 * 1000);
-}
-
-QLabel *Form1::panel(int number) const
-{
-    return m_panels.at(number - 1);
-}
-
-QString Form1::programFile(const QString &name) const
-{
-    return inFolder(m_desktop.programFolder(), name);
-}
-
-void Form1::runCommand(const std::function<void()> &command)
-{
-    // A cell still being edited keeps its text as the row's change before any command runs.
-    m_grid->commitEditor();
-    try {
-        command();
-    } catch (const RuntimeError &error) {
-        setCursor(Qt::ArrowCursor);
-        m_desktop.message({error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok});
-    }
-}
-
-void Form1::onTriggered(QAction *action, void (Form1::*handler)())
-{
-    connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
 void Form1::paintEvent(QPaintEvent *event)
@@ -185,23 +174,18 @@ void Form1::Form_Paint()
 {
     if (m_startupDone)
         return;
-    try {
-        startUp();
-    } catch (const RuntimeError &error) {
-        m_desktop.message({QString::number(error.number()), applicationTitle(), QMessageBox::NoIcon, QMessageBox::Ok});
-        m_desktop.endProgram();
-    }
+    m_context.showNumberAndEnd([this] { startUp(); });
 }
 
 void Form1::startUp()
 {
-    removeAbandonedPartialFiles(m_desktop.programFolder());
+    removeAbandonedPartialFiles(desktop().programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
-        settings_file::write(settings, inFolder(m_desktop.programFolder(), QStringLiteral("Skins"))
+        settings_file::write(settings, programFile(QStringLiteral("Skins"))
                                            + QDir::separator() + QStringLiteral("chizh.skn"));
     const QString skin = settings_file::readFirstField(settings);
-    CARGA_SKIN(skin);
+    m_skins->CARGA_SKIN(skin);
 
     Data1.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
     Data1.Refresh();
@@ -211,33 +195,17 @@ void Form1::startUp()
     m_startupDone = true;
 }
 
-void Form1::CARGA_SKIN(const QString &FILENAME)
-{
-    if (FILENAME.isEmpty())
-        return;
-    Skin1.LoadSkinFile(FILENAME);
-    Skin1.ApplySkin(*this, {m_ui->SkinLabel1_0, m_ui->SkinLabel1_1});
-}
-
-void Form1::totaliza()
-{
-    const Recordset *recordset = Data1.Recordset();
-    if (!recordset)
-        throw RuntimeError::of(err::ObjectNotSet);
-    panel(1)->setText(QStringLiteral("Total Registros = %1").arg(recordset->RecordCount()));
-}
-
 void Form1::Salir_Click()
 {
     // The current row's changes are stored first; a refused one has been reported and the
     // window stays open with what was typed.
     if (storeBeforeClosing())
-        m_desktop.endProgram();
+        desktop().endProgram();
 }
 
 bool Form1::storeBeforeClosing()
 {
-    return !m_startupDone || m_grid->commitEditorAndRow();
+    return !m_startupDone || grid().commitEditorAndRow();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "vorna/catalogue/BoundControls.h"
-#include "vorna/catalogue/CommonDialog.h"
+#include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/RecordsetModel.h"
-#include "vorna/catalogue/SkinEngine.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
-class QMenu;
 
 namespace Ui {
 class Form1;
@@ -22,18 +18,26 @@ class Form1;
 
 namespace vorna {
 
+class CoverCommands;
 class Desktop;
+class ExchangeCommands;
 class GridController;
+class GridEvents;
+class ListingCommands;
+class SkinCommands;
+class UpdateCommand;
+class ViewCommands;
 
-// The catalogue's main window. It wires the menus, the grid and the detail controls to the
-// commands below it; each subsystem keeps its commands in files of its own.
+// The catalogue's main window (Part 1.3): the form, the data controls, start-up, the status bar,
+// and the wiring of each feature's commands, which own their state (CommandContext lends them
+// what they share).
 class Form1 : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // The title of boxes that carry no title of their own.
-    static QString applicationTitle();
+    static QString applicationTitle() { return CommandContext::applicationTitle(); }
 
     explicit Form1(Desktop &desktop, QWidget *parent = nullptr);
     ~Form1() override;
@@ -42,94 +46,37 @@ public:
     void Form_Paint();
     bool startupDone() const { return m_startupDone; }
 
-    // Loads a skin file and applies it to this window; an empty path loads nothing.
-    void CARGA_SKIN(const QString &FILENAME);
-
     // Panel 1: the number of rows of Data1's view.
-    void totaliza();
+    void totaliza() { m_context.totaliza(); }
 
     // Stores the current row's changes, then ends the program; a refused change keeps it open.
     void Salir_Click();
 
-    // Views and searches: each replaces Data1's view and shows its count.
-    void Todas_Click();
-    void Prestadas_Click();
-    void Sin_Caratula_Click();
-    void Si_Click();
-    void No_Click();
-    void titulo_Click();
-    void Ficha_Click();
-
-    // Lets the user choose a skin, applies it and remembers it in the settings file.
-    void Seleccionar_Click();
-    // Online update (vorna/update/Form1Update.cpp): checks the update location for another
-    // version and hands over to the updater.
-    void Actualiza_Internet_Click();
-    // Listings (vorna/listings/Form1Listings.cpp): the text listing file and the report on screen.
-    void FicheroI_Click();
-    void Pantalla_Click();
-    // Exchange files (vorna/exchange/Form1Exchange.cpp): the writer of the current film and the
-    // three commands of the "Intercambio" menu.
-    void Crea_Registro_de_Intercambio();
-    void Crea_Intercambio_Click();
-    void Carga_Intercambio_Click();
-    void Genera_Todos_INT_Click();
-
-    // The catalogue view, the private cursor of the listing and the export, the exchange binding.
+    // The catalogue view, and the private cursor of the listing and the export.
     Data Data1;
     Data Data2;
-    Data Data3;
-    SkinEngine Skin1;
 
-    Desktop &desktop() const { return m_desktop; }
     Ui::Form1 &ui() const { return *m_ui; }
+    Desktop &desktop() const { return m_context.desktop; }
+    GridController &grid() const { return m_context.grid(); }
     BoundControls &boundControls() { return m_bound; }
-    // A status bar panel, numbered from 1.
-    QLabel *panel(int number) const;
-    // A file of the program folder.
-    QString programFile(const QString &name) const;
-
-    // Runs a command; a failure it does not handle itself is shown with its description.
-    void runCommand(const std::function<void()> &command);
-    // Runs a handler through runCommand each time the action is triggered.
-    void onTriggered(QAction *action, void (Form1::*handler)());
-
     // The window's file dialog, shared by every command that asks for a file.
-    CommonDialog CommonDialog1;
+    CommonDialog &commonDialog() { return m_context.CommonDialog1; }
+    // A status bar panel, numbered from 1.
+    QLabel *panel(int number) const { return m_context.panel(number); }
+    // A file of the program folder.
+    QString programFile(const QString &name) const { return m_context.programFile(name); }
+    // Runs a command; a failure it does not handle itself is shown with its description.
+    void runCommand(const std::function<void()> &command) { m_context.runCommand(command); }
 
-    // ---- Record grid (Form1Grid.cpp) and covers (vorna/covers/Form1Covers.cpp) ----
-    GridController &grid() const { return *m_grid; }
-    void DBGrid1_BeforeDelete(bool &Cancel);
-    void DBGrid1_Error(int DataError, int &Response);
-    void DBGrid1_HeadClick(int ColIndex);
-    void DBGrid1_RowColChange();
-    void DBGrid1_OnAddNew();
-
-    // Stores an image file's bytes as a cover of the current film (side 1 front, any other
-    // back). Any failure ends it silently.
-    void GUARDA(const QString &fichero_1, int campo);
-    // Writes a cover of the current film to the cover temp file and, unless ampliado is 1,
-    // draws it stretched into its box. A cover without value raises the no-value error.
-    void LEE(int valor, int ampliado);
-
-    void Picture1_Click();
-    void Picture2_Click();
-    // Button as Qt numbers it (1 left, 2 right, 4 middle); X and Y in pixels of the box.
-    void Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void Picture2_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MNU_Insertar_Click();
-    void MNU_Ampliar_Click();
-    void MNU_Salvar2_Click();
-    void V_Frontal_Click();
-    void V_Trasera_Click();
-
-    // The hidden holders of the front and back covers, empty outside LEE.
-    QImage Image1;
-    QImage Image2;
-    // The cover boxes' pop-up menu, and the side ("Front" or "Back") it was opened for.
-    QMenu *Oculto = nullptr;
-    QString lado;
-    // ---- end of record grid and covers ----
+    // The features, each with its handlers and its own state.
+    CoverCommands &covers() const { return *m_covers; }
+    ExchangeCommands &exchange() const { return *m_exchange; }
+    GridEvents &gridEvents() const { return *m_gridEvents; }
+    ListingCommands &listings() const { return *m_listings; }
+    SkinCommands &skins() const { return *m_skins; }
+    UpdateCommand &update() const { return *m_update; }
+    ViewCommands &views() const { return *m_views; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -141,23 +88,21 @@ private:
     void setUpGrid();
     void setUpFonts();
     void setUpNotesKeys();
+    void setUpCommands();
     bool storeBeforeClosing();
     void startUp();
-    void connectViews();
-    void showView(const QString &statement, const QVariantList &parameters = {});
-    void search(const QString &prompt, const QString &column);
-    void setUpGridEvents();
-    void setUpCovers();
-    void insertCover(int side);
-    void enlargeCover(int side);
-    void popUpCoverMenu(QLabel &box, const QString &side, QPoint at);
 
-    Desktop &m_desktop;
     std::unique_ptr<Ui::Form1> m_ui;
+    CommandContext m_context;
     RecordsetModel m_gridModel;
     BoundControls m_bound;
-    GridController *m_grid = nullptr; // owned by the grid widget
-    QList<QLabel *> m_panels;
+    std::unique_ptr<SkinCommands> m_skins;
+    std::unique_ptr<ViewCommands> m_views;
+    std::unique_ptr<CoverCommands> m_covers;
+    std::unique_ptr<GridEvents> m_gridEvents;
+    std::unique_ptr<ExchangeCommands> m_exchange;
+    std::unique_ptr<ListingCommands> m_listings;
+    std::unique_ptr<UpdateCommand> m_update;
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;

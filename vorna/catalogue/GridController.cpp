@@ -272,7 +272,7 @@ bool GridController::deleteSelectedRows()
         bool cancel = false;
         emit BeforeDelete(&cancel);
         if (cancel) {
-            dataError(OperationCancelled, QStringLiteral("Operación cancelada."));
+            dataError(err::OperationCancelled, RuntimeError::of(err::OperationCancelled).description());
             continue;
         }
         m_moving = true;

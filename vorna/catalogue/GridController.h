@@ -26,9 +26,6 @@ class GridController : public QObject
     Q_OBJECT
 
 public:
-    // The data error the grid raises after a delete was cancelled.
-    static constexpr int OperationCancelled = 16389;
-
     GridController(QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound, Desktop &desktop,
                    QString title);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorna/catalogue/Recordset.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -8,7 +10,6 @@
 namespace vorna {
 
 class Data;
-class Recordset;
 
 // The grid's view of a binding's record set: two columns, titles and keys, and after the last
 // row an empty new-row line. Only the rows on screen are asked for, and only their own columns

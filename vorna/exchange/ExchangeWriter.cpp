@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
+#include "vorna/catalogue/CursorWalk.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/Recordset.h"
 #include "vorna/exchange/ExchangeName.h"
@@ -44,6 +45,28 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
     detachExchange(Data3);
     partial.commit(target);
     return target;
+}
+
+int writeAllExchangeFiles(Data &cursor, Data &Data3, const QString &folder, const std::function<void()> &letEventsRun,
+                          const std::function<void(int written, int total)> &progress)
+{
+    CursorWalk walk(cursor, QStringLiteral("La conversión"), QString(), letEventsRun);
+    Recordset &films = walk.open(TitleOrder, {});
+    int total = 0;
+    if (films.RecordCount() > 0) {
+        films.MoveLast();
+        total = films.RecordCount();
+        films.MoveFirst();
+    }
+    int written = 0;
+    while (!films.Eof()) {
+        walk.eventsRun();
+        writeExchangeFile(Data3, films, folder);
+        ++written;
+        progress(written, total);
+        films.MoveNext();
+    }
+    return written;
 }
 
 } // namespace vorna::exchange

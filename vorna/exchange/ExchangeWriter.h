@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vorna {
 
 class Data;
@@ -16,6 +18,14 @@ namespace exchange {
 // that names no plain file, a write-protected earlier file, a missing template, an engine failure.
 // Data3 is idle afterwards, also after a failure; source is only read.
 QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder);
+
+// The whole-catalogue export (Part 3.3): walks the binding's own cursor over every film in title
+// order and writes each to its exchange file in folder through Data3. Pending window events run
+// once per film through letEventsRun, then progress hears the films written so far and the total.
+// Should another command replace the cursor meanwhile, the walk ends with the object-invalid
+// error, as the text listing's does. Returns the number of files written.
+int writeAllExchangeFiles(Data &cursor, Data &Data3, const QString &folder, const std::function<void()> &letEventsRun,
+                          const std::function<void(int written, int total)> &progress);
 
 } // namespace exchange
 } // namespace vorna

@@ -2,17 +2,15 @@
 
 #include "common/PartialFile.h"
 #include "common/RuntimeError.h"
+#include "vorna/catalogue/CursorWalk.h"
 #include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/Recordset.h"
 
 #include <QLocale>
-#include <QScopeGuard>
 
 namespace vorna {
 
 namespace {
-
-// The cursor was replaced by another command while the listing walked it.
-constexpr int ObjectInvalid = 3420;
 
 // The films walked back from the last one to start the newest-films section.
 constexpr int NewestFilms = 6;
@@ -23,28 +21,13 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
 {
     // Another command may refresh the same binding while events run; the walk then stops rather
     // than read a record set that is gone.
-    bool replaced = false;
-    const QMetaObject::Connection watch = QObject::connect(&cursor, &Data::refreshed, [&replaced] { replaced = true; });
-    const auto unwatch = qScopeGuard([&watch] { QObject::disconnect(watch); });
+    CursorWalk walk(cursor, QStringLiteral("El listado"), QStringLiteral("El fichero anterior no se ha tocado."),
+                    letEventsRun);
+    const QStringList titles{QStringLiteral("titulo")};
+    auto open = [&](const QString &statement) { return &walk.open(statement, titles); };
+    auto eventsRun = [&] { walk.eventsRun(); };
 
-    auto open = [&](const QString &statement) {
-        cursor.setRecordSource(statement);
-        cursor.setReadAhead({QStringLiteral("titulo")});
-        cursor.Refresh();
-        replaced = false;
-        if (!cursor.Recordset())
-            throw RuntimeError::of(err::ObjectNotSet);
-        return cursor.Recordset();
-    };
-    auto eventsRun = [&] {
-        letEventsRun();
-        if (replaced)
-            throw RuntimeError(ObjectInvalid,
-                QStringLiteral("El listado se ha interrumpido: otra orden ha cambiado los "
-                               "datos que recorría. El fichero anterior no se ha tocado."));
-    };
-
-    Recordset *films = open(QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
+    Recordset *films = open(TitleOrder);
     // The listing is built whole before the file is written.
     QByteArray file;
     auto line = [&file](const QString &text) { file += text.toLocal8Bit() + "\r\n"; };

@@ -1,4 +1,6 @@
-#include "vorna/catalogue/Form1.h"
+#include "vorna/update/UpdateCommand.h"
+
+#include "vorna/catalogue/CommandContext.h"
 
 #include "common/Desktop.h"
 #include "common/Inet.h"
@@ -7,13 +9,14 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
 
 namespace vorna {
 
 namespace {
 
 // The window's transfer control, made on first use and kept for the window's life.
-Inet &transferControl(Form1 &form)
+Inet &transferControl(QWidget &form)
 {
     auto *inet = form.findChild<Inet *>(QStringLiteral("Inet1"), Qt::FindDirectChildrenOnly);
     if (!inet) {
@@ -56,21 +59,26 @@ private:
 
 } // namespace
 
-void Form1::Actualiza_Internet_Click()
+UpdateCommand::UpdateCommand(CommandContext &context)
+    : m_context(context)
+{
+}
+
+void UpdateCommand::Actualiza_Internet_Click()
 {
     // The check may hand over to the updater and end the program: what was typed is stored first.
-    if (!storeBeforeClosing())
+    if (!m_context.storeBeforeClosing())
         return;
-    Inet &inet = transferControl(*this);
-    const CloseCancelsTransfer closing(*this, inet);
-    runCommand([this, &inet] {
-        const UpdateLocation location = UpdateLocation::read(desktop().programFolder());
-        UpdateCheck check(desktop(), inet, [this](const QString &text) { panel(3)->setText(text); });
+    Inet &inet = transferControl(m_context.window);
+    const CloseCancelsTransfer closing(m_context.window, inet);
+    m_context.runCommand([this, &inet] {
+        const UpdateLocation location = UpdateLocation::read(m_context.desktop.programFolder());
+        UpdateCheck check(m_context.desktop, inet, [this](const QString &text) { m_context.panel(3)->setText(text); });
         check.Comprueba_Version(location.url(QStringLiteral("update.upd")));
     });
     // Closed during the check: the program ends as Salir ends it.
     if (closing.closed())
-        Salir_Click();
+        m_context.Salir_Click();
 }
 
 } // namespace vorna

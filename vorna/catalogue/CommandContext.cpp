@@ -1,0 +1,79 @@
+#include "vorna/catalogue/CommandContext.h"
+
+#include "common/Desktop.h"
+#include "common/ProgramFolder.h"
+#include "common/RuntimeError.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/GridController.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+
+#include <new>
+
+namespace vorna {
+
+CommandContext::CommandContext(QMainWindow &window, Desktop &desktop, Data &Data1, Data &Data2)
+    : window(window)
+    , desktop(desktop)
+    , Data1(Data1)
+    , Data2(Data2)
+    , CommonDialog1(desktop)
+{
+}
+
+QString CommandContext::applicationTitle()
+{
+    return QStringLiteral("Vorna");
+}
+
+QString CommandContext::programFile(const QString &name) const
+{
+    return inFolder(desktop.programFolder(), name);
+}
+
+void CommandContext::totaliza()
+{
+    const Recordset *recordset = Data1.Recordset();
+    if (!recordset)
+        throw RuntimeError::of(err::ObjectNotSet);
+    panel(1)->setText(QStringLiteral("Total Registros = %1").arg(recordset->RecordCount()));
+}
+
+void CommandContext::runCommand(const std::function<void()> &command)
+{
+    // A cell still being edited keeps its text as the row's change before any command runs.
+    m_grid->commitEditor();
+    auto report = [this](const RuntimeError &error) {
+        window.setCursor(Qt::ArrowCursor);
+        desktop.message({error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok});
+    };
+    try {
+        command();
+    } catch (const RuntimeError &error) {
+        report(error);
+    } catch (const std::bad_alloc &) {
+        report(RuntimeError::of(err::OutOfMemory));
+    } catch (const std::exception &error) {
+        report(RuntimeError::of(err::InternalError, QString::fromLocal8Bit(error.what())));
+    }
+}
+
+void CommandContext::onTriggered(QAction *action, std::function<void()> command)
+{
+    QObject::connect(action, &QAction::triggered, &window,
+                     [this, command = std::move(command)] { runCommand(command); });
+}
+
+void CommandContext::showNumberAndEnd(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const RuntimeError &error) {
+        desktop.message({QString::number(error.number()), applicationTitle(), QMessageBox::NoIcon, QMessageBox::Ok});
+        desktop.endProgram();
+    }
+}
+
+} // namespace vorna

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "vorna/catalogue/CommonDialog.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+
+namespace vorna {
+
+class Data;
+class Desktop;
+class GridController;
+
+// What the main window lends each feature's commands: the window, the desktop layer, the
+// catalogue view Data1 and the private cursor Data2, the shared file dialog, the grid, the status
+// bar's panels, and the one way a command is run and wired.
+class CommandContext
+{
+public:
+    CommandContext(QMainWindow &window, Desktop &desktop, Data &Data1, Data &Data2);
+
+    // The title of boxes that carry no title of their own.
+    static QString applicationTitle();
+
+    QMainWindow &window;
+    Desktop &desktop;
+    Data &Data1;
+    Data &Data2;
+    // The window's file dialog, shared by every command that asks for a file.
+    CommonDialog CommonDialog1;
+
+    GridController &grid() const { return *m_grid; }
+    void setGrid(GridController &grid) { m_grid = &grid; }
+
+    // A status bar panel, numbered from 1.
+    QLabel *panel(int number) const { return m_panels.at(number - 1); }
+    void addPanel(QLabel *panel) { m_panels << panel; }
+    // A file of the program folder.
+    QString programFile(const QString &name) const;
+
+    // Panel 1: the number of rows of Data1's view.
+    void totaliza();
+
+    // Runs a command: an open cell editor is committed first, and a failure the command does not
+    // handle itself is shown with its description (failure styles: FailureStyle.h).
+    void runCommand(const std::function<void()> &command);
+    // The one wiring of a command: runs it through runCommand each time the action is triggered.
+    void onTriggered(QAction *action, std::function<void()> command);
+    // Start-up's style: a failing step shows its number alone and the program ends.
+    void showNumberAndEnd(const std::function<void()> &step);
+
+    // The window's own: stores the current row before the program may end (false when refused),
+    // and ends it as Salir does. Set by the window.
+    std::function<bool()> storeBeforeClosing;
+    std::function<void()> Salir_Click;
+
+private:
+    GridController *m_grid = nullptr; // owned by the grid widget
+    QList<QLabel *> m_panels;
+};
+
+} // namespace vorna

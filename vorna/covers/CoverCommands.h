@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPoint;
+
+namespace vorna {
+
+class CommandContext;
+
+// The main window's cover procedures and commands (Parts 2.1, 2.2): storing and reading covers,
+// the cover boxes' clicks and pop-up menu, the enlarged view and saving a cover to a file.
+class CoverCommands
+{
+public:
+    // The controls the commands work on, all owned by the window.
+    struct Controls
+    {
+        QLabel &Picture1;
+        QLabel &Picture2;
+        QAction &V_Frontal;
+        QAction &V_Trasera;
+    };
+
+    CoverCommands(CommandContext &context, const Controls &controls);
+
+    // Stores an image file's bytes as a cover of the current film (side 1 front, any other
+    // back). Any failure ends it silently.
+    void GUARDA(const QString &fichero_1, int campo);
+    // Writes a cover of the current film to the cover temp file and, unless ampliado is 1,
+    // draws it stretched into its box. A cover without value raises the no-value error.
+    void LEE(int valor, int ampliado);
+
+    // Empties both cover boxes, as a row change does before reading the new film's covers.
+    void clearBoxes();
+
+    void Picture1_Click();
+    void Picture2_Click();
+    // Button as Qt numbers it (1 left, 2 right, 4 middle); X and Y in pixels of the box.
+    void Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Picture2_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MNU_Insertar_Click();
+    void MNU_Ampliar_Click();
+    void MNU_Salvar2_Click();
+    void V_Frontal_Click();
+    void V_Trasera_Click();
+
+    // The hidden holders of the front and back covers, empty outside LEE.
+    QImage Image1;
+    QImage Image2;
+    // The cover boxes' pop-up menu, owned by the window, and the side it was opened for.
+    QMenu *Oculto = nullptr;
+    int lado = 0; // 0 until the pop-up has been opened
+
+private:
+    void insertCover(int side);
+    void enlargeCover(int side);
+    void popUpCoverMenu(QLabel &box, int side, QPoint at);
+
+    CommandContext &m_context;
+    Controls m_controls;
+};
+
+} // namespace vorna

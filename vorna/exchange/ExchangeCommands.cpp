@@ -1,0 +1,111 @@
+#include "vorna/exchange/ExchangeCommands.h"
+
+#include "common/Desktop.h"
+#include "common/PartialFile.h"
+#include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/FailureStyle.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ExchangeName.h"
+#include "vorna/exchange/ExchangeReader.h"
+#include "vorna/exchange/ExchangeRow.h"
+#include "vorna/exchange/ExchangeWriter.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+namespace vorna {
+
+namespace {
+
+Recordset &openRecordset(const Data &data)
+{
+    if (!data.Recordset())
+        throw RuntimeError::of(err::ObjectNotSet);
+    return *data.Recordset();
+}
+
+// The open dialog of the loader; cancelling raises the cancel error.
+QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
+{
+    dialog.CancelError = true;
+    dialog.DialogTitle = QStringLiteral("Seleccionar Archivo de Intercambio...");
+    dialog.DefaultExt = QStringLiteral("int");
+    dialog.Filter = QStringLiteral("Archivos de Intercambio int|*.int|Todos los Archivos (*.*)|*.*");
+    dialog.InitDir = programFolder;
+    return dialog.ShowOpen();
+}
+
+} // namespace
+
+ExchangeCommands::ExchangeCommands(CommandContext &context, ViewCommands &views)
+    : m_context(context)
+    , m_views(views)
+{
+}
+
+void ExchangeCommands::Crea_Registro_de_Intercambio()
+{
+    removeAbandonedPartialFiles(m_context.desktop.programFolder());
+    exchange::writeExchangeFile(Data3, openRecordset(m_context.Data1), m_context.desktop.programFolder());
+}
+
+void ExchangeCommands::Crea_Intercambio_Click()
+{
+    Crea_Registro_de_Intercambio();
+    const QString title = openRecordset(m_context.Data1).Fields(QStringLiteral("titulo")).Value().toString();
+    m_context.desktop.message({exchange::exchangeFilePath(m_context.desktop.programFolder(), title),
+                               QStringLiteral("Creado Registro de Intercambio en..."), QMessageBox::Information,
+                               QMessageBox::Ok});
+}
+
+void ExchangeCommands::Carga_Intercambio_Click()
+{
+    // Every failure ends the command silently, with the catalogue as it was; only a catalogue
+    // that cannot be written for a full or failing disk is reported.
+    bool reading = true;
+    failure::endsSilently(
+        [&] {
+            try {
+                const QString path = chooseExchangeFile(m_context.CommonDialog1, m_context.desktop.programFolder());
+                // Data3 stands for the chosen file while it is read, by a reader of its own.
+                Data3.setDatabaseName(path);
+                Data3.setRecordSource(exchange::FilmsTable);
+                const exchange::ExchangeFilm film = exchange::readExchangeFile(path);
+                reading = false;
+                exchange::addExchangeFilm(openRecordset(m_context.Data1), film);
+                exchange::detachExchange(Data3);
+                m_views.Todas_Click();
+            } catch (...) {
+                exchange::detachExchange(Data3);
+                throw;
+            }
+        },
+        [&reading](const RuntimeError &error) { return !reading && failure::storageReported(error); });
+}
+
+void ExchangeCommands::Genera_Todos_INT_Click()
+{
+    Desktop &desktop = m_context.desktop;
+    const auto answer = desktop.message({QStringLiteral("Esta ópcion puede llevar varios minutos\r"
+                                                        "Desea Continuar.. ?"),
+                                         QStringLiteral("Atención..."), QMessageBox::NoIcon,
+                                         QMessageBox::Yes | QMessageBox::No});
+    if (answer != QMessageBox::Yes)
+        return;
+
+    removeAbandonedPartialFiles(desktop.programFolder());
+    m_context.window.setCursor(Qt::WaitCursor);
+    exchange::writeAllExchangeFiles(
+        m_context.Data2, Data3, desktop.programFolder(), [&desktop] { desktop.doEvents(); },
+        [this](int written, int total) {
+            m_context.panel(3)->setText(QStringLiteral("Convirtiendo %1  de  %2").arg(written).arg(total));
+        });
+    m_context.window.setCursor(Qt::ArrowCursor);
+    desktop.message({QStringLiteral("Base de datos convertida a archivos de Intercambio\r"
+                                    "Se crearon los archivos INT en ")
+                         + desktop.programFolder(),
+                     QStringLiteral("Terminado"), QMessageBox::Information, QMessageBox::Ok});
+    m_context.panel(3)->setText(QString());
+}
+
+} // namespace vorna

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vorna/catalogue/Data.h"
+
+namespace vorna {
+
+class CommandContext;
+class ViewCommands;
+
+// The exchange commands (Parts 3.1 to 3.3): write the current film to an exchange file, add the
+// film of a received one, and turn the whole catalogue into exchange files.
+class ExchangeCommands
+{
+public:
+    ExchangeCommands(CommandContext &context, ViewCommands &views);
+
+    void Crea_Registro_de_Intercambio();
+    void Crea_Intercambio_Click();
+    void Carga_Intercambio_Click();
+    void Genera_Todos_INT_Click();
+
+    // The exchange binding, attached only during one exchange operation.
+    Data Data3;
+
+private:
+    CommandContext &m_context;
+    ViewCommands &m_views;
+};
+
+} // namespace vorna
