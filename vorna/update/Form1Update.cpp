@@ -2,6 +2,7 @@
 
 #include "common/Desktop.h"
 #include "common/Inet.h"
+#include "common/PackagedUpdate.h"
 #include "common/UpdateLocation.h"
 #include "vorna/update/UpdateCheck.h"
 
@@ -58,6 +59,8 @@ private:
 
 void Form1::Actualiza_Internet_Click()
 {
+    if (leaveUpdatesToPackageManager(desktop()))
+        return;
     // The check may hand over to the updater and end the program: what was typed is stored first.
     if (!storeBeforeClosing())
         return;
