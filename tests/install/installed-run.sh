@@ -79,14 +79,15 @@ case "$mode" in
   *) fail "unknown mode $mode" ;;
 esac
 
-# One start of the installed vorna as the user: HOME, the report, and a film title to store.
+# One start of the installed vorna (or PROGRAM) as the user: HOME, the report, and a film title
+# to store.
 run() {
-  local home=$1 report=$2 add=${3:-}
+  local home=$1 report=$2 add=${3:-} program=${4:-usr/bin/vorna}
   rm -f "$report"
   "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" \
     LD_PRELOAD="$work/probe.so" VORNA_PROBE_REPORT="$report" VORNA_PROBE_ADD="$add" \
-    timeout 60 "$root/usr/bin/vorna" > "$work/run.log" 2>&1 || echo "exit: $?" >> "$report"
+    timeout 60 "$root/$program" > "$work/run.log" 2>&1 || echo "exit: $?" >> "$report"
 }
 new_home() {
   local home="$work/home-$1"
@@ -153,3 +154,12 @@ grep -q "^box: Vorna | No se ha podido preparar la carpeta de datos de Vorna:" "
 grep -q "^exit: 1$" "$work/out-no-room/report" || fail "no-room: the program did not end with 1"
 [ -z "$(ls -A "$home/.local/share")" ] || fail "no-room: left $(ls -A "$home/.local/share")"
 echo "ok: no-room"
+
+# The updater, started by hand, leaves the update to the package manager and starts nothing.
+home=$(new_home updater)
+run "$home" "$work/out-updater/report" "" usr/libexec/vorna/update
+expect "$work/out-updater/report" "box: Atención: | Esta instalación se actualiza con el gestor de paquetes del sistema.
+
+Para obtener una versión nueva de Vorna, actualice el paquete vorna con el gestor de paquetes (por ejemplo, con \"sudo apt upgrade\")." "the updater"
+[ -z "$(ls -A "$home")" ] || fail "the updater left $(ls -A "$home")"
+echo "ok: updater"
