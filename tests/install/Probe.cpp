@@ -2,7 +2,8 @@
 // named by VORNA_PROBE_REPORT: every message box (closed at once), the title, the record count
 // and the films of the grid once the start-up is done. With VORNA_PROBE_ADD it then types that
 // title into the new-row line and leaves it with Down, as a user stores a film; then it ends the
-// program through Fichero > Salir.
+// program through Fichero > Salir. With VORNA_PROBE_SCREENSHOT it first saves the window as that
+// picture.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
@@ -82,6 +83,8 @@ void poll()
     auto *grid = window->findChild<QTableView *>(QStringLiteral("DBGrid1"));
     for (int row = 0; row + 1 < grid->model()->rowCount(); ++row)
         report(QStringLiteral("film: ") + grid->model()->index(row, 0).data().toString());
+    if (const QString picture = qEnvironmentVariable("VORNA_PROBE_SCREENSHOT"); !picture.isEmpty())
+        window->grab().save(picture);
     const QString add = qEnvironmentVariable("VORNA_PROBE_ADD");
     if (!add.isEmpty())
         storeFilm(grid, add);
