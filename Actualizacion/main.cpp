@@ -1,4 +1,7 @@
 #include "Actualizacion/Form1.h"
+#include "InstallDirs.h"
+#include "common/InstallLayout.h"
+#include "common/PackagedUpdate.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
 
@@ -9,6 +12,11 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     vorna::installSpanishTranslation(application);
     vorna::QtDesktop desktop;
+    // Installed, the package manager updates the program: the updater starts nothing.
+    desktop.setLayout(
+        vorna::InstallLayout::detect(QCoreApplication::applicationDirPath(), QStringLiteral(VORNA_SHARE_FROM_LIBEXEC)));
+    if (vorna::leaveUpdatesToPackageManager(desktop))
+        return 0;
     vorna::updater::Form1 form(desktop);
     desktop.setParentWindow(&form);
     if (!form.Form_Load())

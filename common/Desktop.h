@@ -64,6 +64,9 @@ public:
     // The folder that holds the running program's executable.
     virtual QString programFolder() const = 0;
 
+    // True for an installation that the system's package manager updates.
+    virtual bool updatesByPackageManager() const { return false; }
+
     // Lets pending window events run once.
     virtual void doEvents() = 0;
 };

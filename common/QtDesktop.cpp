@@ -102,6 +102,8 @@ void QtDesktop::endProgram()
 
 QString QtDesktop::programFolder() const
 {
+    if (m_layout)
+        return m_layout->programFolder;
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }
 

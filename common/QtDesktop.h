@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Desktop.h"
+#include "common/InstallLayout.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,8 @@ class QtDesktop : public Desktop
 public:
     // Boxes and dialogs are modal to the given window.
     void setParentWindow(QWidget *window) { m_parent = window; }
+    // The program folder and the update policy of the layout; by default the executable's folder.
+    void setLayout(const InstallLayout &layout) { m_layout = layout; }
 
     QMessageBox::StandardButton message(const MessageBox &box) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
@@ -21,6 +24,7 @@ public:
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;
     QString programFolder() const override;
+    bool updatesByPackageManager() const override { return m_layout && m_layout->installed(); }
     void doEvents() override;
 
     // "Skin|*.skn|Todos|*.*" as Qt's "Skin (*.skn);;Todos (*.*)" filter list.
@@ -28,6 +32,7 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    std::optional<InstallLayout> m_layout;
 };
 
 } // namespace vorna

@@ -1,15 +1,41 @@
+#include "InstallDirs.h"
+#include "common/CommandLine.h"
+#include "common/InstallLayout.h"
+#include "common/ProgramIcon.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
+#include "common/UserDataFolder.h"
 #include "vorna/catalogue/Form1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = vorna::answerCommandLine(arguments)) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        return answer->exitCode;
+    }
+
     QApplication application(argc, argv);
     vorna::installSpanishTranslation(application);
     vorna::QtDesktop desktop;
+    const auto layout
+        = vorna::InstallLayout::detect(QCoreApplication::applicationDirPath(), QStringLiteral(VORNA_SHARE_FROM_BIN));
+    if (layout.installed()) {
+        const QString problem = vorna::prepareUserDataFolder(layout.programFolder, layout.shareFolder);
+        if (!problem.isEmpty()) {
+            desktop.message({ problem, vorna::Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+            return 1;
+        }
+    }
+    desktop.setLayout(layout);
     vorna::Form1 form(desktop);
+    form.setWindowIcon(vorna::programIcon());
     desktop.setParentWindow(&form);
     form.show();
     return application.exec();

@@ -62,6 +62,9 @@ public:
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
     void endProgram() override;
     QString programFolder() const override { return m_folder; }
+    bool updatesByPackageManager() const override { return packageManaged; }
+    // An installation that the package manager updates.
+    bool packageManaged = false;
     void doEvents() override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "common/Desktop.h"
 #include "common/Inet.h"
+#include "common/PackagedUpdate.h"
 #include "common/UpdateLocation.h"
 #include "vorna/update/UpdateCheck.h"
 
@@ -66,6 +67,8 @@ UpdateCommand::UpdateCommand(CommandContext &context)
 
 void UpdateCommand::Actualiza_Internet_Click()
 {
+    if (leaveUpdatesToPackageManager(m_context.desktop))
+        return;
     // The check may hand over to the updater and end the program: what was typed is stored first.
     if (!m_context.storeBeforeClosing())
         return;
