@@ -82,7 +82,8 @@ bool Form1::Form_Load()
         lines = update_file::readLines(inFolder(folder, QString::fromLatin1(update_file::name)), 4);
         m_location = UpdateLocation::read(folder);
     } catch (const RuntimeError &error) {
-        message(QStringLiteral("No se puede iniciar la actualización: %1").arg(error.description()), applicationTitle());
+        message(
+            QStringLiteral("No se puede iniciar la actualización: %1").arg(error.description()), applicationTitle());
         m_desktop.endProgram();
         return false;
     }
@@ -124,7 +125,8 @@ void Form1::Command1_Click()
         [this](const RuntimeError &error) {
             if (m_closing)
                 return;
-            QString text = QStringLiteral("An error has occured in the file transfer or write.  Please try again later.");
+            QString text
+                = QStringLiteral("An error has occured in the file transfer or write.  Please try again later.");
             // A full or failing disk is named, so that the user knows what to free or replace.
             if (error.isStorageFailure())
                 text += QLatin1Char('\r') + error.description();

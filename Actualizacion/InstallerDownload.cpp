@@ -20,8 +20,8 @@ namespace vorna {
 
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
 // Empty when the folder is closed to others and lets programs run; otherwise why not.
 QString unfitFolder(const QString &path)
@@ -32,7 +32,9 @@ QString unfitFolder(const QString &path)
 #ifdef Q_OS_UNIX
     if (info.ownerId() != uint(geteuid()))
         return QStringLiteral("pertenece a otro usuario");
-    struct statvfs fileSystem {};
+    struct statvfs fileSystem
+    {
+    };
     if (statvfs(QFile::encodeName(path).constData(), &fileSystem) != 0)
         return QStringLiteral("no se puede saber si permite ejecutar programas");
     if (fileSystem.f_flag & ST_NOEXEC)
@@ -152,8 +154,8 @@ bool InstallerDownload::verify(const QString &publicKey, QString *why, QByteArra
         *why = QStringLiteral("no se puede leer el archivo de firma");
         return false;
     }
-    return minisign::verifyFile(installerPath(), signature.read(signatureLimits().maximumSize), publicKey, why,
-        trustedComment);
+    return minisign::verifyFile(
+        installerPath(), signature.read(signatureLimits().maximumSize), publicKey, why, trustedComment);
 }
 
 std::optional<int> InstallerDownload::run(Desktop &desktop, const QString &installFolder) const

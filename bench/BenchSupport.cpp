@@ -68,7 +68,7 @@ QString catalogueFolder(int films)
 
     QDir().mkpath(folder + QStringLiteral("/Skins"));
     const QDir built(builtProgramFolder());
-    for (const QString &name : {QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt")})
+    for (const QString &name : { QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt") })
         QFile::copy(built.filePath(name), folder + '/' + name);
     QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
     const QString partial = catalogue + QStringLiteral(".partial");
@@ -81,18 +81,19 @@ QString catalogueFolder(int films)
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *insert = nullptr;
     check(sqlite3_prepare_v2(db,
-                             "INSERT INTO Peliculas (titulo, Vista, Caratula, Prestamo, Observaciones, Front, back) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                             -1, &insert, nullptr),
-          db);
+              "INSERT INTO Peliculas (titulo, Vista, Caratula, Prestamo, Observaciones, Front, back) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+              -1, &insert, nullptr),
+        db);
     const QByteArray cover = coverJpeg();
-    static const char *const words[] = {"amor", "guerra", "noche", "ciudad", "río", "Ángel", "sombra",
-                                        "viaje", "último", "tren", "Ñandú", "mar", "fuego", "silencio"};
+    static const char *const words[] = { "amor", "guerra", "noche", "ciudad", "río", "Ángel", "sombra", "viaje",
+        "último", "tren", "Ñandú", "mar", "fuego", "silencio" };
     QRandomGenerator random(7);
     for (int i = 0; i < films; ++i) {
-        QString title = QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(words[random.bounded(14)]),
-                                                       QString::fromUtf8(words[random.bounded(14)]))
-                            .arg(random.bounded(100000));
+        QString title
+            = QStringLiteral("%1 %2 %3")
+                  .arg(QString::fromUtf8(words[random.bounded(14)]), QString::fromUtf8(words[random.bounded(14)]))
+                  .arg(random.bounded(100000));
         if (i % 2)
             title = title.toUpper();
         const QByteArray titleBytes = title.toUtf8();
@@ -151,7 +152,7 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
         const bool got = read(pipeEnds[0], &elapsed, sizeof elapsed) == sizeof elapsed;
         close(pipeEnds[0]);
         int status = 0;
-        rusage usage{};
+        rusage usage {};
         wait4(child, &status, 0, &usage);
         if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             throw std::runtime_error("a measured run failed");
@@ -223,18 +224,18 @@ void printRow(const Row &row)
     const int decimals = row.unit == QLatin1String("bytes") || row.unit == QLatin1String("films/s") ? 0 : 2;
     const QString ratio = row.baseline != 0 ? QString::number(row.figure / row.baseline, 'f', 2) : QStringLiteral("-");
     std::printf("| %s | %s %s | %s %s | %s | %s |\n", qPrintable(row.operation),
-                qPrintable(QString::number(row.figure, 'f', decimals)), qPrintable(row.unit),
-                qPrintable(QString::number(row.baseline, 'f', decimals)), qPrintable(row.unit), qPrintable(ratio),
-                qPrintable(row.goal));
+        qPrintable(QString::number(row.figure, 'f', decimals)), qPrintable(row.unit),
+        qPrintable(QString::number(row.baseline, 'f', decimals)), qPrintable(row.unit), qPrintable(ratio),
+        qPrintable(row.goal));
     std::fflush(stdout);
 }
 
 void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &timeGoal,
-              const QString &memoryGoal)
+    const QString &memoryGoal)
 {
-    printRow({operation, figure.milliseconds, baseline.milliseconds, QStringLiteral("ms"), timeGoal});
-    printRow({operation + QStringLiteral(", peak memory"), figure.peakMegabytes, baseline.peakMegabytes,
-              QStringLiteral("MB"), memoryGoal});
+    printRow({ operation, figure.milliseconds, baseline.milliseconds, QStringLiteral("ms"), timeGoal });
+    printRow({ operation + QStringLiteral(", peak memory"), figure.peakMegabytes, baseline.peakMegabytes,
+        QStringLiteral("MB"), memoryGoal });
 }
 
 void printAgainstBoth(const QString &operation, const Measure &figure, const Measure &program, const Measure &builtIn,

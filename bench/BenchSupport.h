@@ -62,7 +62,7 @@ void printHeader();
 void printRow(const Row &row);
 // A measured operation: a row for its time and one for its peak memory.
 void printRow(const QString &operation, const Measure &figure, const Measure &baseline, const QString &timeGoal,
-              const QString &memoryGoal = QStringLiteral("-"));
+    const QString &memoryGoal = QStringLiteral("-"));
 // An ordered view: its time beside the keys-only statement under the program's text functions
 // and under the built-in ones (the goal is held to the latter), and its peak memory.
 void printAgainstBoth(const QString &operation, const Measure &figure, const Measure &program, const Measure &builtIn,

@@ -9,7 +9,7 @@ using namespace vorna::bench;
 
 int main(int argc, char *argv[])
 {
-    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 10000, 100000});
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000, 100000 });
     constexpr int Runs = 5;
 
     printHeader();

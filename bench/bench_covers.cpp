@@ -38,13 +38,15 @@ namespace {
 class QuietDesktop : public Desktop
 {
 public:
-    explicit QuietDesktop(QString folder) : m_folder(std::move(folder)) {}
+    explicit QuietDesktop(QString folder)
+        : m_folder(std::move(folder))
+    { }
     QMessageBox::StandardButton message(const MessageBox &) override { return QMessageBox::Ok; }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> chooseFile(FileDialog &) override { return std::nullopt; }
     bool startProgram(const QString &, Window) override { return false; }
     std::optional<int> runProgram(const QString &, Window, const QString &) override { return std::nullopt; }
-    void endProgram() override {}
+    void endProgram() override { }
     QString programFolder() const override { return m_folder; }
     void doEvents() override { QCoreApplication::processEvents(); }
 
@@ -81,8 +83,8 @@ QByteArray megabyteJpeg(quint32 seed)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int noise = int(random.bounded(96));
-            line[x] = qRgb((x * 255 / image.width() + noise) % 256, (y * 255 / image.height() + noise) % 256,
-                           (noise * 2) % 256);
+            line[x] = qRgb(
+                (x * 255 / image.width() + noise) % 256, (y * 255 / image.height() + noise) % 256, (noise * 2) % 256);
         }
     }
     for (int quality = 95; quality > 10; quality -= 5) {
@@ -125,7 +127,7 @@ void rowChange()
 {
     QTemporaryDir dir;
     const QString folder = programFolder(dir);
-    const QByteArray covers[4] = {megabyteJpeg(1), megabyteJpeg(2), megabyteJpeg(3), megabyteJpeg(4)};
+    const QByteArray covers[4] = { megabyteJpeg(1), megabyteJpeg(2), megabyteJpeg(3), megabyteJpeg(4) };
     {
         sqlite3 *db = nullptr;
         sqlite3_open((folder + "/peliculas.mdb").toUtf8().constData(), &db);
@@ -134,8 +136,8 @@ void rowChange()
         for (int film = 0; film < 2; ++film) {
             sqlite3_bind_text(insert, 1, film == 0 ? "Uno" : "Dos", -1, SQLITE_STATIC);
             sqlite3_bind_blob(insert, 2, covers[2 * film].constData(), int(covers[2 * film].size()), SQLITE_STATIC);
-            sqlite3_bind_blob(insert, 3, covers[2 * film + 1].constData(), int(covers[2 * film + 1].size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_blob(
+                insert, 3, covers[2 * film + 1].constData(), int(covers[2 * film + 1].size()), SQLITE_STATIC);
             check(sqlite3_step(insert), db);
             sqlite3_reset(insert);
         }
@@ -164,7 +166,7 @@ void rowChange()
     for (int run = 0; run < Runs; ++run) {
         timer.start();
         films.setAbsolutePosition((run + 1) % 2);
-        for (int side : {1, 2}) {
+        for (int side : { 1, 2 }) {
             QLabel *box = side == 1 ? ui.Picture1 : ui.Picture2;
             covers::writeCoverTempFile(temp, covers::readCover(films, side));
             const QImage picture(temp);
@@ -178,10 +180,10 @@ void rowChange()
         }
         plain.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("row change: covers of %.2f and %.2f MB (%dx%d JPEG), median of %d runs\n", covers[0].size() / 1048576.0,
-                covers[1].size() / 1048576.0, 1500, 1100, Runs);
-    bench::printRow({QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: full decode, scaled draw)"),
-                     median(ours), median(plain), QStringLiteral("ms")});
+    std::printf("row change: covers of %.2f and %.2f MB (%dx%d JPEG), median of %d runs\n",
+        covers[0].size() / 1048576.0, covers[1].size() / 1048576.0, 1500, 1100, Runs);
+    bench::printRow({ QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: full decode, scaled draw)"),
+        median(ours), median(plain), QStringLiteral("ms") });
 }
 
 // A model that reads whole rows ("SELECT *") in order and keeps every row it has read, covers
@@ -189,7 +191,8 @@ void rowChange()
 class WholeRowModel : public QAbstractTableModel
 {
 public:
-    WholeRowModel(sqlite3 *db, int rows) : m_rows(rows)
+    WholeRowModel(sqlite3 *db, int rows)
+        : m_rows(rows)
     {
         sqlite3_prepare_v2(db, "SELECT * FROM Peliculas", -1, &m_all, nullptr);
     }
@@ -205,7 +208,7 @@ public:
             for (int column = 0; column < sqlite3_column_count(m_all); ++column) {
                 if (sqlite3_column_type(m_all, column) == SQLITE_BLOB)
                     row << QByteArray(static_cast<const char *>(sqlite3_column_blob(m_all, column)),
-                                      sqlite3_column_bytes(m_all, column));
+                        sqlite3_column_bytes(m_all, column));
                 else
                     row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_all, column)));
             }
@@ -261,7 +264,7 @@ Scroll scrollTopToBottom(QTableView &grid, sqlite3 *db)
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    return {ms, pages, statusKiB("VmHWM:"), start, g_coverBytes};
+    return { ms, pages, statusKiB("VmHWM:"), start, g_coverBytes };
 }
 
 void scroll()
@@ -275,15 +278,15 @@ void scroll()
         sqlite3 *db = nullptr;
         sqlite3_open(catalogue.toUtf8().constData(), &db);
         check(sqlite3_exec(db,
-                           QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                          "INSERT INTO Peliculas (titulo, Front, back) SELECT printf('Película %06d', i), "
-                                          "randomblob(%2), randomblob(%2) FROM n")
-                               .arg(Films)
-                               .arg(CoverBytes)
-                               .toUtf8()
-                               .constData(),
-                           nullptr, nullptr, nullptr),
-              db);
+                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO Peliculas (titulo, Front, back) SELECT printf('Película %06d', i), "
+                                 "randomblob(%2), randomblob(%2) FROM n")
+                      .arg(Films)
+                      .arg(CoverBytes)
+                      .toUtf8()
+                      .constData(),
+                  nullptr, nullptr, nullptr),
+            db);
         sqlite3_close(db);
     }
 
@@ -315,18 +318,18 @@ void scroll()
         sqlite3_close(db);
     }
     std::printf("grid scroll: top to bottom a page at a time, %d films with covers of 2 x %d bytes, %d pages\n", Films,
-                CoverBytes, ours.pages);
+        CoverBytes, ours.pages);
     const QString scrolling = QStringLiteral("grid scroll, 100,000 films: ");
     const QString wholeRows = QStringLiteral(" (baseline: whole rows cached)");
-    bench::printRow({scrolling + QStringLiteral("time a page") + wholeRows, ours.ms / ours.pages,
-                     baseline.ms / baseline.pages, QStringLiteral("ms")});
-    bench::printRow({scrolling + QStringLiteral("bytes read from covers"), double(ours.coverBytes),
-                     double(baseline.coverBytes), QStringLiteral("bytes"), QStringLiteral("0")});
-    bench::printRow({scrolling + QStringLiteral("peak memory"), ours.peakKiB / 1024.0, baseline.peakKiB / 1024.0,
-                     QStringLiteral("MB")});
-    bench::printRow({scrolling + QStringLiteral("memory growth during the scroll"),
-                     (ours.peakKiB - ours.startKiB) / 1024.0, (baseline.peakKiB - baseline.startKiB) / 1024.0,
-                     QStringLiteral("MB")});
+    bench::printRow({ scrolling + QStringLiteral("time a page") + wholeRows, ours.ms / ours.pages,
+        baseline.ms / baseline.pages, QStringLiteral("ms") });
+    bench::printRow({ scrolling + QStringLiteral("bytes read from covers"), double(ours.coverBytes),
+        double(baseline.coverBytes), QStringLiteral("bytes"), QStringLiteral("0") });
+    bench::printRow({ scrolling + QStringLiteral("peak memory"), ours.peakKiB / 1024.0, baseline.peakKiB / 1024.0,
+        QStringLiteral("MB") });
+    bench::printRow(
+        { scrolling + QStringLiteral("memory growth during the scroll"), (ours.peakKiB - ours.startKiB) / 1024.0,
+            (baseline.peakKiB - baseline.startKiB) / 1024.0, QStringLiteral("MB") });
 }
 
 } // namespace

@@ -49,25 +49,25 @@ void bareExport(const QString &folder)
     const std::filesystem::path templatePath = (folder + QStringLiteral("/Peliculas Temporal.mdb")).toStdString();
     sqlite3 *catalogue = nullptr;
     check(sqlite3_open_v2((folder + QStringLiteral("/peliculas.mdb")).toUtf8().constData(), &catalogue,
-                          SQLITE_OPEN_READONLY, nullptr)
-          == SQLITE_OK);
+              SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK);
     sqlite3_stmt *films = nullptr;
     check(sqlite3_prepare_v2(catalogue, "SELECT titulo, Front, back, Observaciones FROM Peliculas ORDER BY titulo", -1,
-                             &films, nullptr)
-          == SQLITE_OK);
+              &films, nullptr)
+        == SQLITE_OK);
     while (sqlite3_step(films) == SQLITE_ROW) {
         const QString title = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(films, 0)));
         const QByteArray target = (folder + '/' + title + QStringLiteral(".int")).toUtf8();
-        std::filesystem::copy_file(templatePath, target.toStdString(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            templatePath, target.toStdString(), std::filesystem::copy_options::overwrite_existing);
         sqlite3 *db = nullptr;
         check(sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
         sqlite3_stmt *insert = nullptr;
         check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
-                                 "Observaciones) VALUES (?1, ' ', 0, 0, '', ?2, ?3, ?4)",
-                                 -1, &insert, nullptr)
-              == SQLITE_OK);
+                  "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
+                  "Observaciones) VALUES (?1, ' ', 0, 0, '', ?2, ?3, ?4)",
+                  -1, &insert, nullptr)
+            == SQLITE_OK);
         for (int column = 0; column < 4; ++column)
             sqlite3_bind_value(insert, column + 1, sqlite3_column_value(films, column));
         check(sqlite3_step(insert) == SQLITE_DONE);
@@ -82,8 +82,8 @@ void bareExport(const QString &folder)
 void prepareFolder(const QString &source, const QString &folder)
 {
     QDir().mkpath(folder + QStringLiteral("/Skins"));
-    for (const QString &name :
-         {QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("Skins/chizh.skn")})
+    for (const QString &name : { QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"),
+             QStringLiteral("Skins/chizh.skn") })
         check(QFile::copy(source + '/' + name, folder + '/' + name));
 }
 
@@ -92,7 +92,7 @@ void prepareFolder(const QString &source, const QString &folder)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QList<int> sizes = sizesFromArguments(argc, argv, {1000, 10000});
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000 });
 
     printHeader();
     QList<double> peaks;
@@ -103,27 +103,27 @@ int main(int argc, char *argv[])
 
         static Form1 *form = nullptr;
         const Measure ours = measure([] { form->exchange().Genera_Todos_INT_Click(); },
-                                     [&] {
-                                         static int argcApp = 1;
-                                         static char name[] = "bench";
-                                         static char *argvApp[] = {name, nullptr};
-                                         new QApplication(argcApp, argvApp);
-                                         form = new Form1(*new BenchDesktop(folder));
-                                         form->Form_Paint();
-                                         check(form->startupDone());
-                                     },
-                                     2);
+            [&] {
+                static int argcApp = 1;
+                static char name[] = "bench";
+                static char *argvApp[] = { name, nullptr };
+                new QApplication(argcApp, argvApp);
+                form = new Form1(*new BenchDesktop(folder));
+                form->Form_Paint();
+                check(form->startupDone());
+            },
+            2);
         const Measure baseline = measure([&] { bareExport(folder); }, {}, 2);
         printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert)").arg(films), ours,
-                 baseline, QStringLiteral("-"));
-        printRow({QStringLiteral("%1 films: Genera_Todos_INT rate").arg(films), films / (ours.milliseconds / 1000.0),
-                  films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"), QStringLiteral("ratio >= 0.80")});
+            baseline, QStringLiteral("-"));
+        printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate").arg(films), films / (ours.milliseconds / 1000.0),
+            films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"), QStringLiteral("ratio >= 0.80") });
         peaks << ours.peakMegabytes;
     }
     if (peaks.size() > 1)
-        printRow({QStringLiteral("Genera_Todos_INT peak memory, %1 films (baseline: at %2 films)")
-                      .arg(sizes.last())
-                      .arg(sizes.first()),
-                  peaks.last(), peaks.first(), QStringLiteral("MB"), QStringLiteral("ratio <= 1.10 (no growth)")});
+        printRow({ QStringLiteral("Genera_Todos_INT peak memory, %1 films (baseline: at %2 films)")
+                       .arg(sizes.last())
+                       .arg(sizes.first()),
+            peaks.last(), peaks.first(), QStringLiteral("MB"), QStringLiteral("ratio <= 1.10 (no growth)") });
     return 0;
 }

@@ -144,8 +144,8 @@ int main(int argc, char *argv[])
         const QByteArrayList bareLines = fileLines(folder + "/bare.txt");
         const bool same
             = lines.mid(2, 100000) == bareLines.mid(0, 100000) && lines.mid(100000 + 4, 6) == bareLines.mid(100000, 6);
-        vorna::bench::printRow({QStringLiteral("text listing, 100,000 films (baseline: bare SQLite query)"), listing, bare,
-                  QStringLiteral("ms"), QStringLiteral("ratio <= 2")});
+        vorna::bench::printRow({ QStringLiteral("text listing, 100,000 films (baseline: bare SQLite query)"), listing,
+            bare, QStringLiteral("ms"), QStringLiteral("ratio <= 2") });
         std::printf("  same titles in the same order: %s\n", same ? "yes" : "NO");
     }
     {
@@ -169,10 +169,11 @@ int main(int argc, char *argv[])
         const double allPages = best([&] { runReport(false); });
         size_t rows = 0;
         const double bare = best([&] { rows = bareReportRows(folder + "/peliculas.mdb"); });
-        vorna::bench::printRow({QStringLiteral("report, first page of 10,000 films (baseline: bare SQLite query of its rows)"),
-                  firstPage, bare, QStringLiteral("ms")});
-        vorna::bench::printRow({QStringLiteral("report, all pages of 10,000 films (baseline: the same query)"), allPages, bare,
-                  QStringLiteral("ms")});
+        vorna::bench::printRow(
+            { QStringLiteral("report, first page of 10,000 films (baseline: bare SQLite query of its rows)"), firstPage,
+                bare, QStringLiteral("ms") });
+        vorna::bench::printRow({ QStringLiteral("report, all pages of 10,000 films (baseline: the same query)"),
+            allPages, bare, QStringLiteral("ms") });
         std::printf("  %d pages, %zu rows\n", pages, rows);
     }
     {

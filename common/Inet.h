@@ -13,10 +13,10 @@ namespace vorna {
 // setting; a zero total time or rate sets no bound of that kind.
 struct TransferLimits
 {
-    int stallTimeout = 0;   // milliseconds without any byte arriving
-    int totalTimeout = 0;   // milliseconds for the whole transfer, however fast the bytes come
+    int stallTimeout = 0; // milliseconds without any byte arriving
+    int totalTimeout = 0; // milliseconds for the whole transfer, however fast the bytes come
     qint64 minimumRate = 0; // bytes per second on average, from rateGrace on
-    int rateGrace = 0;      // milliseconds before the rate is held to minimumRate
+    int rateGrace = 0; // milliseconds before the rate is held to minimumRate
     qint64 maximumSize = 0; // bytes of the body, announced or received
 };
 

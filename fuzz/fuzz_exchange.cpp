@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = vorna::fuzz::writeFuzzFile("received.int", bytes);
     try {
         const vorna::exchange::ExchangeFilm film = vorna::exchange::readExchangeFile(path);
-        for (const QVariant &text : {film.titulo, film.Observaciones})
+        for (const QVariant &text : { film.titulo, film.Observaciones })
             if (text.isValid() && text.typeId() != QMetaType::QString)
                 std::abort();
-        for (const QVariant &cover : {film.Front, film.back})
+        for (const QVariant &cover : { film.Front, film.back })
             if (cover.isValid() && cover.typeId() != QMetaType::QByteArray)
                 std::abort();
     } catch (const vorna::RuntimeError &error) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
         std::abort();
-    for (const char *beside : {"-journal", "-wal", "-shm"})
+    for (const char *beside : { "-journal", "-wal", "-shm" })
         if (QFile::exists(path + QLatin1String(beside)))
             std::abort();
     return 0;

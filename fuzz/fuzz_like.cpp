@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     // Letter case is ignored where each letter's cases are one letter each ("İ" lowers to two).
     const QString upper = first.toUpper(), lower = first.toLower();
-    if (!first.isEmpty() && upper.size() == first.size() && lower.size() == first.size()
-        && upper.toLower() == lower && !vorna::likeMatches(upper, vorna::containsPattern(lower)))
+    if (!first.isEmpty() && upper.size() == first.size() && lower.size() == first.size() && upper.toLower() == lower
+        && !vorna::likeMatches(upper, vorna::containsPattern(lower)))
         std::abort();
     return 0;
 }

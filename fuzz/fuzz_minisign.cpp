@@ -24,7 +24,7 @@ QByteArray base64(const QByteArray &bytes)
 {
     QByteArray text(qsizetype(sodium_base64_ENCODED_LEN(size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL)), '\0');
     sodium_bin2base64(text.data(), size_t(text.size()), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                      size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL);
+        size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL);
     text.chop(1); // the terminating zero
     return text;
 }
@@ -33,8 +33,8 @@ QByteArray sign(const QByteArray &message, const QByteArray &secretKey)
 {
     QByteArray signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
-                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
+        reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+        reinterpret_cast<const unsigned char *>(secretKey.constData()));
     return signature;
 }
 
@@ -55,7 +55,7 @@ struct Signed
 {
     QString path;
     QString publicKey;
-    QByteArray signatureFile;       // trusted comment in the fixed form of a release
+    QByteArray signatureFile; // trusted comment in the fixed form of a release
     QByteArray legacySignatureFile; // minisign's own trusted comment, as the seeds of before carry
 };
 
@@ -69,21 +69,19 @@ Signed makeSigned()
     QByteArray seed(crypto_sign_SEEDBYTES, '\x2a'), publicKey(crypto_sign_PUBLICKEYBYTES, '\0'),
         secretKey(crypto_sign_SECRETKEYBYTES, '\0');
     crypto_sign_seed_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                             reinterpret_cast<unsigned char *>(secretKey.data()),
-                             reinterpret_cast<const unsigned char *>(seed.constData()));
+        reinterpret_cast<unsigned char *>(secretKey.data()), reinterpret_cast<const unsigned char *>(seed.constData()));
     const QByteArray keyId = "\x01\x02\x03\x04\x05\x06\x07\x08";
     const QByteArray content = "the installer";
     QByteArray digest(crypto_generichash_BYTES_MAX, '\0');
     crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()),
-                       reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()), nullptr,
-                       0);
+        reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()), nullptr, 0);
     const QByteArray signature = sign(digest, secretKey);
     auto signatureFile = [&](const QByteArray &trusted) {
         return "untrusted comment: signature from minisign secret key\n" + base64("ED" + keyId + signature)
             + "\ntrusted comment: " + trusted + '\n' + base64(sign(signature + trusted, secretKey)) + '\n';
     };
-    return {vorna::fuzz::writeFuzzFile("installer", content), QString::fromLatin1(base64("Ed" + keyId + publicKey)),
-            signatureFile(releaseComment), signatureFile(legacyComment)};
+    return { vorna::fuzz::writeFuzzFile("installer", content), QString::fromLatin1(base64("Ed" + keyId + publicKey)),
+        signatureFile(releaseComment), signatureFile(legacyComment) };
 }
 
 void checkAccepted(const QString &publicKey, const QByteArray &signatureFile, const Signed &real)
@@ -100,7 +98,7 @@ void checkAccepted(const QString &publicKey, const QByteArray &signatureFile, co
             QByteArray key(42, '\0');
             size_t length = 0;
             if (sodium_base642bin(reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()), text.constData(),
-                                  size_t(text.size()), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL)
+                    size_t(text.size()), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL)
                     != 0
                 || length != 42 || base64(key) != text)
                 std::abort();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = vorna::fuzz::writeFuzzFile("update.upd", bytes);
 
     const QStringList all = readLines(path, int(size) + 1);
-    for (int asked : {1, 2, 4})
+    for (int asked : { 1, 2, 4 })
         if (readLines(path, asked) != all.mid(0, asked))
             std::abort();
     QByteArray written;

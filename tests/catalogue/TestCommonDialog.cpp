@@ -26,15 +26,24 @@ void TestCommonDialog::answers_data()
     QTest::addColumn<bool>("cancelError");
     QTest::addColumn<QVariant>("chosen"); // invalid: cancelled
     QTest::addColumn<QString>("defaultExt");
-    QTest::addColumn<QString>("result");  // "!" : the cancel error was raised
+    QTest::addColumn<QString>("result"); // "!" : the cancel error was raised
     QTest::addColumn<QString>("fileName"); // afterwards
 
-    QTest::newRow("chosen, with its extension") << true << QVariant("/c/a.bmp") << "jpg" << "/c/a.bmp" << "/c/a.bmp";
-    QTest::newRow("chosen without extension gets the default")
-        << true << QVariant("/c.d/a") << "jpg" << "/c.d/a.jpg" << "/c.d/a.jpg";
-    QTest::newRow("no default extension") << false << QVariant("/c/a") << "" << "/c/a" << "/c/a";
-    QTest::newRow("cancelled with CancelError raises") << true << QVariant() << "jpg" << "!" << "before";
-    QTest::newRow("cancelled without CancelError") << false << QVariant() << "jpg" << "" << "before";
+    QTest::newRow("chosen, with its extension") << true << QVariant("/c/a.bmp") << "jpg"
+                                                << "/c/a.bmp"
+                                                << "/c/a.bmp";
+    QTest::newRow("chosen without extension gets the default") << true << QVariant("/c.d/a") << "jpg"
+                                                               << "/c.d/a.jpg"
+                                                               << "/c.d/a.jpg";
+    QTest::newRow("no default extension") << false << QVariant("/c/a") << ""
+                                          << "/c/a"
+                                          << "/c/a";
+    QTest::newRow("cancelled with CancelError raises") << true << QVariant() << "jpg"
+                                                       << "!"
+                                                       << "before";
+    QTest::newRow("cancelled without CancelError") << false << QVariant() << "jpg"
+                                                   << ""
+                                                   << "before";
 }
 
 void TestCommonDialog::answers()
@@ -101,7 +110,8 @@ void TestCommonDialog::theChosenFilterIsKept()
     const QString chosen = folder.filePath("uno.jpg");
     QVERIFY(QFile(chosen).open(QIODevice::WriteOnly));
     QtDesktop desktop;
-    FileDialog offered{FileDialog::Mode::Open, "Elegir", folder.path(), "skn", "Skin|*.skn|Todos los Archivos (*.*)|*.*"};
+    FileDialog offered { FileDialog::Mode::Open, "Elegir", folder.path(), "skn",
+        "Skin|*.skn|Todos los Archivos (*.*)|*.*" };
     QString offeredFilter;
     QTimer::singleShot(0, [&] {
         QFileDialog *shown = nullptr;

@@ -39,16 +39,16 @@ void TestEngine::init()
 {
     m_folder = std::make_unique<ProgramFolderFixture>();
     // Keys follow the order of insertion: 1 .. 9.
-    const QList<QVariantMap> films{
-        {{"titulo", "casablanca"}, {"Prestamo", "Ana"}, {"Vista", true}},
-        {{"titulo", "Ángel azul"}, {"Prestamo", ""}, {"Caratula", true}},
-        {{"titulo", "Alien"}, {"Prestamo", " "}, {"Vista", true}, {"Observaciones", "Nostromo"}},
-        {{"titulo", "Ñu salvaje"}, {"Caratula", true}},
-        {{"titulo", "nz"}},
-        {{"titulo", "M*A*S*H"}, {"Observaciones", "serie"}},
-        {{"titulo", "ÁNGEL EXTERMINADOR"}, {"Vista", true}},
-        {{"titulo", "Oro"}},
-        {{"titulo", "Rocky 2"}, {"Prestamo", "Luis"}},
+    const QList<QVariantMap> films {
+        { { "titulo", "casablanca" }, { "Prestamo", "Ana" }, { "Vista", true } },
+        { { "titulo", "Ángel azul" }, { "Prestamo", "" }, { "Caratula", true } },
+        { { "titulo", "Alien" }, { "Prestamo", " " }, { "Vista", true }, { "Observaciones", "Nostromo" } },
+        { { "titulo", "Ñu salvaje" }, { "Caratula", true } },
+        { { "titulo", "nz" } },
+        { { "titulo", "M*A*S*H" }, { "Observaciones", "serie" } },
+        { { "titulo", "ÁNGEL EXTERMINADOR" }, { "Vista", true } },
+        { { "titulo", "Oro" } },
+        { { "titulo", "Rocky 2" }, { "Prestamo", "Luis" } },
     };
     for (const QVariantMap &film : films)
         m_folder->addFilm(film);
@@ -74,34 +74,34 @@ void TestEngine::statements_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList byTitle{"Alien",      "Ángel azul", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H",
-                              "nz",         "Ñu salvaje", "Oro",                "Rocky 2"};
+    const QStringList byTitle { "Alien", "Ángel azul", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H", "nz",
+        "Ñu salvaje", "Oro", "Rocky 2" };
     QTest::newRow("order by title: case and accents") << "SELECT * from Peliculas ORDER BY Titulo" << byTitle;
     QTest::newRow("lent: blank counts, empty and missing do not")
         << "SELECT * from peliculas where Prestamo <> ''ORDER BY Titulo"
-        << QStringList{"Alien", "casablanca", "Rocky 2"};
+        << QStringList { "Alien", "casablanca", "Rocky 2" };
     QTest::newRow("seen") << "SELECT * from peliculas where Vista = True ORDER BY Titulo"
-                          << QStringList{"Alien", "ÁNGEL EXTERMINADOR", "casablanca"};
+                          << QStringList { "Alien", "ÁNGEL EXTERMINADOR", "casablanca" };
     QTest::newRow("not seen") << "SELECT * from peliculas where Vista = False ORDER BY Titulo"
-                              << QStringList{"Ángel azul", "M*A*S*H", "nz", "Ñu salvaje", "Oro", "Rocky 2"};
+                              << QStringList { "Ángel azul", "M*A*S*H", "nz", "Ñu salvaje", "Oro", "Rocky 2" };
     QTest::newRow("without cover") << "SELECT * from peliculas where Caratula = False ORDER BY Titulo"
-                                   << QStringList{"Alien", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H", "nz",
-                                                  "Oro", "Rocky 2"};
+                                   << QStringList { "Alien", "ÁNGEL EXTERMINADOR", "casablanca", "M*A*S*H", "nz", "Oro",
+                                          "Rocky 2" };
     QTest::newRow("like star, case ignored") << "SELECT * from peliculas where titulo like '*ángel*' ORDER BY Titulo"
-                                             << QStringList{"Ángel azul", "ÁNGEL EXTERMINADOR"};
+                                             << QStringList { "Ángel azul", "ÁNGEL EXTERMINADOR" };
     QTest::newRow("like question") << "SELECT * from peliculas where titulo like 'n?' ORDER BY Titulo"
-                                   << QStringList{"nz"};
+                                   << QStringList { "nz" };
     QTest::newRow("like digit") << "SELECT * from peliculas where titulo like '*#' ORDER BY Titulo"
-                                << QStringList{"Rocky 2"};
+                                << QStringList { "Rocky 2" };
     QTest::newRow("like set") << "SELECT * from peliculas where titulo like '[a-c]*' ORDER BY Titulo"
-                              << QStringList{"Alien", "casablanca"};
+                              << QStringList { "Alien", "casablanca" };
     QTest::newRow("like literal star") << "SELECT * from peliculas where titulo like '*[*]*' ORDER BY Titulo"
-                                       << QStringList{"M*A*S*H"};
+                                       << QStringList { "M*A*S*H" };
     QTest::newRow("like on notes without value")
-        << "SELECT * from peliculas where Observaciones like '*o*' ORDER BY Titulo" << QStringList{"Alien"};
+        << "SELECT * from peliculas where Observaciones like '*o*' ORDER BY Titulo" << QStringList { "Alien" };
     QTest::newRow("order by key") << "SELECT * from peliculas ORDER BY Clave"
-                                  << QStringList{"casablanca", "Ángel azul",         "Alien", "Ñu salvaje", "nz",
-                                                 "M*A*S*H",    "ÁNGEL EXTERMINADOR", "Oro",   "Rocky 2"};
+                                  << QStringList { "casablanca", "Ángel azul", "Alien", "Ñu salvaje", "nz", "M*A*S*H",
+                                         "ÁNGEL EXTERMINADOR", "Oro", "Rocky 2" };
 }
 
 void TestEngine::statements()
@@ -136,8 +136,8 @@ void TestEngine::tableOrderAndNamesWithoutCase()
 void TestEngine::parametersAreValues()
 {
     const QString search = "SELECT * from peliculas where titulo like ? ORDER BY Titulo";
-    QCOMPARE(titles(search, {"*' OR 1=1 --*"}), QStringList());
-    QCOMPARE(titles(search, {"*a*"}).size(), 6);
+    QCOMPARE(titles(search, { "*' OR 1=1 --*" }), QStringList());
+    QCOMPARE(titles(search, { "*a*" }).size(), 6);
 }
 
 void TestEngine::walkingTheRows()
@@ -186,7 +186,7 @@ void TestEngine::emptyView()
     Recordset &rs = *data.Recordset();
     QCOMPARE(rs.RecordCount(), 0);
     QVERIFY(rs.Eof() && rs.Bof());
-    for (auto move : {&Recordset::MoveFirst, &Recordset::MoveLast}) {
+    for (auto move : { &Recordset::MoveFirst, &Recordset::MoveLast }) {
         try {
             (rs.*move)();
             QFAIL("moved in an empty view");
@@ -212,8 +212,8 @@ void TestEngine::addEditDelete()
     QCOMPARE(rs.RecordCount(), 10);
     QCOMPARE(rs.AbsolutePosition(), 0); // the row current before AddNew stays current
     QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Nueva'").value(0).toByteArray(),
-             QByteArray("\x00\x01\xff", 3));
-    QCOMPARE(m_folder->column("SELECT Vista FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList{0});
+        QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(m_folder->column("SELECT Vista FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList { 0 });
 
     rs.MoveLast();
     rs.Edit();
@@ -221,9 +221,9 @@ void TestEngine::addEditDelete()
     rs.Fields("Prestamo").setValue(QString(""));
     QCOMPARE(rs.Fields("Front").Value().toByteArray(), QByteArray("x"));
     rs.Update();
-    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Nueva'").value(0).toByteArray(),
-             QByteArray("x"));
-    QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList{""});
+    QCOMPARE(
+        m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Nueva'").value(0).toByteArray(), QByteArray("x"));
+    QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList { "" });
 
     rs.Edit();
     rs.Fields("titulo").setValue("Cambiada");
@@ -241,7 +241,7 @@ void TestEngine::addEditDelete()
     }
     rs.MoveNext();
     QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Ángel azul"));
-    QCOMPARE(m_folder->column("SELECT count(*) FROM Peliculas"), QVariantList{9});
+    QCOMPARE(m_folder->column("SELECT count(*) FROM Peliculas"), QVariantList { 9 });
 
     try {
         rs.Update();
@@ -256,7 +256,7 @@ void TestEngine::readAheadColumns()
     Data data;
     data.setDatabaseName(m_folder->catalogue());
     data.setRecordSource("SELECT * from peliculas ORDER BY Clave");
-    data.setReadAhead({"TITULO", "Vista"});
+    data.setReadAhead({ "TITULO", "Vista" });
     data.Refresh();
     Recordset &rs = *data.Recordset();
     QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("casablanca"));
@@ -291,7 +291,7 @@ void TestEngine::keysOnlyGrowAfterDeletes()
     data.Recordset()->AddNew();
     data.Recordset()->Fields("titulo").setValue("Otra");
     data.Recordset()->Update();
-    QCOMPARE(m_folder->column("SELECT Clave FROM Peliculas WHERE titulo = 'Otra'"), QVariantList{10});
+    QCOMPARE(m_folder->column("SELECT Clave FROM Peliculas WHERE titulo = 'Otra'"), QVariantList { 10 });
 }
 
 void TestEngine::refusedValues_data()
@@ -327,7 +327,7 @@ void TestEngine::refusedValues()
             QVERIFY2(e.description().contains(column), qPrintable(e.description()));
     }
     rs.CancelUpdate();
-    QCOMPARE(m_folder->column("SELECT titulo FROM Peliculas WHERE Clave = 1"), QVariantList{"casablanca"});
+    QCOMPARE(m_folder->column("SELECT titulo FROM Peliculas WHERE Clave = 1"), QVariantList { "casablanca" });
 
     rs.Edit(); // a text of exactly the allowed length is stored
     rs.Fields("titulo").setValue(QString(100, u'á'));
@@ -363,7 +363,7 @@ void TestEngine::openFailures()
 void TestEngine::bindingsShareOneFile()
 {
     Data first, second;
-    for (Data *data : {&first, &second}) {
+    for (Data *data : { &first, &second }) {
         data->setDatabaseName(m_folder->catalogue());
         data->setRecordSource("SELECT * from peliculas ORDER BY Clave");
         data->Refresh();
@@ -381,8 +381,10 @@ void TestEngine::readableBySqliteTool()
     if (tool.isEmpty())
         QSKIP("the sqlite3 tool is not installed");
     QProcess process;
-    process.start(tool, {m_folder->catalogue(), "PRAGMA integrity_check; SELECT titulo FROM Peliculas ORDER BY "
-                                                "titulo LIMIT 1; PRAGMA journal_mode;"});
+    process.start(tool,
+        { m_folder->catalogue(),
+            "PRAGMA integrity_check; SELECT titulo FROM Peliculas ORDER BY "
+            "titulo LIMIT 1; PRAGMA journal_mode;" });
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ok\nAlien\ndelete\n"));

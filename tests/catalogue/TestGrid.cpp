@@ -64,11 +64,11 @@ void TestGrid::init()
     m_cache = std::make_unique<PrivateCacheFolder>();
     m_folder = std::make_unique<ProgramFolderFixture>();
     m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
-    m_folder->addFilm({{"titulo", "Casablanca"}, {"Prestamo", "Ana"}, {"Front", quartersPicture({60, 40}, "PNG")},
-                       {"back", quartersPicture({40, 60}, "PNG")}});
-    m_folder->addFilm({{"titulo", "Alien"}});
-    m_folder->addFilm({{"titulo", "Zelig"}, {"Prestamo", "Luis"}});
-    m_folder->addFilm({{"titulo", "Brazil"}});
+    m_folder->addFilm({ { "titulo", "Casablanca" }, { "Prestamo", "Ana" },
+        { "Front", quartersPicture({ 60, 40 }, "PNG") }, { "back", quartersPicture({ 40, 60 }, "PNG") } });
+    m_folder->addFilm({ { "titulo", "Alien" } });
+    m_folder->addFilm({ { "titulo", "Zelig" }, { "Prestamo", "Luis" } });
+    m_folder->addFilm({ { "titulo", "Brazil" } });
 }
 
 void TestGrid::cleanup()
@@ -86,7 +86,8 @@ void TestGrid::openForm()
     m_form->Form_Paint();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_tester = std::make_unique<QAbstractItemModelTester>(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester
+        = std::make_unique<QAbstractItemModelTester>(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     grid()->setFocus();
 }
 
@@ -108,16 +109,14 @@ void TestGrid::clickRecordSelector(int row)
 {
     QHeaderView *selectors = grid()->verticalHeader();
     QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
-                      QPoint(selectors->width() / 2,
-                             selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2));
+        QPoint(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2));
 }
 
 void TestGrid::clickHeader(int column)
 {
     QHeaderView *header = grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                             header->height() / 2));
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
 }
 
 void TestGrid::typeIntoCell(const QString &text, bool replace)
@@ -167,12 +166,12 @@ void TestGrid::deleteAnswered_data()
     QTest::addColumn<int>("currentRow");
     QTest::addColumn<QString>("lentTo"); // the current film's Prestamo, shown in Text1
 
-    const QStringList all{"Casablanca", "Alien", "Zelig", "Brazil"};
+    const QStringList all { "Casablanca", "Alien", "Zelig", "Brazil" };
     QTest::newRow("No keeps the row") << QMessageBox::No << 1 << all << 1 << "";
     QTest::newRow("Yes deletes it; the next film becomes current")
-        << QMessageBox::Yes << 1 << QStringList{"Casablanca", "Zelig", "Brazil"} << 1 << "Luis";
+        << QMessageBox::Yes << 1 << QStringList { "Casablanca", "Zelig", "Brazil" } << 1 << "Luis";
     QTest::newRow("Yes on the last film; the one before becomes current")
-        << QMessageBox::Yes << 3 << QStringList{"Casablanca", "Alien", "Zelig"} << 2 << "Luis";
+        << QMessageBox::Yes << 3 << QStringList { "Casablanca", "Alien", "Zelig" } << 2 << "Luis";
 }
 
 void TestGrid::deleteAnswered()
@@ -224,12 +223,12 @@ void TestGrid::headerSortDropsAFilterAndKeepsTheCount()
     m_form->Data1.setRecordSource(QStringLiteral("SELECT * from peliculas where Prestamo <> '' ORDER BY Titulo"));
     m_form->Data1.Refresh();
     m_form->totaliza();
-    QCOMPARE(gridTitles(), (QStringList{"Casablanca", "Zelig"}));
+    QCOMPARE(gridTitles(), (QStringList { "Casablanca", "Zelig" }));
     clickCell(1);
 
     clickHeader(1);
     QCOMPARE(m_form->Data1.RecordSource(), QStringLiteral("SELECT * from peliculas ORDER BY Clave"));
-    QCOMPARE(gridTitles(), (QStringList{"Casablanca", "Alien", "Zelig", "Brazil"}));
+    QCOMPARE(gridTitles(), (QStringList { "Casablanca", "Alien", "Zelig", "Brazil" }));
     QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QCOMPARE(grid()->currentIndex().row(), 0);
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
@@ -237,7 +236,7 @@ void TestGrid::headerSortDropsAFilterAndKeepsTheCount()
     for (int click = 0; click < 2; ++click) {
         clickHeader(0);
         QCOMPARE(m_form->Data1.RecordSource(), QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
-        QCOMPARE(gridTitles(), (QStringList{"Alien", "Brazil", "Casablanca", "Zelig"}));
+        QCOMPARE(gridTitles(), (QStringList { "Alien", "Brazil", "Casablanca", "Zelig" }));
     }
     QVERIFY(grid()->selectionModel()->selectedColumns().isEmpty()); // a header click only sorts
     QVERIFY(m_desktop->shown.isEmpty());
@@ -268,7 +267,7 @@ void TestGrid::newRowLineAddsAFilm()
     QVERIFY(ui.Frame1->isEnabled() && ui.Frame2->isEnabled());
     QCOMPARE(stored("titulo").last(), QVariant("Nueva"));
     QCOMPARE(stored("Clave").last(), QVariant(5));
-    QCOMPARE(gridTitles(), (QStringList{"Casablanca", "Alien", "Zelig", "Brazil", "Nueva"}));
+    QCOMPARE(gridTitles(), (QStringList { "Casablanca", "Alien", "Zelig", "Brazil", "Nueva" }));
     QCOMPARE(model()->index(4, 1).data().toInt(), 5);
     QVERIFY(model()->index(5, 0).data().isNull()); // a fresh new-row line
     QCOMPARE(m_form->Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Alien"));
@@ -354,9 +353,9 @@ void TestGrid::editOfAFilmDeletedElsewhereIsDropped()
     // The edit that could not be stored is gone: the next command works.
     m_form->ui().Todas->trigger();
     QCOMPARE(m_desktop->shown.size(), 1);
-    QCOMPARE(gridTitles(), (QStringList{"Alien", "Brazil", "Zelig"}));
+    QCOMPARE(gridTitles(), (QStringList { "Alien", "Brazil", "Zelig" }));
     QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
-    QCOMPARE(stored("titulo"), (QVariantList{"Alien", "Zelig", "Brazil"}));
+    QCOMPARE(stored("titulo"), (QVariantList { "Alien", "Zelig", "Brazil" }));
 }
 
 namespace {
@@ -391,7 +390,7 @@ void TestGrid::scrollingReadsOnlyVisibleTitlesAndNoCover()
 
     QCOMPARE(grid()->rowAt(grid()->viewport()->height() - 2) >= 3000, true); // reached the end
     QCOMPARE(statements.filter(QRegularExpression("\"(Front|back)\"", QRegularExpression::CaseInsensitiveOption)),
-             QStringList());
+        QStringList());
     // Two cells per visible row and page, with a margin for rows cut by the edges.
     const int visibleRows = grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize() + 2;
     QVERIFY2(statements.size() <= 2 * visibleRows * (pages + 1) * 2, qPrintable(QString::number(statements.size())));

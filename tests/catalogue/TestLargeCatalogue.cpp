@@ -1,9 +1,9 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/CoverPictures.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/listings/ListingCommands.h"
-#include "tests/support/CoverPictures.h"
 
 #include "ui_Form1.h"
 
@@ -62,7 +62,8 @@ void TestLargeCatalogue::hundredThousandFilms()
         void (ViewCommands::*command)();
         int expected;
     } views[] = { { &ViewCommands::Prestadas_Click, films / 7 }, { &ViewCommands::Sin_Caratula_Click, films / 5 },
-        { &ViewCommands::Si_Click, films / 3 }, { &ViewCommands::No_Click, films - films / 3 }, { &ViewCommands::Todas_Click, films } };
+        { &ViewCommands::Si_Click, films / 3 }, { &ViewCommands::No_Click, films - films / 3 },
+        { &ViewCommands::Todas_Click, films } };
     for (const auto &view : views) {
         (form.views().*view.command)();
         QCOMPARE(count(form), QStringLiteral("Total Registros = %1").arg(view.expected));

@@ -50,9 +50,12 @@ void TestSkinCommand::chosenSkinIsAppliedAndRemembered_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("a skin file") << "Skins/ambar.skn" << "Skins/ambar.skn";
-    QTest::newRow("a name without extension") << "Skins/ambar" << "Skins/ambar.skn";
-    QTest::newRow("a path with a comma") << "Skins/con, coma.skn" << "Skins/con, coma.skn";
+    QTest::newRow("a skin file") << "Skins/ambar.skn"
+                                 << "Skins/ambar.skn";
+    QTest::newRow("a name without extension") << "Skins/ambar"
+                                              << "Skins/ambar.skn";
+    QTest::newRow("a path with a comma") << "Skins/con, coma.skn"
+                                         << "Skins/con, coma.skn";
 }
 
 void TestSkinCommand::chosenSkinIsAppliedAndRemembered()
@@ -141,9 +144,10 @@ void TestSkinCommand::pathTheSettingsFileCannotHoldIsRefused()
     QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[1].box;
-    QCOMPARE(box.text, QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o caracteres "
-                                      "que PELICULAS.INI no puede guardar. Elija un skin de otra carpeta.")
-                           .arg(chosen));
+    QCOMPARE(box.text,
+        QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o caracteres "
+                       "que PELICULAS.INI no puede guardar. Elija un skin de otra carpeta.")
+            .arg(chosen));
     QCOMPARE(box.title, Form1::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -159,8 +163,8 @@ void TestSkinCommand::skinChosenWhileRunningKeepsTheFonts()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     Ui::Form1 &ui = form->ui();
-    const QList<QWidget *> controls{ui.Frame1, ui.Check1, ui.Check2, ui.SkinLabel1_0, ui.SkinLabel1_1,
-                                    ui.Text1,  ui.Text2,  ui.Frame2, ui.DBGrid1};
+    const QList<QWidget *> controls { ui.Frame1, ui.Check1, ui.Check2, ui.SkinLabel1_0, ui.SkinLabel1_1, ui.Text1,
+        ui.Text2, ui.Frame2, ui.DBGrid1 };
     auto fonts = [&controls] {
         QStringList described;
         for (QWidget *control : controls)

@@ -29,7 +29,7 @@ static const QByteArray goodSkin = "; a comment\n[vorna-skin 1]\nname = Prueba\n
 void TestSkins::shippedSkinsLoadAndDiffer()
 {
     const QDir skins(vorna::test::ProgramFolderFixture::builtProgramFolder() + "/Skins");
-    const QStringList files = skins.entryList({"*.skn"});
+    const QStringList files = skins.entryList({ "*.skn" });
     QVERIFY(files.contains("chizh.skn"));
     QVERIFY(files.size() >= 3);
     QSet<QString> clients;
@@ -92,7 +92,7 @@ void TestSkins::appliesToOneWindowOnly()
     window.menuBar();
     QDialog other(&window);
 
-    engine.ApplySkin(window, {label});
+    engine.ApplySkin(window, { label });
     QVERIFY(client->styleSheet().contains("#101010"));
     QVERIFY(label->styleSheet().contains("#505050"));
     QVERIFY(window.menuBar()->styleSheet().contains("#606060"));

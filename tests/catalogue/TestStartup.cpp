@@ -41,8 +41,8 @@ void TestStartup::init()
 {
     m_folder = std::make_unique<ProgramFolderFixture>();
     m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
-    m_folder->addFilm({{"titulo", "Uno"}});
-    m_folder->addFilm({{"titulo", "Dos"}});
+    m_folder->addFilm({ { "titulo", "Uno" } });
+    m_folder->addFilm({ { "titulo", "Dos" } });
 }
 
 void TestStartup::title()
@@ -98,7 +98,7 @@ void TestStartup::settingsFile()
 void TestStartup::failures_data()
 {
     QTest::addColumn<QByteArray>("settings"); // written when not empty; "-" writes zero bytes
-    QTest::addColumn<QString>("catalogue");   // "missing", "locked" by another program, or as shipped
+    QTest::addColumn<QString>("catalogue"); // "missing", "locked" by another program, or as shipped
     QTest::addColumn<int>("error");
 
     QTest::newRow("settings file of zero bytes") << QByteArray("-") << "" << err::InputPastEnd;
@@ -117,7 +117,7 @@ void TestStartup::failures()
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"), {});
     else if (!settings.isEmpty())
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"),
-                              settings.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit()));
+            settings.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit()));
     if (catalogue == QLatin1String("missing"))
         QFile::remove(m_folder->catalogue());
     sqlite3 *other = nullptr;
@@ -125,7 +125,7 @@ void TestStartup::failures()
     if (catalogue == QLatin1String("locked")) {
         QCOMPARE(sqlite3_open(m_folder->catalogue().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+            SQLITE_OK);
     }
 
     m_desktop->answerMessage(QMessageBox::Ok);

@@ -33,15 +33,15 @@ private:
 void TestViews::init()
 {
     m_folder = std::make_unique<ProgramFolderFixture>();
-    const QList<QVariantMap> films{
-        {{"titulo", "Los d'Artagnan"}, {"Prestamo", QVariant()}, {"Observaciones", "capa y espada"}},
-        {{"titulo", "M*A*S*H"}, {"Prestamo", ""}, {"Vista", true}},
-        {{"titulo", "100% Lobo"}, {"Prestamo", " "}, {"Caratula", true}, {"Observaciones", QVariant()}},
-        {{"titulo", "el_ángel"}, {"Prestamo", "Ana"}, {"Observaciones", "ÁNGEL caído [2ª parte]"}},
-        {{"titulo", "EL ÁNGEL EXTERMINADOR"}, {"Vista", true}, {"Observaciones", "Buñuel"}},
-        {{"titulo", "[REC]"}, {"Observaciones", "terror #1?"}},
-        {{"titulo", "Ñu"}, {"Prestamo", "Luis"}, {"Vista", true}, {"Caratula", true}},
-        {{"titulo", "Nubes"}, {"Observaciones", "c:\\cine\\nubes"}},
+    const QList<QVariantMap> films {
+        { { "titulo", "Los d'Artagnan" }, { "Prestamo", QVariant() }, { "Observaciones", "capa y espada" } },
+        { { "titulo", "M*A*S*H" }, { "Prestamo", "" }, { "Vista", true } },
+        { { "titulo", "100% Lobo" }, { "Prestamo", " " }, { "Caratula", true }, { "Observaciones", QVariant() } },
+        { { "titulo", "el_ángel" }, { "Prestamo", "Ana" }, { "Observaciones", "ÁNGEL caído [2ª parte]" } },
+        { { "titulo", "EL ÁNGEL EXTERMINADOR" }, { "Vista", true }, { "Observaciones", "Buñuel" } },
+        { { "titulo", "[REC]" }, { "Observaciones", "terror #1?" } },
+        { { "titulo", "Ñu" }, { "Prestamo", "Luis" }, { "Vista", true }, { "Caratula", true } },
+        { { "titulo", "Nubes" }, { "Observaciones", "c:\\cine\\nubes" } },
     };
     for (const QVariantMap &film : films)
         m_folder->addFilm(film);
@@ -68,34 +68,52 @@ void TestViews::views_data()
     QTest::addColumn<QStringList>("expected");
 
     // Punctuation sorts as its code: after digits, before letters.
-    const QStringList all{"100% Lobo", "[REC]", "EL ÁNGEL EXTERMINADOR", "el_ángel", "Los d'Artagnan",
-                          "M*A*S*H",   "Nubes", "Ñu"};
-    QTest::newRow("Todas") << "Todas" << "" << all;
-    QTest::newRow("Prestadas: blank counts, empty and missing not") << "Prestadas" << ""
-                                                                      << QStringList{"100% Lobo", "el_ángel", "Ñu"};
-    QTest::newRow("Sin Caratula") << "Sin_Caratula" << ""
-                                  << QStringList{"[REC]", "EL ÁNGEL EXTERMINADOR", "el_ángel", "Los d'Artagnan",
-                                                 "M*A*S*H", "Nubes"};
-    QTest::newRow("Vistas Si") << "Si" << "" << QStringList{"EL ÁNGEL EXTERMINADOR", "M*A*S*H", "Ñu"};
-    QTest::newRow("Vistas No") << "No" << ""
-                               << QStringList{"100% Lobo", "[REC]", "el_ángel", "Los d'Artagnan", "Nubes"};
-    QTest::newRow("title: apostrophe") << "titulo" << "d'" << QStringList{"Los d'Artagnan"};
-    QTest::newRow("title: star only where there is one") << "titulo" << "*" << QStringList{"M*A*S*H"};
-    QTest::newRow("title: percent") << "titulo" << "%" << QStringList{"100% Lobo"};
-    QTest::newRow("title: underscore") << "titulo" << "_" << QStringList{"el_ángel"};
-    QTest::newRow("title: brackets") << "titulo" << "[rec]" << QStringList{"[REC]"};
-    QTest::newRow("title: closing bracket") << "titulo" << "]" << QStringList{"[REC]"};
-    QTest::newRow("title: capitals find small letters") << "titulo" << "ÁNGEL"
-                                                         << QStringList{"EL ÁNGEL EXTERMINADOR", "el_ángel"};
-    QTest::newRow("title: small letters find capitals") << "titulo" << "ñu" << QStringList{"Ñu"};
-    QTest::newRow("title: blanks are kept") << "titulo" << "l " << QStringList{"EL ÁNGEL EXTERMINADOR"};
-    QTest::newRow("title: nothing found") << "titulo" << "zzz" << QStringList{};
-    QTest::newRow("notes: hash and question") << "Ficha" << "#1?" << QStringList{"[REC]"};
-    QTest::newRow("notes: accent in both cases") << "Ficha" << "ángel" << QStringList{"el_ángel"};
-    QTest::newRow("notes: brackets") << "Ficha" << "[2ª" << QStringList{"el_ángel"};
-    QTest::newRow("notes: backslash") << "Ficha" << "\\cine\\" << QStringList{"Nubes"};
-    QTest::newRow("notes: without value never found") << "Ficha" << "a"
-                                                       << QStringList{"el_ángel", "Los d'Artagnan"};
+    const QStringList all { "100% Lobo", "[REC]", "EL ÁNGEL EXTERMINADOR", "el_ángel", "Los d'Artagnan", "M*A*S*H",
+        "Nubes", "Ñu" };
+    QTest::newRow("Todas") << "Todas"
+                           << "" << all;
+    QTest::newRow("Prestadas: blank counts, empty and missing not")
+        << "Prestadas"
+        << "" << QStringList { "100% Lobo", "el_ángel", "Ñu" };
+    QTest::newRow("Sin Caratula") << "Sin_Caratula"
+                                  << ""
+                                  << QStringList { "[REC]", "EL ÁNGEL EXTERMINADOR", "el_ángel", "Los d'Artagnan",
+                                         "M*A*S*H", "Nubes" };
+    QTest::newRow("Vistas Si") << "Si"
+                               << "" << QStringList { "EL ÁNGEL EXTERMINADOR", "M*A*S*H", "Ñu" };
+    QTest::newRow("Vistas No") << "No"
+                               << "" << QStringList { "100% Lobo", "[REC]", "el_ángel", "Los d'Artagnan", "Nubes" };
+    QTest::newRow("title: apostrophe") << "titulo"
+                                       << "d'" << QStringList { "Los d'Artagnan" };
+    QTest::newRow("title: star only where there is one") << "titulo"
+                                                         << "*" << QStringList { "M*A*S*H" };
+    QTest::newRow("title: percent") << "titulo"
+                                    << "%" << QStringList { "100% Lobo" };
+    QTest::newRow("title: underscore") << "titulo"
+                                       << "_" << QStringList { "el_ángel" };
+    QTest::newRow("title: brackets") << "titulo"
+                                     << "[rec]" << QStringList { "[REC]" };
+    QTest::newRow("title: closing bracket") << "titulo"
+                                            << "]" << QStringList { "[REC]" };
+    QTest::newRow("title: capitals find small letters")
+        << "titulo"
+        << "ÁNGEL" << QStringList { "EL ÁNGEL EXTERMINADOR", "el_ángel" };
+    QTest::newRow("title: small letters find capitals") << "titulo"
+                                                        << "ñu" << QStringList { "Ñu" };
+    QTest::newRow("title: blanks are kept") << "titulo"
+                                            << "l " << QStringList { "EL ÁNGEL EXTERMINADOR" };
+    QTest::newRow("title: nothing found") << "titulo"
+                                          << "zzz" << QStringList {};
+    QTest::newRow("notes: hash and question") << "Ficha"
+                                              << "#1?" << QStringList { "[REC]" };
+    QTest::newRow("notes: accent in both cases") << "Ficha"
+                                                 << "ángel" << QStringList { "el_ángel" };
+    QTest::newRow("notes: brackets") << "Ficha"
+                                     << "[2ª" << QStringList { "el_ángel" };
+    QTest::newRow("notes: backslash") << "Ficha"
+                                      << "\\cine\\" << QStringList { "Nubes" };
+    QTest::newRow("notes: without value never found") << "Ficha"
+                                                      << "a" << QStringList { "el_ángel", "Los d'Artagnan" };
 }
 
 void TestViews::views()
@@ -115,8 +133,9 @@ void TestViews::views()
     if (search) {
         QCOMPARE(m_desktop->shown.size(), 1);
         const vorna::test::Shown &box = m_desktop->shown[0];
-        QCOMPARE(box.prompt, action == QLatin1String("titulo") ? QStringLiteral("El titulo contiene...")
-                                                              : QStringLiteral("En la ficha aparece..."));
+        QCOMPARE(box.prompt,
+            action == QLatin1String("titulo") ? QStringLiteral("El titulo contiene...")
+                                              : QStringLiteral("En la ficha aparece..."));
         QCOMPARE(box.title, QStringLiteral("BUSCAR"));
         QCOMPARE(box.defaultText, QString());
     } else {
@@ -144,7 +163,7 @@ void TestViews::cancelOrEmptySearchChangesNothing()
     m_desktop->answerInput(QString()); // Cancel, or OK with nothing typed: the box returns ""
     m_form->findChild<QAction *>(action)->trigger();
     QCOMPARE(m_form->Data1.Recordset(), before);
-    QCOMPARE(gridTitles(), (QStringList{"100% Lobo", "el_ángel", "Ñu"}));
+    QCOMPARE(gridTitles(), (QStringList { "100% Lobo", "el_ángel", "Ñu" }));
     QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 
@@ -165,7 +184,7 @@ void TestViews::detailEditsAreStoredBeforeTheViewChanges()
     QTest::keyClicks(m_form->ui().Text1, "Pepe");
     m_form->ui().Prestadas->trigger();
     QVERIFY(gridTitles().contains("100% Lobo"));
-    QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = '100% Lobo'"), QVariantList{" Pepe"});
+    QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = '100% Lobo'"), QVariantList { " Pepe" });
 }
 
 QTEST_MAIN(TestViews)

@@ -4,13 +4,13 @@
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/catalogue/GridEvents.h"
-#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/covers/Form2.h"
 
-#include <QMenu>
 #include <QImageReader>
+#include <QMenu>
 #include <QtTest>
 
 using namespace vorna;
@@ -59,10 +59,10 @@ void TestCoverCommands::init()
     m_cache = std::make_unique<PrivateCacheFolder>();
     m_folder = std::make_unique<ProgramFolderFixture>();
     m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
-    m_front = quartersPicture({60, 40}, "PNG");
-    m_back = quartersPicture({80, 50}, "JPG");
-    m_folder->addFilm({{"titulo", "Casablanca"}, {"Front", m_front}, {"back", m_back}});
-    m_folder->addFilm({{"titulo", "Tiburón"}, {"Front", quartersPicture({30, 30}, "BMP")}});
+    m_front = quartersPicture({ 60, 40 }, "PNG");
+    m_back = quartersPicture({ 80, 50 }, "JPG");
+    m_folder->addFilm({ { "titulo", "Casablanca" }, { "Front", m_front }, { "back", m_back } });
+    m_folder->addFilm({ { "titulo", "Tiburón" }, { "Front", quartersPicture({ 30, 30 }, "BMP") } });
 }
 
 void TestCoverCommands::cleanup()
@@ -106,7 +106,7 @@ void TestCoverCommands::insert()
     QFETCH(int, side);
     QFETCH(bool, fromPopUp);
     openForm();
-    const QByteArray cover = quartersPicture({200, 300}, "JPG");
+    const QByteArray cover = quartersPicture({ 200, 300 }, "JPG");
     writeAll(m_folder->file("nueva.jpg"), cover);
     m_desktop->answerFile(m_folder->file("nueva.jpg"));
     const qint64 before = box(side)->pixmap().cacheKey(), other = box(3 - side)->pixmap().cacheKey();
@@ -122,9 +122,10 @@ void TestCoverCommands::insert()
     QCOMPARE(dialog.title, QStringLiteral("Seleccionar Caratula..."));
     QCOMPARE(dialog.defaultExt, QStringLiteral("jpg"));
     QCOMPARE(dialog.filter, QStringLiteral("Fichero jpg|*.jpg|Todos los Archivos (*.*)|*.*"));
-    QCOMPARE(m_folder->column(QStringLiteral("SELECT %1 FROM Peliculas WHERE titulo = 'Casablanca'")
-                                  .arg(side == 1 ? "Front" : "back")),
-             QVariantList{cover});
+    QCOMPARE(
+        m_folder->column(
+            QStringLiteral("SELECT %1 FROM Peliculas WHERE titulo = 'Casablanca'").arg(side == 1 ? "Front" : "back")),
+        QVariantList { cover });
     QCOMPARE(readAll(Basico::fichero_caratula), cover);
     QVERIFY(box(side)->pixmap().cacheKey() != before);
     QCOMPARE(box(3 - side)->pixmap().cacheKey(), other);
@@ -137,7 +138,7 @@ void TestCoverCommands::insertCancelled()
     const qint64 before = box(1)->pixmap().cacheKey();
     QTest::mouseClick(box(1), Qt::LeftButton);
     QCOMPARE(m_desktop->shown.size(), 1);
-    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList{m_front});
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList { m_front });
     QCOMPARE(box(1)->pixmap().cacheKey(), before);
 }
 
@@ -145,7 +146,7 @@ void TestCoverCommands::popUpOnlyForTheRightButton_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<Qt::MouseButton>("button");
-    for (int side : {1, 2}) {
+    for (int side : { 1, 2 }) {
         const QByteArray where = side == 1 ? " on the front box" : " on the back box";
         QTest::newRow("left" + where) << side << Qt::LeftButton;
         QTest::newRow("middle" + where) << side << Qt::MiddleButton;
@@ -168,7 +169,7 @@ void TestCoverCommands::popUpOnlyForTheRightButton()
         QStringList items;
         for (QAction *action : m_form->covers().Oculto->actions())
             items << action->text() + (action->isEnabled() ? "" : " (disabled)");
-        QCOMPARE(items, (QStringList{"Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen"}));
+        QCOMPARE(items, (QStringList { "Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen" }));
         m_form->covers().Oculto->hide();
     }
     // Released outside the box: no click.
@@ -210,9 +211,9 @@ Enlarged whileEnlarged(Form1 &form, const std::function<void()> &command)
             return;
         view->grab(); // a paint
         auto *image = view->findChild<QLabel *>("Image1");
-        seen = {view->windowTitle(), view->frameGeometry().size(), image->geometry(), image->pixmap().size(),
-                (view->windowFlags() & Qt::WindowType_Mask) == Qt::Tool,
-                view->minimumSize() == view->maximumSize(), view->isModal()};
+        seen = { view->windowTitle(), view->frameGeometry().size(), image->geometry(), image->pixmap().size(),
+            (view->windowFlags() & Qt::WindowType_Mask) == Qt::Tool, view->minimumSize() == view->maximumSize(),
+            view->isModal() };
         view->close();
     });
     command();
@@ -227,10 +228,14 @@ void TestCoverCommands::enlarge_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<bool>("front");
-    QTest::newRow("Frontal") << "V_Frontal" << "Front" << QSize(505, 528) << true;
-    QTest::newRow("Trasera") << "V_Trasera" << "Back" << QSize(638, 528) << false;
-    QTest::newRow("Ampliar after a right-click on the front box") << "front" << "Front" << QSize(505, 528) << true;
-    QTest::newRow("Ampliar after a right-click on the back box") << "back" << "Back" << QSize(638, 528) << false;
+    QTest::newRow("Frontal") << "V_Frontal"
+                             << "Front" << QSize(505, 528) << true;
+    QTest::newRow("Trasera") << "V_Trasera"
+                             << "Back" << QSize(638, 528) << false;
+    QTest::newRow("Ampliar after a right-click on the front box") << "front"
+                                                                  << "Front" << QSize(505, 528) << true;
+    QTest::newRow("Ampliar after a right-click on the back box") << "back"
+                                                                 << "Back" << QSize(638, 528) << false;
 }
 
 void TestCoverCommands::enlarge()
@@ -285,7 +290,7 @@ void TestCoverCommands::enlargeAPictureTooLargeToDecodeWhole()
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(4);
     auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
-    const QByteArray large = quartersPicture({1600, 1200}, format.constData());
+    const QByteArray large = quartersPicture({ 1600, 1200 }, format.constData());
     QVERIFY(QImage::fromData(large).isNull());
     m_folder->exec("UPDATE Peliculas SET Front = x'" + large.toHex() + "' WHERE titulo = 'Casablanca'");
     openForm();
@@ -304,13 +309,18 @@ void TestCoverCommands::save_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("front, a name without extension gets .jpg")
-        << 1 << QVariant("Casablanca") << "Casablanca_Front" << "Casablanca_Front" << "Casablanca_Front.jpg";
+    QTest::newRow("front, a name without extension gets .jpg") << 1 << QVariant("Casablanca") << "Casablanca_Front"
+                                                               << "Casablanca_Front"
+                                                               << "Casablanca_Front.jpg";
     QTest::newRow("back, onto an existing file") << 2 << QVariant("Casablanca") << "Casablanca_Back"
-                                                 << "copia.bmp" << "copia.bmp";
-    QTest::newRow("a title without value") << 1 << QVariant() << "_Front" << "_Front.jpg" << "_Front.jpg";
+                                                 << "copia.bmp"
+                                                 << "copia.bmp";
+    QTest::newRow("a title without value") << 1 << QVariant() << "_Front"
+                                           << "_Front.jpg"
+                                           << "_Front.jpg";
     QTest::newRow("a title holding a path") << 2 << QVariant("../AC/DC: \"vivo\"") << ".._AC_DC_ _vivo__Back"
-                                            << "x.jpg" << "x.jpg";
+                                            << "x.jpg"
+                                            << "x.jpg";
 }
 
 void TestCoverCommands::save()

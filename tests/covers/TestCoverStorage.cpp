@@ -3,8 +3,8 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
-#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/CoverTempFile.h"
 
 #include <QtTest>
@@ -51,9 +51,9 @@ void TestCoverStorage::init()
     m_folder = std::make_unique<ProgramFolderFixture>();
     m_desktop = std::make_unique<ScriptedDesktop>(m_folder->path());
     Basico::fichero_caratula.clear();
-    m_film = m_folder->addFilm({{"titulo", "Casablanca"}, {"Caratula", true}, {"Vista", true},
-                                {"Prestamo", "Ana"}, {"Observaciones", "Bogart"}});
-    m_folder->addFilm({{"titulo", "Tiburón"}});
+    m_film = m_folder->addFilm({ { "titulo", "Casablanca" }, { "Caratula", true }, { "Vista", true },
+        { "Prestamo", "Ana" }, { "Observaciones", "Bogart" } });
+    m_folder->addFilm({ { "titulo", "Tiburón" } });
 }
 
 void TestCoverStorage::cleanup()
@@ -131,7 +131,7 @@ void TestCoverStorage::stretchedIntoEachBox_data()
     QTest::addColumn<int>("side");
     QTest::addColumn<int>("tolerance");
 
-    for (int side : {1, 2}) {
+    for (int side : { 1, 2 }) {
         const QByteArray where = side == 1 ? " front" : " back";
         QTest::newRow("JPEG" + where) << QByteArray("JPG") << side << 24;
         QTest::newRow("PNG" + where) << QByteArray("PNG") << side << 0;
@@ -150,19 +150,19 @@ void TestCoverStorage::stretchedIntoEachBox()
     other->setPixmap(untouched);
 
     // 600 x 400 into boxes of quite other proportions: stretched, not fitted.
-    m_form->covers().GUARDA(writeFile("cover." + format.toLower(), quartersPicture({600, 400}, format)), side);
+    m_form->covers().GUARDA(writeFile("cover." + format.toLower(), quartersPicture({ 600, 400 }, format)), side);
     m_form->covers().LEE(side, 0);
 
     QLabel *shown = box(side);
     const QRect inner = shown->contentsRect();
     QCOMPARE(shown->pixmap().size(), inner.size());
     const QImage drawn = shown->grab().toImage();
-    const QPoint corners[4] = {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()};
-    const QPoint inward[4] = {{2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
+    const QPoint corners[4] = { inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight() };
+    const QPoint inward[4] = { { 2, 2 }, { -2, 2 }, { 2, -2 }, { -2, -2 } };
     for (int i = 0; i < 4; ++i) {
         const QColor colour = drawn.pixelColor(corners[i] + inward[i]);
         QVERIFY2(near(colour, QuarterColours[i], tolerance),
-                 qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(colour.name())));
+            qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(colour.name())));
     }
     // The picture's middle is the box's middle in both directions.
     const QPoint middle = inner.center();
@@ -178,7 +178,7 @@ void TestCoverStorage::stretchedIntoEachBox()
 
 void TestCoverStorage::onlyABackCover()
 {
-    const QByteArray back = quartersPicture({300, 200}, "PNG");
+    const QByteArray back = quartersPicture({ 300, 200 }, "PNG");
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET back = x'%1' WHERE Clave = %2")
                        .arg(QString::fromLatin1(back.toHex()))
                        .arg(m_film));
@@ -205,14 +205,14 @@ void TestCoverStorage::onlyABackCover()
 void TestCoverStorage::tempFileAfterARowChange()
 {
     // Row 0 has both covers, row 1 only a front cover, row 2 none.
-    const QByteArray front = quartersPicture({40, 30}, "PNG"), back = quartersPicture({30, 40}, "BMP"),
-                     second = quartersPicture({20, 20}, "JPG");
+    const QByteArray front = quartersPicture({ 40, 30 }, "PNG"), back = quartersPicture({ 30, 40 }, "BMP"),
+                     second = quartersPicture({ 20, 20 }, "JPG");
     auto hex = [](const QByteArray &bytes) { return "x'" + QString::fromLatin1(bytes.toHex()) + "'"; };
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET Front = %1, back = %2 WHERE Clave = %3")
                        .arg(hex(front), hex(back))
                        .arg(m_film));
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET Front = %1 WHERE titulo = 'Tiburón'").arg(hex(second)));
-    m_folder->addFilm({{"titulo", "Sin nada"}});
+    m_folder->addFilm({ { "titulo", "Sin nada" } });
     openForm();
     QTableView *grid = m_form->ui().DBGrid1;
     QCOMPARE(readAll(Basico::fichero_caratula), back);
@@ -230,7 +230,7 @@ void TestCoverStorage::tempFileAfterARowChange()
 void TestCoverStorage::newCoverShorterThanTheOld()
 {
     openForm();
-    const QByteArray longer = quartersPicture({800, 600}, "BMP"), shorter = quartersPicture({20, 10}, "PNG");
+    const QByteArray longer = quartersPicture({ 800, 600 }, "BMP"), shorter = quartersPicture({ 20, 10 }, "PNG");
     QVERIFY(shorter.size() < longer.size() / 100);
     m_form->covers().GUARDA(writeFile("long.bmp", longer), 1);
     m_form->covers().LEE(1, 0);
@@ -245,13 +245,13 @@ void TestCoverStorage::leavesTheOtherColumnsAlone()
     openForm();
     const QVariantList before = m_folder->column(
         QStringLiteral("SELECT titulo || Caratula || Vista || Prestamo || Observaciones FROM Peliculas"));
-    m_form->covers().GUARDA(writeFile("a.png", quartersPicture({10, 10}, "PNG")), 2);
-    m_form->covers().GUARDA(writeFile("b.png", quartersPicture({12, 10}, "PNG")), 1);
+    m_form->covers().GUARDA(writeFile("a.png", quartersPicture({ 10, 10 }, "PNG")), 2);
+    m_form->covers().GUARDA(writeFile("b.png", quartersPicture({ 12, 10 }, "PNG")), 1);
     QCOMPARE(m_folder->column(
                  QStringLiteral("SELECT titulo || Caratula || Vista || Prestamo || Observaciones FROM Peliculas")),
-             before);
+        before);
     QCOMPARE(m_folder->column(QStringLiteral("SELECT Caratula FROM Peliculas WHERE Clave = %1").arg(m_film)),
-             QVariantList{1});
+        QVariantList { 1 });
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
     QVERIFY(m_form->ui().Check2->isChecked());
 }
@@ -268,15 +268,16 @@ void TestCoverStorage::storeFailuresAreSilent_data()
 void TestCoverStorage::storeFailuresAreSilent()
 {
     QFETCH(QString, failure);
-    const QByteArray old = quartersPicture({10, 10}, "PNG");
+    const QByteArray old = quartersPicture({ 10, 10 }, "PNG");
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET Front = x'%1'").arg(QString::fromLatin1(old.toHex())));
-    QString path = writeFile("new.png", quartersPicture({16, 16}, "PNG"));
+    QString path = writeFile("new.png", quartersPicture({ 16, 16 }, "PNG"));
     if (failure == "missing")
         path = m_folder->file("nonesuch.jpg");
     if (failure == "folder")
         path = m_folder->file("Skins");
     if (failure == "refused")
-        m_folder->exec("CREATE TRIGGER refuse BEFORE UPDATE OF Front ON Peliculas BEGIN SELECT RAISE(ABORT, 'no'); END");
+        m_folder->exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE OF Front ON Peliculas BEGIN SELECT RAISE(ABORT, 'no'); END");
     openForm();
     Recordset &films = *m_form->Data1.Recordset();
     if (failure == "no row") {
@@ -285,7 +286,7 @@ void TestCoverStorage::storeFailuresAreSilent()
     }
 
     m_form->covers().GUARDA(path, 1);
-    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas"), (QVariantList{old, old}));
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas"), (QVariantList { old, old }));
     QVERIFY(m_desktop->shown.isEmpty());
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
     // The edit was cancelled: the row is not left half edited, and the next change stores alone.
@@ -295,7 +296,7 @@ void TestCoverStorage::storeFailuresAreSilent()
         QTest::keyClicks(m_form->ui().Text1, "Luis");
         m_form->boundControls().commit();
         QCOMPARE(m_folder->column(QStringLiteral("SELECT Prestamo FROM Peliculas WHERE Clave = %1").arg(m_film)),
-                 QVariantList{"Luis"});
+            QVariantList { "Luis" });
         QCOMPARE(stored("Front"), old);
     }
 }
@@ -305,7 +306,7 @@ void TestCoverStorage::tempFileIsPrivateAndFollowsNoLink()
     openForm();
     const QString path = covers::coverTempPath();
     const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray cover = quartersPicture({10, 10}, "PNG");
+    const QByteArray cover = quartersPicture({ 10, 10 }, "PNG");
     m_form->covers().GUARDA(writeFile("c.png", cover), 1);
 
     // A link planted where the temp file goes is replaced, and what it points to is left alone.

@@ -1,7 +1,7 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/CoverPictures.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
-#include "tests/support/CoverPictures.h"
 
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/exchange/ExchangeReader.h"

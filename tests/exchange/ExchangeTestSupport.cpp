@@ -61,7 +61,7 @@ QByteArray fingerprint(const QString &file)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(input.read(1 << 20));
     return QByteArray::number(info.size()) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' '
-           + hash.result().toHex();
+        + hash.result().toHex();
 }
 
 QStringList fileNames(const QString &folder)
@@ -127,8 +127,8 @@ QList<QVariantList> Catalogue::everything() const
 
 bool Catalogue::exchangeIdle() const
 {
-    return form.exchange().Data3.DatabaseName().isEmpty() && form.exchange().Data3.RecordSource().isEmpty() && !form.exchange().Data3.isAttached()
-           && !form.exchange().Data3.Recordset();
+    return form.exchange().Data3.DatabaseName().isEmpty() && form.exchange().Data3.RecordSource().isEmpty()
+        && !form.exchange().Data3.isAttached() && !form.exchange().Data3.Recordset();
 }
 
 QString Catalogue::exchangeFile(const QString &title) const

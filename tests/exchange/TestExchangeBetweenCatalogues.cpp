@@ -1,6 +1,6 @@
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "vorna/catalogue/ViewCommands.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/ViewCommands.h"
 
 #include <QtTest>
 
@@ -43,33 +43,28 @@ void TestExchangeBetweenCatalogues::sendAndReceive()
 {
     const QByteArray front = pictureBytes("JPEG", 31), back = pictureBytes("PNG", 32);
     Catalogue ana({
-        {{"titulo", "Metrópolis"},
-         {"Front", front},
-         {"back", back},
-         {"Observaciones", "Lang, 1927"},
-         {"Prestamo", "Luis"},
-         {"Vista", true},
-         {"Caratula", true},
-         {"Oslendo", "x"}},
-        {{"titulo", "Amélie"}},
+        { { "titulo", "Metrópolis" }, { "Front", front }, { "back", back }, { "Observaciones", "Lang, 1927" },
+            { "Prestamo", "Luis" }, { "Vista", true }, { "Caratula", true }, { "Oslendo", "x" } },
+        { { "titulo", "Amélie" } },
     });
-    Catalogue luis({{{"titulo", "Brazil"}, {"Observaciones", "Gilliam"}}});
+    Catalogue luis({ { { "titulo", "Brazil" }, { "Observaciones", "Gilliam" } } });
     luis.form.ui().Si->trigger(); // a filtered view when the film arrives
 
     send(ana, "Metrópolis", luis, "de Ana.int");
 
     QCOMPARE(exchangeRows(luis.folder.catalogue()),
-             (QList<QVariantList>{{"Brazil", {}, 0, 0, {}, {}, {}, "Gilliam"},
-                                  {"Metrópolis", " ", 0, 0, "", front, back, "Lang, 1927"}}));
-    QCOMPARE(luis.gridTitles(), (QStringList{"Brazil", "Metrópolis"}));
+        (QList<QVariantList> { { "Brazil", {}, 0, 0, {}, {}, {}, "Gilliam" },
+            { "Metrópolis", " ", 0, 0, "", front, back, "Lang, 1927" } }));
+    QCOMPARE(luis.gridTitles(), (QStringList { "Brazil", "Metrópolis" }));
     QCOMPARE(luis.form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QVERIFY(luis.desktop.messages().isEmpty());
 
     // And back: the received film goes on as any other.
     send(luis, "Brazil", ana, "Brazil.int");
 
-    QCOMPARE(ana.gridTitles(), (QStringList{"Amélie", "Brazil", "Metrópolis"}));
-    QCOMPARE(exchangeRows(ana.folder.catalogue()).last(), (QVariantList{"Brazil", " ", 0, 0, "", {}, {}, "Gilliam"}));
+    QCOMPARE(ana.gridTitles(), (QStringList { "Amélie", "Brazil", "Metrópolis" }));
+    QCOMPARE(
+        exchangeRows(ana.folder.catalogue()).last(), (QVariantList { "Brazil", " ", 0, 0, "", {}, {}, "Gilliam" }));
     QCOMPARE(ana.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 

@@ -8,13 +8,13 @@ using namespace vorna::test;
 
 namespace {
 
-const MessageBox Confirmation{"Esta ópcion puede llevar varios minutos\rDesea Continuar.. ?", "Atención...",
-                              QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No};
+const MessageBox Confirmation { "Esta ópcion puede llevar varios minutos\rDesea Continuar.. ?", "Atención...",
+    QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No };
 
 MessageBox finalMessage(const QString &folder)
 {
-    return {"Base de datos convertida a archivos de Intercambio\rSe crearon los archivos INT en " + folder, "Terminado",
-            QMessageBox::Information, QMessageBox::Ok};
+    return { "Base de datos convertida a archivos de Intercambio\rSe crearon los archivos INT en " + folder,
+        "Terminado", QMessageBox::Information, QMessageBox::Ok };
 }
 
 } // namespace
@@ -57,10 +57,11 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
 {
     const QByteArray front = pictureBytes("PNG", 21), back = pictureBytes("JPEG", 22);
     Catalogue c({
-        {{"titulo", "zelig"}, {"Prestamo", "Ana"}, {"Vista", true}, {"Oslendo", "x"}},
-        {{"titulo", "Alien"}, {"Observaciones", "primera"}, {"Front", front}},
-        {{"titulo", "Ñu"}, {"Caratula", true}, {"Front", front}, {"back", back}, {"Observaciones", "notas"}},
-        {{"titulo", "Alien"}, {"Observaciones", "segunda"}, {"Prestamo", "Luis"}},
+        { { "titulo", "zelig" }, { "Prestamo", "Ana" }, { "Vista", true }, { "Oslendo", "x" } },
+        { { "titulo", "Alien" }, { "Observaciones", "primera" }, { "Front", front } },
+        { { "titulo", "Ñu" }, { "Caratula", true }, { "Front", front }, { "back", back },
+            { "Observaciones", "notas" } },
+        { { "titulo", "Alien" }, { "Observaciones", "segunda" }, { "Prestamo", "Luis" } },
     });
     const QString folder = c.folder.path();
     writeAll(c.exchangeFile("Ñu"), "recibida de otro usuario"); // replaced
@@ -74,9 +75,10 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
 
     exportAll(c);
 
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{Confirmation, finalMessage(folder)}));
-    QCOMPARE(m_panelTexts, (QStringList{"", "", "Convirtiendo 1  de  4", "Convirtiendo 2  de  4",
-                                        "Convirtiendo 3  de  4", "Convirtiendo 4  de  4"}));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { Confirmation, finalMessage(folder) }));
+    QCOMPARE(m_panelTexts,
+        (QStringList { "", "", "Convirtiendo 1  de  4", "Convirtiendo 2  de  4", "Convirtiendo 3  de  4",
+            "Convirtiendo 4  de  4" }));
     QCOMPARE(m_idleAtYields, QList<bool>(4, true));
     QCOMPARE(m_busyAtYields, QList<bool>(4, true));
     QCOMPARE(c.form.panel(3)->text(), QString());
@@ -89,17 +91,18 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     walk.Refresh();
     walk.Recordset()->setAbsolutePosition(1);
     const QString lastNotes = walk.Recordset()->Fields("Observaciones").Value().toString();
-    QCOMPARE(fileNames(folder).filter(".int"), (QStringList{"Alien.int", "Otra.int", "zelig.int", "Ñu.int"}));
+    QCOMPARE(fileNames(folder).filter(".int"), (QStringList { "Alien.int", "Otra.int", "zelig.int", "Ñu.int" }));
     QCOMPARE(exchangeRows(c.exchangeFile("Alien")),
-             (QList<QVariantList>{
-                 {"Alien", " ", 0, 0, "", lastNotes == "primera" ? QVariant(front) : QVariant(), {}, lastNotes}}));
-    QCOMPARE(exchangeRows(c.exchangeFile("Ñu")), (QList<QVariantList>{{"Ñu", " ", 0, 0, "", front, back, "notas"}}));
-    QCOMPARE(exchangeRows(c.exchangeFile("zelig")), (QList<QVariantList>{{"zelig", " ", 0, 0, "", {}, {}, {}}}));
+        (QList<QVariantList> {
+            { "Alien", " ", 0, 0, "", lastNotes == "primera" ? QVariant(front) : QVariant(), {}, lastNotes } }));
+    QCOMPARE(
+        exchangeRows(c.exchangeFile("Ñu")), (QList<QVariantList> { { "Ñu", " ", 0, 0, "", front, back, "notas" } }));
+    QCOMPARE(exchangeRows(c.exchangeFile("zelig")), (QList<QVariantList> { { "zelig", " ", 0, 0, "", {}, {}, {} } }));
     QCOMPARE(readAll(c.exchangeFile("Otra")), QByteArray("de una película que ya no está"));
     QVERIFY(fileNames(folder).filter(".partial").isEmpty());
 
     // Data1, the grid and panel 1 are left as they were; Data2 stands past its last row.
-    QCOMPARE(c.gridTitles(), (QStringList{"Alien", "zelig"}));
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "zelig" }));
     QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 1);
     QCOMPARE(c.form.panel(1)->text(), shownPanel1);
     QCOMPARE(c.form.Data2.RecordSource(), QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
@@ -110,13 +113,13 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
 
 void TestExchangeExport::answeringNoWritesNothing()
 {
-    Catalogue c({{{"titulo", "Alien"}}});
+    Catalogue c({ { { "titulo", "Alien" } } });
     const QStringList before = fileNames(c.folder.path());
     c.desktop.answerMessage(QMessageBox::No);
 
     exportAll(c);
 
-    QCOMPARE(c.desktop.messages(), QList<MessageBox>{Confirmation});
+    QCOMPARE(c.desktop.messages(), QList<MessageBox> { Confirmation });
     QCOMPARE(fileNames(c.folder.path()), before);
     QCOMPARE(c.form.Data2.RecordSource(), QStringLiteral("Peliculas"));
     QVERIFY(m_panelTexts.size() == 1 && c.form.panel(3)->text().isEmpty());
@@ -131,7 +134,7 @@ void TestExchangeExport::emptyCatalogue()
 
     exportAll(c);
 
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{Confirmation, finalMessage(c.folder.path())}));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { Confirmation, finalMessage(c.folder.path()) }));
     QCOMPARE(fileNames(c.folder.path()), before);
     QCOMPARE(c.form.panel(3)->text(), QString());
     QVERIFY(c.exchangeIdle());
@@ -139,7 +142,7 @@ void TestExchangeExport::emptyCatalogue()
 
 void TestExchangeExport::refusedTitleEndsTheExport()
 {
-    Catalogue c({{{"titulo", "Alien"}}, {{"titulo", "B/C"}}, {{"titulo", "D"}}});
+    Catalogue c({ { { "titulo", "Alien" } }, { { "titulo", "B/C" } }, { { "titulo", "D" } } });
     c.desktop.answerMessage(QMessageBox::Yes);
     c.desktop.answerMessage(QMessageBox::Ok);
 
@@ -147,10 +150,10 @@ void TestExchangeExport::refusedTitleEndsTheExport()
 
     const QString refused = c.exchangeFile("B/C");
     QCOMPARE(c.desktop.messages(),
-             (QList<MessageBox>{Confirmation,
-                                {QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(refused),
-                                 Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok}}));
-    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList{"Alien.int"});
+        (QList<MessageBox> { Confirmation,
+            { QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(refused), Form1::applicationTitle(),
+                QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList { "Alien.int" });
     QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
     QCOMPARE(c.form.Data2.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("B/C"));
     QVERIFY(c.exchangeIdle());
@@ -161,7 +164,7 @@ void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
 {
     // Another command that runs while the walk yields sets its own statement on Data2; the walk
     // ends with the error the text listing's walk ends with (issue 12: one guard, one error).
-    Catalogue c({{{"titulo", "Alien"}}, {{"titulo", "Brazil"}}, {{"titulo", "Zelig"}}});
+    Catalogue c({ { { "titulo", "Alien" } }, { { "titulo", "Brazil" } }, { { "titulo", "Zelig" } } });
     c.desktop.answerMessage(QMessageBox::Yes);
     int yields = 0;
     c.desktop.beforeDoEvents = [&] {
@@ -173,12 +176,12 @@ void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
 
     c.form.ui().Genera_Todos_INT->trigger();
 
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{Confirmation,
-                                                      {"La conversión se ha interrumpido: otra orden ha cambiado los "
-                                                       "datos que recorría.",
-                                                       Form1::applicationTitle(),
-                                                       QMessageBox::Critical, QMessageBox::Ok}}));
-    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList{"Alien.int"});
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { Confirmation,
+            { "La conversión se ha interrumpido: otra orden ha cambiado los "
+              "datos que recorría.",
+                Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList { "Alien.int" });
     QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
     QVERIFY(c.exchangeIdle());
 }

@@ -1,8 +1,8 @@
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "vorna/catalogue/ViewCommands.h"
-#include "vorna/exchange/ExchangeCommands.h"
 #include "tests/support/HostileExchange.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/exchange/ExchangeReader.h"
 #include "vorna/exchange/ReceivedCopy.h"
 
@@ -62,21 +62,22 @@ void TestExchangeLoader::initTestCase()
 
 void TestExchangeLoader::init()
 {
-    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap>{
-        {{"titulo", "Zelig"}, {"Prestamo", "Ana"}},
-        {{"titulo", "Brazil"}, {"Prestamo", "Luis"}, {"Front", pictureBytes("PNG", 9)}},
-        {{"titulo", "Alien"}},
+    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap> {
+        { { "titulo", "Zelig" }, { "Prestamo", "Ana" } },
+        { { "titulo", "Brazil" }, { "Prestamo", "Luis" }, { "Front", pictureBytes("PNG", 9) } },
+        { { "titulo", "Alien" } },
     });
     m_inbox = std::make_unique<QTemporaryDir>();
     // The loader adds to whatever view is shown and ends on the view of all films.
     m_catalogue->form.ui().Prestadas->trigger();
-    QCOMPARE(m_catalogue->gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QCOMPARE(m_catalogue->gridTitles(), (QStringList { "Brazil", "Zelig" }));
 }
 
 QString TestExchangeLoader::realFile(const QString &name) const
 {
     Catalogue &c = *m_catalogue;
-    c.folder.addFilm({{"titulo", "Real"}, {"Front", pictureBytes("PNG", 60)}, {"back", pictureBytes("JPEG", 61)}});
+    c.folder.addFilm(
+        { { "titulo", "Real" }, { "Front", pictureBytes("PNG", 60) }, { "back", pictureBytes("JPEG", 61) } });
     c.form.views().Todas_Click();
     c.selectRow(2);
     c.form.exchange().Crea_Registro_de_Intercambio();
@@ -89,7 +90,7 @@ QString TestExchangeLoader::realFile(const QString &name) const
 
 QStringList TestExchangeLoader::privateCopies() const
 {
-    return QDir(m_temporary.path()).entryList({"vorna-received-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(m_temporary.path()).entryList({ "vorna-received-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 void TestExchangeLoader::checkRefused(const QList<QVariantList> &before) const
@@ -98,7 +99,7 @@ void TestExchangeLoader::checkRefused(const QList<QVariantList> &before) const
     QCOMPARE(c.desktop.shown.size(), 1); // the file dialog, and no box
     QVERIFY(c.desktop.problems().isEmpty());
     QCOMPARE(c.everything(), before);
-    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QCOMPARE(c.gridTitles(), (QStringList { "Brazil", "Zelig" }));
     QCOMPARE(c.form.Data1.Recordset()->editMode(), Recordset::EditMode::None);
     QVERIFY(c.exchangeIdle());
     QCOMPARE(sqlite3_hard_heap_limit64(-1), 0);
@@ -115,8 +116,8 @@ QString TestExchangeLoader::received(const QString &name, const QList<QVariantMa
         for (int i = 0; i < row.size(); ++i)
             marks << "?";
         execOn(path,
-               QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(row.keys().join(','), marks.join(',')),
-               row.values());
+            QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(row.keys().join(','), marks.join(',')),
+            row.values());
     }
     return path;
 }
@@ -140,25 +141,20 @@ void TestExchangeLoader::roundTrip()
     QFETCH(QVariant, notes);
     Catalogue &c = *m_catalogue;
     const QString title = QStringLiteral("Ñu: l'ángel «2»");
-    const qint64 key = c.folder.addFilm({{"titulo", "Ñu"},
-                                         {"Oslendo", "x"},
-                                         {"Caratula", true},
-                                         {"Vista", true},
-                                         {"Prestamo", "Eva"},
-                                         {"Front", front},
-                                         {"back", back},
-                                         {"Observaciones", notes}});
+    const qint64 key = c.folder.addFilm({ { "titulo", "Ñu" }, { "Oslendo", "x" }, { "Caratula", true },
+        { "Vista", true }, { "Prestamo", "Eva" }, { "Front", front }, { "back", back }, { "Observaciones", notes } });
     c.form.views().Prestadas_Click();
     c.selectRow(int(c.gridTitles().indexOf("Ñu")));
     c.form.exchange().Crea_Registro_de_Intercambio();
     const QString sent = c.exchangeFile("Ñu");
     const QString path = m_inbox->filePath("recibida.int");
     QVERIFY(QFile::rename(sent, path));
-    execOn(c.folder.catalogue(), "UPDATE Peliculas SET titulo = ? WHERE Clave = ?", {title, key});
+    execOn(c.folder.catalogue(), "UPDATE Peliculas SET titulo = ? WHERE Clave = ?", { title, key });
     const QByteArray fileBytes = fingerprint(path);
     QString attachedDuringLoad;
-    connect(c.form.Data1.Recordset(), &Recordset::rowAppended, this,
-            [&] { attachedDuringLoad = c.form.exchange().Data3.DatabaseName() + '|' + c.form.exchange().Data3.RecordSource(); });
+    connect(c.form.Data1.Recordset(), &Recordset::rowAppended, this, [&] {
+        attachedDuringLoad = c.form.exchange().Data3.DatabaseName() + '|' + c.form.exchange().Data3.RecordSource();
+    });
 
     load(path);
 
@@ -173,15 +169,15 @@ void TestExchangeLoader::roundTrip()
     QVERIFY(c.exchangeIdle());
     const QList<QVariantList> rows = exchangeRows(c.folder.catalogue());
     QCOMPARE(rows.size(), 5);
-    QCOMPARE(rows.last(), (QVariantList{"Ñu", " ", 0, 0, "", front, back, notes}));
-    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT max(Clave) FROM Peliculas"), (QList<QVariantList>{{key + 1}}));
+    QCOMPARE(rows.last(), (QVariantList { "Ñu", " ", 0, 0, "", front, back, notes }));
+    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT max(Clave) FROM Peliculas"), (QList<QVariantList> { { key + 1 } }));
     // The view of all films, ordered by title, on its first film.
-    QCOMPARE(c.gridTitles(), (QStringList{"Alien", "Brazil", "Ñu", title, "Zelig"}));
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Brazil", "Ñu", title, "Zelig" }));
     QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 0);
     QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 5"));
     // The file is read where it lies, unchanged, and nothing is made beside it.
     QCOMPARE(fingerprint(path), fileBytes);
-    QCOMPARE(fileNames(m_inbox->path()), QStringList{"recibida.int"});
+    QCOMPARE(fileNames(m_inbox->path()), QStringList { "recibida.int" });
     QCOMPARE(privateCopies(), QStringList());
     QCOMPARE(sqlite3_hard_heap_limit64(-1), 0);
     QVERIFY(c.desktop.problems().isEmpty());
@@ -190,17 +186,17 @@ void TestExchangeLoader::roundTrip()
 void TestExchangeLoader::firstRowOnlyWithResetValuesAndAnyName()
 {
     Catalogue &c = *m_catalogue;
-    const QVariantMap first{{"titulo", "Primera"}, {"Oslendo", "otro"},  {"Caratula", true},
-                            {"Vista", true},       {"Prestamo", "Luis"}, {"Observaciones", "la buena"}};
-    const QString path = received("de Ana #1 ?%20.dat", {first, {{"titulo", "Segunda"}}});
+    const QVariantMap first { { "titulo", "Primera" }, { "Oslendo", "otro" }, { "Caratula", true }, { "Vista", true },
+        { "Prestamo", "Luis" }, { "Observaciones", "la buena" } };
+    const QString path = received("de Ana #1 ?%20.dat", { first, { { "titulo", "Segunda" } } });
 
     load(path);
     load(path);
 
     const QList<QVariantList> rows = exchangeRows(c.folder.catalogue());
-    const QVariantList added{"Primera", " ", 0, 0, "", {}, {}, "la buena"};
-    QCOMPARE(rows.mid(3), (QList<QVariantList>{added, added}));
-    QCOMPARE(c.gridTitles(), (QStringList{"Alien", "Brazil", "Primera", "Primera", "Zelig"}));
+    const QVariantList added { "Primera", " ", 0, 0, "", {}, {}, "la buena" };
+    QCOMPARE(rows.mid(3), (QList<QVariantList> { added, added }));
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Brazil", "Primera", "Primera", "Zelig" }));
     QVERIFY(c.exchangeIdle());
     QVERIFY(c.desktop.messages().isEmpty());
     QVERIFY(c.desktop.problems().isEmpty());
@@ -214,7 +210,7 @@ void TestExchangeLoader::cancelChangesNothing()
     c.form.ui().Carga_Intercambio->trigger();
     QCOMPARE(c.desktop.shown.size(), 1);
     QCOMPARE(c.everything(), before);
-    QCOMPARE(c.gridTitles(), (QStringList{"Brazil", "Zelig"}));
+    QCOMPARE(c.gridTitles(), (QStringList { "Brazil", "Zelig" }));
     QVERIFY(c.exchangeIdle());
 }
 
@@ -234,13 +230,13 @@ void TestExchangeLoader::coverSizes()
     Catalogue &c = *m_catalogue;
     QByteArray cover = pictureBytes("PNG", 7);
     cover.append(QByteArray(size - cover.size(), '\x5a'));
-    const QString path = received("grande.int", {{{"titulo", "Grande"}, {"back", cover}}});
+    const QString path = received("grande.int", { { { "titulo", "Grande" }, { "back", cover } } });
     const QList<QVariantList> before = c.everything();
 
     load(path);
 
     if (loaded)
-        QCOMPARE(exchangeRows(c.folder.catalogue()).last(), (QVariantList{"Grande", " ", 0, 0, "", {}, cover, {}}));
+        QCOMPARE(exchangeRows(c.folder.catalogue()).last(), (QVariantList { "Grande", " ", 0, 0, "", {}, cover, {} }));
     else
         QCOMPARE(c.everything(), before);
     QVERIFY(c.exchangeIdle());
@@ -250,14 +246,13 @@ void TestExchangeLoader::coverSizes()
 void TestExchangeLoader::refusedFilesChangeNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind :
-         {"missing file", "a folder", "zero bytes", "random bytes", "header then random bytes", "truncated real file",
-          "damaged table page", "damaged page of another table", "films table as a view", "table with a trigger",
-          "virtual films table", "column missing", "title of another kind", "cover as text", "no rows",
-          "title too long for the catalogue", "too large", "symbolic link to a real file", "index bomb",
-          "memory bomb", "virtual table beside the films table", "index on an expression", "partial index",
-          "computed column in the films table", "title not UTF-8", "notes not UTF-8",
-          "lone surrogate in a UTF-16 file", "more rows than the check may take"})
+    for (const char *kind : { "missing file", "a folder", "zero bytes", "random bytes", "header then random bytes",
+             "truncated real file", "damaged table page", "damaged page of another table", "films table as a view",
+             "table with a trigger", "virtual films table", "column missing", "title of another kind", "cover as text",
+             "no rows", "title too long for the catalogue", "too large", "symbolic link to a real file", "index bomb",
+             "memory bomb", "virtual table beside the films table", "index on an expression", "partial index",
+             "computed column in the films table", "title not UTF-8", "notes not UTF-8",
+             "lone surrogate in a UTF-16 file", "more rows than the check may take" })
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -296,7 +291,7 @@ void TestExchangeLoader::refusedFilesChangeNothing()
         writeAll(path, bytes);
     } else if (kind == "damaged page of another table") {
         // The film's own row stays readable: only the check of the whole file finds the damage.
-        path = received("hostil.int", {{{"titulo", "Dañada"}}});
+        path = received("hostil.int", { { { "titulo", "Dañada" } } });
         execOn(path, "CREATE TABLE Otra (x); INSERT INTO Otra VALUES (1)");
         const qint64 root = rowsOf(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'Otra'")[0][0].toLongLong();
         QByteArray bytes = readAll(path);
@@ -308,22 +303,24 @@ void TestExchangeLoader::refusedFilesChangeNothing()
               "INSERT INTO Datos VALUES ('Vista', NULL, NULL, NULL);"
               "CREATE VIEW Peliculas AS SELECT * FROM Datos");
     } else if (kind == "table with a trigger") {
-        path = received("hostil.int", {{{"titulo", "Disparo"}}});
-        execOn(path, "CREATE TABLE Registro (x); CREATE TRIGGER espia AFTER UPDATE ON Peliculas "
-                     "BEGIN INSERT INTO Registro VALUES (1); END");
+        path = received("hostil.int", { { { "titulo", "Disparo" } } });
+        execOn(path,
+            "CREATE TABLE Registro (x); CREATE TRIGGER espia AFTER UPDATE ON Peliculas "
+            "BEGIN INSERT INTO Registro VALUES (1); END");
     } else if (kind == "virtual films table") {
-        table("CREATE VIRTUAL TABLE Peliculas USING fts5(titulo, Front, back, Observaciones)", {"Virtual", {}, {}, {}});
+        table(
+            "CREATE VIRTUAL TABLE Peliculas USING fts5(titulo, Front, back, Observaciones)", { "Virtual", {}, {}, {} });
     } else if (kind == "column missing") {
-        table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Notas TEXT)", {"Sin notas", {}, {}, {}});
+        table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Notas TEXT)", { "Sin notas", {}, {}, {} });
     } else if (kind == "title of another kind") {
-        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", {42, {}, {}, {}});
+        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", { 42, {}, {}, {} });
     } else if (kind == "cover as text") {
-        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", {"Texto", "no es imagen", {}, {}});
+        table("CREATE TABLE Peliculas (titulo, Front, back, Observaciones)", { "Texto", "no es imagen", {}, {} });
     } else if (kind == "no rows") {
         path = received("hostil.int");
     } else if (kind == "title too long for the catalogue") {
         table("CREATE TABLE Peliculas (titulo TEXT, Front BLOB, back BLOB, Observaciones TEXT)",
-              {QString(101, 'x'), {}, {}, "larga"});
+            { QString(101, 'x'), {}, {}, "larga" });
     } else if (kind == "too large") {
         const QString real = realFile("hostil.int");
         QFile file(real);
@@ -355,11 +352,11 @@ void TestExchangeLoader::refusedFilesChangeNothing()
     } else if (kind == "more rows than the check may take") {
         // A side table whose check alone takes more steps than a received file is granted.
         execOn(realFile("hostil.int"),
-               "CREATE TABLE Registro (x INTEGER, y TEXT);"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-               "INSERT INTO Registro SELECT i, 'r' || i FROM n;"
-               "CREATE INDEX Registro_x ON Registro (x); CREATE INDEX Registro_y ON Registro (y);"
-               "CREATE INDEX Registro_xy ON Registro (x, y)");
+            "CREATE TABLE Registro (x INTEGER, y TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            "INSERT INTO Registro SELECT i, 'r' || i FROM n;"
+            "CREATE INDEX Registro_x ON Registro (x); CREATE INDEX Registro_y ON Registro (y);"
+            "CREATE INDEX Registro_xy ON Registro (x, y)");
     }
     const QList<QVariantList> before = c.everything();
     const QStringList inbox = fileNames(m_inbox->path());
@@ -375,7 +372,8 @@ void TestExchangeLoader::refusedFilesChangeNothing()
 void TestExchangeLoader::swapAfterTheDialogIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"a pipe", "a file over the cap", "a link to a real file", "a link to a pipe", "a folder"})
+    for (const char *kind :
+        { "a pipe", "a file over the cap", "a link to a real file", "a link to a pipe", "a folder" })
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -416,15 +414,15 @@ void TestExchangeLoader::copyIsPrivateAndTakenOnce()
 {
     const QString path = realFile("recibida.int");
     const QByteArray bytes = readAll(path);
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                               | QFileDevice::ReadOther);
+    QFile(path).setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     exchange::ReceivedCopy copy(path, exchange::MaxExchangeFileBytes);
     // What is read is what was there when the file was opened, in a file of this user alone.
     writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4096, 'x'));
     QCOMPARE(readAll(copy.path()), bytes);
     QCOMPARE(QFileInfo(copy.path()).dir().path(), QDir(m_temporary.path()).path());
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile(copy.path()).permissions() & others, QFileDevice::Permissions());
     copy.forgetName();
     QCOMPARE(privateCopies(), QStringList());

@@ -71,7 +71,7 @@ void TestExchangeNames::exchangeFilePath()
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), err::PathFileAccess);
         QCOMPARE(error.description(),
-                 QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(inFolder(folder, "../Alien.int")));
+            QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(inFolder(folder, "../Alien.int")));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "ui_Form1.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
-#include "ui_Form1.h"
 
 #include <QtTest>
 
@@ -30,7 +30,7 @@ private:
     void write() { m_catalogue->form.ui().Crea_Intercambio->trigger(); }
     MessageBox errorBox(const QString &text) const
     {
-        return {text, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok};
+        return { text, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
     }
 
     std::unique_ptr<Catalogue> m_catalogue;
@@ -38,9 +38,9 @@ private:
 
 void TestExchangeWriter::init()
 {
-    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap>{
-        {{"titulo", "Alien"}, {"Observaciones", "Nostromo"}},
-        {{"titulo", "Zelig"}},
+    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap> {
+        { { "titulo", "Alien" }, { "Observaciones", "Nostromo" } },
+        { { "titulo", "Zelig" } },
     });
 }
 
@@ -64,33 +64,29 @@ void TestExchangeWriter::writesTheCurrentFilm()
     QFETCH(QVariant, notes);
     Catalogue &c = *m_catalogue;
     const QString title = QStringLiteral("El ángel azul, 1930 #2 (¿100%?)");
-    c.folder.addFilm({{"titulo", title},
-                      {"Oslendo", "secreto"},
-                      {"Caratula", true},
-                      {"Vista", true},
-                      {"Prestamo", "Ana"},
-                      {"Front", front},
-                      {"back", back},
-                      {"Observaciones", notes}});
+    c.folder.addFilm({ { "titulo", title }, { "Oslendo", "secreto" }, { "Caratula", true }, { "Vista", true },
+        { "Prestamo", "Ana" }, { "Front", front }, { "back", back }, { "Observaciones", notes } });
     c.form.views().Todas_Click();
     c.selectRow(1);
-    QCOMPARE(c.gridTitles(), (QStringList{"Alien", title, "Zelig"}));
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", title, "Zelig" }));
     const QStringList before = fileNames(c.folder.path());
     const QByteArray templateBytes = readAll(c.folder.file("Peliculas Temporal.mdb"));
     QStringList attachedTo;
-    connect(&c.form.exchange().Data3, &Data::refreshed, this, [&] { attachedTo << c.form.exchange().Data3.DatabaseName(); });
+    connect(&c.form.exchange().Data3, &Data::refreshed, this,
+        [&] { attachedTo << c.form.exchange().Data3.DatabaseName(); });
     c.desktop.answerMessage(QMessageBox::Ok);
 
     write();
 
     const QString path = c.exchangeFile(title);
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{{path, "Creado Registro de Intercambio en...",
-                                                       QMessageBox::Information, QMessageBox::Ok}}));
-    QCOMPARE(exchangeRows(path), (QList<QVariantList>{{title, " ", 0, 0, "", front, back, notes}}));
-    QCOMPARE(rowsOf(path, "SELECT Clave FROM Peliculas"), (QList<QVariantList>{{1}}));
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            { path, "Creado Registro de Intercambio en...", QMessageBox::Information, QMessageBox::Ok } }));
+    QCOMPARE(exchangeRows(path), (QList<QVariantList> { { title, " ", 0, 0, "", front, back, notes } }));
+    QCOMPARE(rowsOf(path, "SELECT Clave FROM Peliculas"), (QList<QVariantList> { { 1 } }));
     // Still in the rollback-journal mode of the template: one complete file, nothing beside it.
     QCOMPARE(readAll(path).mid(18, 2), QByteArray("\x01\x01", 2));
-    QCOMPARE(rowsOf(path, "PRAGMA journal_mode"), (QList<QVariantList>{{"delete"}}));
+    QCOMPARE(rowsOf(path, "PRAGMA journal_mode"), (QList<QVariantList> { { "delete" } }));
     QStringList after = QStringList(before) << QFileInfo(path).fileName();
     after.sort();
     QCOMPARE(fileNames(c.folder.path()), after);
@@ -114,28 +110,30 @@ void TestExchangeWriter::writingAgainReplacesTheFile()
     write();
     c.folder.exec("UPDATE Peliculas SET Observaciones = 'segunda' WHERE titulo = 'Alien'");
     write();
-    QCOMPARE(exchangeRows(c.exchangeFile("Alien")), (QList<QVariantList>{{"Alien", " ", 0, 0, "", {}, {}, "segunda"}}));
+    QCOMPARE(
+        exchangeRows(c.exchangeFile("Alien")), (QList<QVariantList> { { "Alien", " ", 0, 0, "", {}, {}, "segunda" } }));
 
     // Another film of the same title writes to the same file.
-    c.folder.addFilm({{"titulo", "Alien"}, {"Observaciones", "otra"}});
+    c.folder.addFilm({ { "titulo", "Alien" }, { "Observaciones", "otra" } });
     c.form.views().Todas_Click();
     c.selectRow(1);
     write();
-    QCOMPARE(exchangeRows(c.exchangeFile("Alien")), (QList<QVariantList>{{"Alien", " ", 0, 0, "", {}, {}, "otra"}}));
-    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList{"Alien.int"});
+    QCOMPARE(
+        exchangeRows(c.exchangeFile("Alien")), (QList<QVariantList> { { "Alien", " ", 0, 0, "", {}, {}, "otra" } }));
+    QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList { "Alien.int" });
     QCOMPARE(c.desktop.messages().size(), 3);
 }
 
 void TestExchangeWriter::titleWithoutValueAndEmptyTitle()
 {
     Catalogue &c = *m_catalogue;
-    c.folder.addFilm({{"titulo", QVariant()}});
-    c.folder.addFilm({{"titulo", ""}, {"Observaciones", "sin título"}});
+    c.folder.addFilm({ { "titulo", QVariant() } });
+    c.folder.addFilm({ { "titulo", "" }, { "Observaciones", "sin título" } });
     c.form.views().Todas_Click(); // no value first, then the empty title
     const QStringList before = fileNames(c.folder.path());
 
     write();
-    QCOMPARE(c.desktop.messages(), QList<MessageBox>{errorBox("Uso no válido de Null.")});
+    QCOMPARE(c.desktop.messages(), QList<MessageBox> { errorBox("Uso no válido de Null.") });
     QCOMPARE(fileNames(c.folder.path()), before);
     QVERIFY(c.exchangeIdle());
 
@@ -144,9 +142,10 @@ void TestExchangeWriter::titleWithoutValueAndEmptyTitle()
     write();
     const QString path = c.exchangeFile("");
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral(".int"));
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox>{{path, "Creado Registro de Intercambio en...",
-                                                       QMessageBox::Information, QMessageBox::Ok}}));
-    QCOMPARE(exchangeRows(path), (QList<QVariantList>{{"", " ", 0, 0, "", {}, {}, "sin título"}}));
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            { path, "Creado Registro de Intercambio en...", QMessageBox::Information, QMessageBox::Ok } }));
+    QCOMPARE(exchangeRows(path), (QList<QVariantList> { { "", " ", 0, 0, "", {}, {}, "sin título" } }));
 }
 
 void TestExchangeWriter::refusedTitles_data()
@@ -170,7 +169,7 @@ void TestExchangeWriter::refusedTitles()
     QFETCH(QString, title);
     Catalogue &c = *m_catalogue;
     c.folder.exec("DELETE FROM Peliculas");
-    c.folder.addFilm({{"titulo", title}});
+    c.folder.addFilm({ { "titulo", title } });
     c.form.views().Todas_Click();
     const QStringList before = fileNames(c.folder.path());
     const QStringList parentBefore = fileNames(QFileInfo(c.folder.path()).absolutePath());
@@ -178,8 +177,8 @@ void TestExchangeWriter::refusedTitles()
     write();
 
     QCOMPARE(c.desktop.messages(),
-             QList<MessageBox>{
-                 errorBox(QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(c.exchangeFile(title)))});
+        QList<MessageBox> {
+            errorBox(QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(c.exchangeFile(title))) });
     QCOMPARE(fileNames(c.folder.path()), before);
     QCOMPARE(fileNames(QFileInfo(c.folder.path()).absolutePath()), parentBefore);
     QVERIFY(c.exchangeIdle());
@@ -214,12 +213,14 @@ void TestExchangeWriter::failuresKeepTheEarlierFile()
 
     QFile::remove(templatePath);
     if (failure == "column") {
-        execOn(templatePath, "CREATE TABLE Peliculas (Clave INTEGER PRIMARY KEY, titulo TEXT, Caratula BOOLEAN, "
-                             "Vista BOOLEAN, Prestamo TEXT, Front BLOB, back BLOB, Observaciones TEXT)");
+        execOn(templatePath,
+            "CREATE TABLE Peliculas (Clave INTEGER PRIMARY KEY, titulo TEXT, Caratula BOOLEAN, "
+            "Vista BOOLEAN, Prestamo TEXT, Front BLOB, back BLOB, Observaciones TEXT)");
     } else if (failure == "refused") {
-        execOn(templatePath, "CREATE TABLE Peliculas (Clave INTEGER PRIMARY KEY, titulo TEXT, Oslendo TEXT, "
-                             "Caratula BOOLEAN, Vista BOOLEAN, Prestamo TEXT, Front BLOB, back BLOB, Observaciones "
-                             "TEXT CONSTRAINT Observaciones_length CHECK (length(Observaciones) <= 3))");
+        execOn(templatePath,
+            "CREATE TABLE Peliculas (Clave INTEGER PRIMARY KEY, titulo TEXT, Oslendo TEXT, "
+            "Caratula BOOLEAN, Vista BOOLEAN, Prestamo TEXT, Front BLOB, back BLOB, Observaciones "
+            "TEXT CONSTRAINT Observaciones_length CHECK (length(Observaciones) <= 3))");
     } else if (failure == "protected") {
         if (geteuid() == 0)
             QSKIP("write protection does not hold for root");
@@ -233,7 +234,7 @@ void TestExchangeWriter::failuresKeepTheEarlierFile()
     write();
 
     QCOMPARE(c.desktop.messages(),
-             QList<MessageBox>{errorBox(expected.replace("<template>", templatePath).replace("<file>", path))});
+        QList<MessageBox> { errorBox(expected.replace("<template>", templatePath).replace("<file>", path)) });
     QCOMPARE(readAll(path), earlier);
     QCOMPARE(fileNames(c.folder.path()), before);
     QVERIFY(c.exchangeIdle());
@@ -250,7 +251,7 @@ void TestExchangeWriter::emptyView()
 
     write();
 
-    QCOMPARE(c.desktop.messages(), QList<MessageBox>{errorBox("No hay ningún registro activo.")});
+    QCOMPARE(c.desktop.messages(), QList<MessageBox> { errorBox("No hay ningún registro activo.") });
     QCOMPARE(fileNames(c.folder.path()), before);
     QVERIFY(c.exchangeIdle());
 }

@@ -6,13 +6,13 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/covers/CoverCommands.h"
+#include "vorna/covers/CoverSide.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/listings/ListingCommands.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/covers/CoverSide.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "common/PartialFile.h"
 #include "tests/exchange/ExchangeTestSupport.h"
 #include "ui_Form1.h"
-#include "common/PartialFile.h"
 
 #include <QDir>
 #include <QtTest>

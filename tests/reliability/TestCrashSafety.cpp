@@ -345,8 +345,7 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
             if (failure.isEmpty() && started < wanted && !outOfTime) {
                 const int number = ++started;
                 QTimer::singleShot(0, &loop, [&, s, number] { next(*s, number); });
-            }
-            else if (running == 0)
+            } else if (running == 0)
                 loop.quit();
         });
     };

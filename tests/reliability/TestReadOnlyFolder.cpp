@@ -1,8 +1,8 @@
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/CoverPictures.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/covers/CoverCommands.h"
-#include "tests/support/CoverPictures.h"
 
 #include "ui_Form1.h"
 #include "vorna/catalogue/GridController.h"

@@ -1,9 +1,9 @@
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "vorna/covers/CoverCommands.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/FaultShim.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/SqliteFile.h"
+#include "vorna/covers/CoverCommands.h"
 
 #include "common/Inet.h"
 #include "common/VersionText.h"

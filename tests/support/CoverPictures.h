@@ -9,8 +9,8 @@ namespace vorna::test {
 
 // A picture of four coloured quarters, in the order top left, top right, bottom left, bottom
 // right, so that a drawing of it shows where its corners and its middle went.
-inline const QColor QuarterColours[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
-                                         QColor(240, 220, 20)};
+inline const QColor QuarterColours[4]
+    = { QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220), QColor(240, 220, 20) };
 // The picture's file bytes in a format Qt writes ("PNG", "JPG", "BMP").
 QByteArray quartersPicture(const QSize &size, const char *format);
 

@@ -18,19 +18,19 @@ QString ProgramFolderFixture::builtProgramFolder()
 }
 
 ProgramFolderFixture::ProgramFolderFixture(const QString &parent)
-    : m_parent(parent.isEmpty() ? QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName()
-                       + QStringLiteral("-XXXXXX")
-                                : parent + QStringLiteral("/vorna-XXXXXX"))
+    : m_parent(parent.isEmpty()
+            ? QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")
+            : parent + QStringLiteral("/vorna-XXXXXX"))
     , m_path(m_parent.filePath(QStringLiteral("programa")))
 {
     QDir().mkpath(m_path);
     const QDir built(builtProgramFolder());
-    for (const QString &name : {QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"),
-                                QStringLiteral("listado.rpt")})
+    for (const QString &name :
+        { QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt") })
         if (built.exists(name))
             QFile::copy(built.filePath(name), file(name));
     QDir(path()).mkdir(QStringLiteral("Skins"));
-    for (const QString &skin : QDir(built.filePath(QStringLiteral("Skins"))).entryList({QStringLiteral("*.skn")}))
+    for (const QString &skin : QDir(built.filePath(QStringLiteral("Skins"))).entryList({ QStringLiteral("*.skn") }))
         QFile::copy(built.filePath(QStringLiteral("Skins/") + skin), file(QStringLiteral("Skins/") + skin));
     for (const QString &name : QDir(path()).entryList(QDir::Files))
         QFile(file(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -48,10 +48,11 @@ qint64 ProgramFolderFixture::addFilm(const QVariantMap &columns) const
         names << it.key();
         marks << QStringLiteral("?");
     }
-    execOn(catalogue(), names.isEmpty() ? QStringLiteral("INSERT INTO Peliculas DEFAULT VALUES")
-                                        : QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)")
-                                              .arg(names.join(','), marks.join(',')),
-           columns.values());
+    execOn(catalogue(),
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO Peliculas DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO Peliculas (%1) VALUES (%2)").arg(names.join(','), marks.join(',')),
+        columns.values());
     // Keys only grow, so the new film holds the highest.
     return rowsOf(catalogue(), QStringLiteral("SELECT max(Clave) FROM Peliculas")).value(0).value(0).toLongLong();
 }

@@ -6,27 +6,27 @@ namespace vorna::test {
 
 void ScriptedDesktop::answerMessage(QMessageBox::StandardButton button)
 {
-    m_answers.push_back({Shown::Kind::Message, int(button)});
+    m_answers.push_back({ Shown::Kind::Message, int(button) });
 }
 
 void ScriptedDesktop::answerInput(const QString &text)
 {
-    m_answers.push_back({Shown::Kind::Input, text});
+    m_answers.push_back({ Shown::Kind::Input, text });
 }
 
 void ScriptedDesktop::answerFile(const std::optional<QString> &path, int filterIndex)
 {
-    m_answers.push_back({Shown::Kind::File, path ? QVariant(*path) : QVariant(), filterIndex});
+    m_answers.push_back({ Shown::Kind::File, path ? QVariant(*path) : QVariant(), filterIndex });
 }
 
 void ScriptedDesktop::answerRun(const std::optional<int> &exitCode)
 {
-    m_answers.push_back({Shown::Kind::Run, exitCode ? QVariant(*exitCode) : QVariant()});
+    m_answers.push_back({ Shown::Kind::Run, exitCode ? QVariant(*exitCode) : QVariant() });
 }
 
 void ScriptedDesktop::answerStart(bool started)
 {
-    m_answers.push_back({Shown::Kind::Start, started});
+    m_answers.push_back({ Shown::Kind::Start, started });
 }
 
 std::optional<ScriptedDesktop::Answer> ScriptedDesktop::take(Shown::Kind kind, const QString &what)

@@ -14,15 +14,17 @@ namespace vorna::test {
 struct Shown
 {
     enum class Kind { Message, Input, File, Start, Run, End };
-    explicit Shown(Kind k) : kind(k) {}
+    explicit Shown(Kind k)
+        : kind(k)
+    { }
 
     Kind kind;
-    MessageBox box;       // Message
-    QString prompt;       // Input
-    QString title;        // Input
-    QString defaultText;  // Input
-    FileDialog file;      // File
-    QString program;      // Start, Run
+    MessageBox box; // Message
+    QString prompt; // Input
+    QString title; // Input
+    QString defaultText; // Input
+    FileDialog file; // File
+    QString program; // Start, Run
     QString workingFolder; // Run
     Desktop::Window window = Desktop::Window::Normal;
 };
@@ -33,7 +35,9 @@ struct Shown
 class ScriptedDesktop : public Desktop
 {
 public:
-    explicit ScriptedDesktop(QString folder = {}) : m_folder(std::move(folder)) {}
+    explicit ScriptedDesktop(QString folder = {})
+        : m_folder(std::move(folder))
+    { }
 
     void setProgramFolder(const QString &folder) { m_folder = folder; }
 

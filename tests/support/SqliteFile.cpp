@@ -84,7 +84,7 @@ void execOn(const QString &file, const QString &sql, const QVariantList &paramet
             const QByteArray bytes = value.toByteArray();
             sqlite3_bind_blob(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-                   || value.typeId() == QMetaType::Bool) {
+            || value.typeId() == QMetaType::Bool) {
             sqlite3_bind_int64(stmt, i + 1, value.toLongLong());
         } else {
             sqlite3_bind_text(stmt, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);

@@ -165,8 +165,8 @@ void TestEndToEnd::updatesToThePublishedVersion()
         QCOMPARE(test::readAll(folder.file(it.key())), it.value());
     // The user's changed report template stays; the new one is put beside it.
     QCOMPARE(test::readAll(folder.file("listado.rpt.nuevo")), test::readAll(newProgram + "/listado.rpt"));
-    QCOMPARE(QDir(folder.path()).entryList({ ".vorna-install*", "*.new" }, QDir::AllEntries | QDir::Hidden),
-        QStringList());
+    QCOMPARE(
+        QDir(folder.path()).entryList({ ".vorna-install*", "*.new" }, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void TestEndToEnd::refusesReplayedInstaller_data()
@@ -179,7 +179,8 @@ void TestEndToEnd::refusesReplayedInstaller_data()
         << QString() << true << "su firma es de la versión %1, pero el fichero de actualización anuncia la versión %2";
     // A genuine older release offered to a newer installation.
     QTest::newRow("older than the installed version")
-        << "%2" << false << "la versión %1 es anterior a la instalada, %2, y el editor no la ha publicado como vuelta atrás";
+        << "%2" << false
+        << "la versión %1 es anterior a la instalada, %2, y el editor no la ha publicado como vuelta atrás";
 }
 
 void TestEndToEnd::refusesReplayedInstaller()
@@ -192,7 +193,8 @@ void TestEndToEnd::refusesReplayedInstaller()
     const QString newer = signedVersion.left(signedVersion.lastIndexOf('.') + 1)
         + QString::number(signedVersion.mid(signedVersion.lastIndexOf('.') + 1).toInt() + 1);
     if (newerDescription)
-        installation.server.setFile(location + "update.upd", "Vorna\r\n" + newer.toLatin1() + "\r\nvorna\r\nupdate\r\n");
+        installation.server.setFile(
+            location + "update.upd", "Vorna\r\n" + newer.toLatin1() + "\r\nvorna\r\nupdate\r\n");
     installation.checkHandsOver();
 
     RunningDesktop desktop(installation.folder.path());
@@ -242,8 +244,8 @@ void TestEndToEnd::installsDeliberateRollback()
     QCOMPARE(texts(desktop), (QStringList { "Descarga Completada!", "Nueva versión instalada" }));
     QCOMPARE(desktop.messages().last().title, "Versión " + signedVersion + " instalada.");
     const QString started = inFolder(installation.folder.path(), executableName("vorna"));
-    QCOMPARE(test::readAll(started),
-        test::readAll(installation.work.filePath("build/program/" + executableName("vorna"))));
+    QCOMPARE(
+        test::readAll(started), test::readAll(installation.work.filePath("build/program/" + executableName("vorna"))));
 }
 
 QTEST_MAIN(TestEndToEnd)

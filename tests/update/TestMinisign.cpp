@@ -39,8 +39,8 @@ void TestMinisign::verifiesValidSignature()
     const SigningKey key;
     QString why;
     QByteArray trustedComment;
-    QVERIFY2(minisign::verifyFile(m_file, key.sign(m_content, "Vorna 1.0.6 update_vorna"), key.publicKeyText(), &why,
-                 &trustedComment),
+    QVERIFY2(minisign::verifyFile(
+                 m_file, key.sign(m_content, "Vorna 1.0.6 update_vorna"), key.publicKeyText(), &why, &trustedComment),
         qPrintable(why));
     QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
     // Line ends written on another system are accepted too.
@@ -56,8 +56,8 @@ void TestMinisign::minisignToolAgrees()
     QVERIFY(signature);
     QString why;
     QByteArray trustedComment;
-    QVERIFY2(minisign::verifyFile(
-                 m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &why, &trustedComment),
+    QVERIFY2(
+        minisign::verifyFile(m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &why, &trustedComment),
         qPrintable(why));
     QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
 

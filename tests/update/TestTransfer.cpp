@@ -126,7 +126,8 @@ void TestTransfer::failures()
     int reported = 0;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!Descarga_Fichero(inet, url, folder.path(), [&] { ++reported; }, limits));
+    QVERIFY(!Descarga_Fichero(
+        inet, url, folder.path(), [&] { ++reported; }, limits));
     QVERIFY2(clock.elapsed() < 10000, "the failure took too long");
     if (route == "stall")
         QVERIFY2(clock.elapsed() >= 350, "a stalled transfer ends at its time limit");

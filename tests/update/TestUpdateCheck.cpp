@@ -210,7 +210,7 @@ void TestUpdateCheck::handOverStoresWhatWasTyped()
     HttpServer server;
     server.setFile("/elsewhere/update.upd", "Vorna\r\n9.9.9\r\nvorna\r\nupdate\r\n");
     test::ProgramFolderFixture folder;
-    folder.addFilm({{"titulo", "Alien"}});
+    folder.addFilm({ { "titulo", "Alien" } });
     test::writeAll(folder.file("UPDATE.INI"), "[Update]\r\nLocation=" + server.url("/elsewhere").toLatin1() + "\r\n");
     ScriptedDesktop desktop(folder.path());
     Form1 form(desktop);
@@ -219,8 +219,8 @@ void TestUpdateCheck::handOverStoresWhatWasTyped()
 
     form.findChild<QAction *>("Actualiza_Internet")->trigger();
     QVERIFY(desktop.ended());
-    QCOMPARE(desktop.programsStarted(), QStringList{folder.file("update")});
-    QCOMPARE(folder.column("SELECT Prestamo FROM Peliculas"), QVariantList{"Pepe"});
+    QCOMPARE(desktop.programsStarted(), QStringList { folder.file("update") });
+    QCOMPARE(folder.column("SELECT Prestamo FROM Peliculas"), QVariantList { "Pepe" });
 }
 
 void TestUpdateCheck::slowServerEndsAtTheTotalTime()
@@ -307,7 +307,9 @@ void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
     struct PaintCounter : QObject
     {
         int &count;
-        explicit PaintCounter(int &c) : count(c) { }
+        explicit PaintCounter(int &c)
+            : count(c)
+        { }
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)

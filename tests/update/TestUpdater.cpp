@@ -187,7 +187,8 @@ void TestUpdater::badDescriptionEndsAtStart_data()
     QTest::addColumn<QByteArray>("upd");
     QTest::addColumn<QString>("text");
     QTest::newRow("missing") << QByteArray()
-                             << QStringLiteral("No se puede iniciar la actualización: No se ha encontrado el archivo '%1'.");
+                             << QStringLiteral(
+                                    "No se puede iniciar la actualización: No se ha encontrado el archivo '%1'.");
     QTest::newRow("three lines") << QByteArray("Vorna\r\n1.0.6\r\nvorna\r\n")
                                  << QStringLiteral("El fichero de actualización update.upd está incompleto; no se "
                                                    "ha actualizado nada.");
@@ -392,8 +393,8 @@ void TestUpdater::failingInstallerStartsTheProgramAsItWas()
     updater.ui().Command1->click();
 
     QCOMPARE(updater.texts(),
-        (QStringList {
-            "Descarga Completada!", "La instalación de la nueva versión ha fallado; se inicia el programa tal como estaba." }));
+        (QStringList { "Descarga Completada!",
+            "La instalación de la nueva versión ha fallado; se inicia el programa tal como estaba." }));
     QCOMPARE(updater.desktop.programsStarted().size(), 2);
     QCOMPARE(updater.desktop.programsStarted().last(), inFolder(updater.folder.path(), executableName("vorna")));
     QVERIFY(updater.desktop.ended());
@@ -444,9 +445,8 @@ void TestUpdater::refusesSignedReleaseItMustNotRun_data()
     // A signature of another file of the publisher, moved beside these bytes.
     QTest::newRow("moved signature") << QByteArray("1.0.6") << QByteArray("Vorna 1.0.6 limpieza.sh")
                                      << "su firma es del archivo \"limpieza.sh\", no del instalador \"update_vorna\"";
-    QTest::newRow("the old form of the trusted comment")
-        << QByteArray("1.0.6") << QByteArray("Vorna 1.0.6")
-        << "su firma no indica la versión en la forma en que la firma el editor";
+    QTest::newRow("the old form of the trusted comment") << QByteArray(
+        "1.0.6") << QByteArray("Vorna 1.0.6") << "su firma no indica la versión en la forma en que la firma el editor";
 }
 
 void TestUpdater::refusesSignedReleaseItMustNotRun()
@@ -517,7 +517,9 @@ void TestUpdater::slowServerEndsAtTheRateFloor()
     struct PaintCounter : QObject
     {
         int &count;
-        explicit PaintCounter(int &c) : count(c) { }
+        explicit PaintCounter(int &c)
+            : count(c)
+        { }
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
@@ -622,7 +624,8 @@ void TestUpdater::noexecRuntimeFolderFallsBackToCache()
     QCOMPARE(updater.texts(), (QStringList { "Descarga Completada!", "Nueva versión instalada" }));
     const QString ran = updater.desktop.shown[1].program;
     QCOMPARE(QFileInfo(QFileInfo(ran).absolutePath()).absolutePath(), updater.cache);
-    QCOMPARE(QFileInfo(updater.cache).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup),
+    QCOMPARE(QFileInfo(updater.cache).permissions()
+            & (QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup),
         QFileDevice::Permissions());
     QCOMPARE(QDir(updater.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

@@ -22,7 +22,7 @@ BoundControls::BoundControls(Data &data, QObject *parent)
 
 void BoundControls::track(QWidget *widget, const QString &column)
 {
-    m_bindings.append({widget, column});
+    m_bindings.append({ widget, column });
 }
 
 void BoundControls::bind(QCheckBox *box, const QString &column)

@@ -20,8 +20,7 @@ CommandContext::CommandContext(QMainWindow &window, Desktop &desktop, Data &Data
     , Data1(Data1)
     , Data2(Data2)
     , CommonDialog1(desktop)
-{
-}
+{ }
 
 QString CommandContext::applicationTitle()
 {
@@ -47,7 +46,7 @@ void CommandContext::runCommand(const std::function<void()> &command)
     m_grid->commitEditor();
     auto report = [this](const RuntimeError &error) {
         window.setCursor(Qt::ArrowCursor);
-        desktop.message({error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok});
+        desktop.message({ error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
     };
     try {
         command();
@@ -62,8 +61,8 @@ void CommandContext::runCommand(const std::function<void()> &command)
 
 void CommandContext::onTriggered(QAction *action, std::function<void()> command)
 {
-    QObject::connect(action, &QAction::triggered, &window,
-                     [this, command = std::move(command)] { runCommand(command); });
+    QObject::connect(
+        action, &QAction::triggered, &window, [this, command = std::move(command)] { runCommand(command); });
 }
 
 void CommandContext::showNumberAndEnd(const std::function<void()> &step)
@@ -71,7 +70,7 @@ void CommandContext::showNumberAndEnd(const std::function<void()> &step)
     try {
         step();
     } catch (const RuntimeError &error) {
-        desktop.message({QString::number(error.number()), applicationTitle(), QMessageBox::NoIcon, QMessageBox::Ok});
+        desktop.message({ QString::number(error.number()), applicationTitle(), QMessageBox::NoIcon, QMessageBox::Ok });
         desktop.endProgram();
     }
 }

@@ -11,7 +11,9 @@ class Desktop;
 class CommonDialog
 {
 public:
-    explicit CommonDialog(Desktop &desktop) : m_desktop(desktop) {}
+    explicit CommonDialog(Desktop &desktop)
+        : m_desktop(desktop)
+    { }
 
     // When set, cancelling raises the cancel error; otherwise it returns the empty text.
     bool CancelError = false;

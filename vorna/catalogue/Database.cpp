@@ -84,8 +84,7 @@ void Database::registerTextFunctions(sqlite3 *db)
 {
     // Replacing NOCASE keeps the schema readable by tools that know only the built-in one.
     sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
-    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
-                            nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
 }
 
 std::shared_ptr<Database> Database::open(const QString &path)
@@ -141,8 +140,9 @@ const TableInfo &Database::table(const QString &name)
 
     TableInfo info;
     {
-        Statement lookup(m_db, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
-                               "COLLATE NOCASE");
+        Statement lookup(m_db,
+            "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+            "COLLATE NOCASE");
         lookup.bind(1, name);
         if (!lookup.step())
             throw RuntimeError::of(err::TableNotFound, name);
@@ -152,7 +152,8 @@ const TableInfo &Database::table(const QString &name)
     columns.bind(1, info.name);
     while (columns.step()) {
         const QString type = columns.column(1).toString();
-        info.columns.append({columns.column(0).toString(), type.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0});
+        info.columns.append(
+            { columns.column(0).toString(), type.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0 });
     }
     return *m_tables.insert(key, info);
 }

@@ -13,8 +13,8 @@ namespace vorna {
 // A column of a table as the record set sees it.
 struct Column
 {
-    QString name;   // as declared
-    bool yesNo;     // declared BOOLEAN: read as true or false
+    QString name; // as declared
+    bool yesNo; // declared BOOLEAN: read as true or false
 };
 
 // The columns of one table, found by name without regard to case.
@@ -52,7 +52,10 @@ public:
     static void registerTextFunctions(sqlite3 *db);
 
 private:
-    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    Database(sqlite3 *db, QString path)
+        : m_db(db)
+        , m_path(std::move(path))
+    { }
 
     sqlite3 *m_db;
     QString m_path;

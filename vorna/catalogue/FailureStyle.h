@@ -24,35 +24,30 @@ inline bool nothingReported(const RuntimeError &)
 
 // "Any failure ends the command silently" (Parts 2.1, 2.2, 3.2): what was done stays done, and
 // only a failure for which reported is true goes on to the caller.
-template <class Step, class Reported>
-void endsSilently(Step &&step, Reported &&reported)
+template <class Step, class Reported> void endsSilently(Step &&step, Reported &&reported)
 {
     try {
         step();
     } catch (const RuntimeError &error) {
         if (reported(error))
             throw;
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
-template <class Step>
-void endsSilently(Step &&step)
+template <class Step> void endsSilently(Step &&step)
 {
     endsSilently(step, storageReported);
 }
 
 // "A failing step is skipped and the next one runs" (the second half of LEE).
-template <class Step>
-void skipStep(Step &&step)
+template <class Step> void skipStep(Step &&step)
 {
     endsSilently(step, nothingReported);
 }
 
 // One expected failure is no failure: false when the step raised the error numbered number, any
 // other failure goes on to the caller.
-template <class Step>
-bool unless(int number, Step &&step)
+template <class Step> bool unless(int number, Step &&step)
 {
     try {
         step();

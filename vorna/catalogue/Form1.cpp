@@ -3,9 +3,9 @@
 #include "ui_Form1.h"
 
 #include "common/Desktop.h"
+#include "common/PartialFile.h"
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
-#include "common/PartialFile.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/SettingsFile.h"
@@ -40,8 +40,8 @@ namespace {
 QFont windowFont(double points, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") });
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -84,12 +84,12 @@ void Form1::setUpCommands()
     Ui::Form1 &ui = *m_ui;
     m_context.storeBeforeClosing = [this] { return storeBeforeClosing(); };
     m_context.Salir_Click = [this] { Salir_Click(); };
-    m_skins = std::make_unique<SkinCommands>(m_context, QList<QLabel *>{ui.SkinLabel1_0, ui.SkinLabel1_1});
-    m_views = std::make_unique<ViewCommands>(
-        m_context, ViewCommands::Controls{*ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha});
+    m_skins = std::make_unique<SkinCommands>(m_context, QList<QLabel *> { ui.SkinLabel1_0, ui.SkinLabel1_1 });
+    m_views = std::make_unique<ViewCommands>(m_context,
+        ViewCommands::Controls { *ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha });
     m_covers = std::make_unique<CoverCommands>(
-        m_context, CoverCommands::Controls{*ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera});
-    m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls{*ui.Frame1, *ui.Frame2});
+        m_context, CoverCommands::Controls { *ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera });
+    m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls { *ui.Frame1, *ui.Frame2 });
     m_exchange = std::make_unique<ExchangeCommands>(m_context, *m_views);
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
@@ -141,7 +141,7 @@ void Form1::setUpStatusBar()
     // 390 twips high at the bottom of a client area of 11880 x 7980 twips, below the menu bar.
     bar->setFixedHeight(390 / 15);
     resize(11880 / 15, menuBar()->sizeHint().height() + 7980 / 15);
-    const int widths[] = {1680 / 15, 1440 / 15, 1440 / 15};
+    const int widths[] = { 1680 / 15, 1440 / 15, 1440 / 15 };
     for (int width : widths) {
         auto *label = new QLabel(bar);
         label->setFrameShape(QFrame::Panel);
@@ -151,9 +151,8 @@ void Form1::setUpStatusBar()
         m_context.addPanel(label);
     }
     panel(1)->setText(QStringLiteral("Total Registros = "));
-    auto showDate = [this] {
-        panel(2)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    };
+    auto showDate
+        = [this] { panel(2)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); };
     showDate();
     connect(&m_dateTimer, &QTimer::timeout, this, showDate);
     m_dateTimer.start(30 * 1000);
@@ -182,8 +181,8 @@ void Form1::startUp()
     removeAbandonedPartialFiles(desktop().programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
-        settings_file::write(settings, programFile(QStringLiteral("Skins"))
-                                           + QDir::separator() + QStringLiteral("chizh.skn"));
+        settings_file::write(
+            settings, programFile(QStringLiteral("Skins")) + QDir::separator() + QStringLiteral("chizh.skn"));
     const QString skin = settings_file::readFirstField(settings);
     m_skins->CARGA_SKIN(skin);
 

@@ -22,7 +22,10 @@ namespace vorna {
 class NewRowDelegate : public QStyledItemDelegate
 {
 public:
-    NewRowDelegate(GridController &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+    NewRowDelegate(GridController &grid)
+        : QStyledItemDelegate(&grid)
+        , m_grid(grid)
+    { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -56,8 +59,8 @@ private:
     GridController &m_grid;
 };
 
-GridController::GridController(QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound,
-                               Desktop &desktop, QString title)
+GridController::GridController(
+    QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound, Desktop &desktop, QString title)
     : QObject(&grid)
     , m_grid(grid)
     , m_model(model)
@@ -76,7 +79,7 @@ GridController::GridController(QTableView &grid, RecordsetModel &model, Data &da
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &GridController::headerClicked);
     connect(m_grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { currentChanged(current); });
+        [this](const QModelIndex &current) { currentChanged(current); });
     connect(&m_data, &Data::refreshed, this, &GridController::attach);
 }
 
@@ -241,7 +244,7 @@ void GridController::dataError(int number, const QString &description)
     int response = 1;
     emit Error(number, &response);
     if (response != 0)
-        m_desktop.message({description, m_title, QMessageBox::Critical, QMessageBox::Ok});
+        m_desktop.message({ description, m_title, QMessageBox::Critical, QMessageBox::Ok });
 }
 
 void GridController::typingOnNewRow()
@@ -292,8 +295,8 @@ bool GridController::deleteSelectedRows()
         // film when the deleted ones were at the end.
         m_row = -1;
         const int films = m_model.rowCount() - 1;
-        const QModelIndex target = m_model.index(films > 0 ? std::min(rows.last(), films - 1) : 0,
-                                                 std::max(m_grid.currentIndex().column(), 0));
+        const QModelIndex target = m_model.index(
+            films > 0 ? std::min(rows.last(), films - 1) : 0, std::max(m_grid.currentIndex().column(), 0));
         if (m_grid.currentIndex() == target)
             currentChanged(target);
         else

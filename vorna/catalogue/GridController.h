@@ -26,8 +26,8 @@ class GridController : public QObject
     Q_OBJECT
 
 public:
-    GridController(QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound, Desktop &desktop,
-                   QString title);
+    GridController(
+        QTableView &grid, RecordsetModel &model, Data &data, BoundControls &bound, Desktop &desktop, QString title);
 
     // Stores the current row's changes in one Update, or for the new-row line one AddNew. A
     // value the engine refuses is reported as a data error and every change stays as typed.

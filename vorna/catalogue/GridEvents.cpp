@@ -17,21 +17,20 @@ GridEvents::GridEvents(CommandContext &context, CoverCommands &covers, const Con
     , m_controls(controls)
 {
     GridController *grid = &context.grid();
-    QObject::connect(grid, &GridController::BeforeDelete, &context.window,
-                     [this](bool *cancel) { DBGrid1_BeforeDelete(*cancel); });
+    QObject::connect(
+        grid, &GridController::BeforeDelete, &context.window, [this](bool *cancel) { DBGrid1_BeforeDelete(*cancel); });
     QObject::connect(grid, &GridController::Error, &context.window,
-                     [this](int error, int *response) { DBGrid1_Error(error, *response); });
+        [this](int error, int *response) { DBGrid1_Error(error, *response); });
     QObject::connect(grid, &GridController::HeadClick, &context.window,
-                     [this](int column) { m_context.runCommand([&] { DBGrid1_HeadClick(column); }); });
+        [this](int column) { m_context.runCommand([&] { DBGrid1_HeadClick(column); }); });
     QObject::connect(grid, &GridController::RowColChange, &context.window, [this] { DBGrid1_RowColChange(); });
     QObject::connect(grid, &GridController::OnAddNew, &context.window, [this] { DBGrid1_OnAddNew(); });
 }
 
 void GridEvents::DBGrid1_BeforeDelete(bool &Cancel)
 {
-    const auto answer = m_context.desktop.message({QStringLiteral("Seguro que desea borrar este registro?"),
-                                                   QStringLiteral("Atención"), QMessageBox::NoIcon,
-                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
+    const auto answer = m_context.desktop.message({ QStringLiteral("Seguro que desea borrar este registro?"),
+        QStringLiteral("Atención"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes });
     if (answer == QMessageBox::No)
         Cancel = true;
 }
@@ -44,7 +43,8 @@ void GridEvents::DBGrid1_Error(int DataError, int &Response)
 
 void GridEvents::DBGrid1_HeadClick(int ColIndex)
 {
-    m_context.Data1.setRecordSource(ColIndex == 0 ? TitleOrder : QStringLiteral("SELECT * from peliculas ORDER BY Clave"));
+    m_context.Data1.setRecordSource(
+        ColIndex == 0 ? TitleOrder : QStringLiteral("SELECT * from peliculas ORDER BY Clave"));
     m_context.Data1.Refresh();
 }
 
@@ -58,7 +58,7 @@ void GridEvents::DBGrid1_RowColChange()
             m_controls.Frame1.setEnabled(true);
             m_controls.Frame2.setEnabled(true);
             m_covers.clearBoxes();
-            for (int side : {1, 2})
+            for (int side : { 1, 2 })
                 failure::unless(err::InvalidUseOfNull, [&] { m_covers.LEE(side, 0); });
         },
         failure::nothingReported);

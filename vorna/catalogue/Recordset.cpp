@@ -34,10 +34,10 @@ KeyStatement keyStatement(const QString &source)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
     if (const auto match = tableName.match(source); match.hasMatch())
-        return {match.captured(1), {}};
+        return { match.captured(1), {} };
     if (const auto match = selectAll.match(source); match.hasMatch()) {
         const QString table = match.captured(1) + match.captured(2) + match.captured(3);
-        return {table, match.captured(4).toUtf8()};
+        return { table, match.captured(4).toUtf8() };
     }
     throw RuntimeError::of(err::UnsupportedOperation, source);
 }
@@ -60,7 +60,7 @@ void Field::AppendChunk(const QByteArray &bytes) const
 }
 
 Recordset::Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters,
-                     const QStringList &readAhead)
+    const QStringList &readAhead)
     : m_database(std::move(database))
 {
     const KeyStatement key = keyStatement(source);
@@ -116,9 +116,8 @@ QVariant Recordset::read(qint64 key, int column)
 {
     auto &reader = m_readers[column];
     if (!reader)
-        reader = std::make_shared<Statement>(m_database->handle(), "SELECT " + quoted(m_table.columns[column].name)
-                                                                       + " FROM " + quoted(m_table.name)
-                                                                       + " WHERE rowid = ?1");
+        reader = std::make_shared<Statement>(m_database->handle(),
+            "SELECT " + quoted(m_table.columns[column].name) + " FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
     reader->bind(1, key);
     StatementUse use(*reader);
     if (!reader->step())
@@ -252,8 +251,9 @@ void Recordset::Update()
             names += (names.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name);
             marks += marks.isEmpty() ? "?" : ", ?";
         }
-        Statement insert(db, names.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                             : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")");
+        Statement insert(db,
+            names.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                            : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")");
         int bindIndex = 1;
         for (const auto &[index, value] : m_pending)
             insert.bind(bindIndex++, value);

@@ -23,7 +23,10 @@ class Recordset;
 class Field
 {
 public:
-    Field(Recordset &recordset, int column) : m_recordset(recordset), m_column(column) {}
+    Field(Recordset &recordset, int column)
+        : m_recordset(recordset)
+        , m_column(column)
+    { }
 
     // The column's value in the current row: an invalid variant when it has none.
     QVariant Value() const;
@@ -50,7 +53,7 @@ public:
     // Read-ahead columns are read with the keys, for a walk over every row: they hold their
     // values of that moment and this record set's own changes.
     Recordset(std::shared_ptr<Database> database, const QString &source, const QVariantList &parameters = {},
-              const QStringList &readAhead = {});
+        const QStringList &readAhead = {});
     ~Recordset() override;
 
     int RecordCount() const { return int(m_keys.size()); }
@@ -110,7 +113,7 @@ private:
     EditMode m_editMode = EditMode::None;
     std::map<int, QVariant> m_pending; // column -> value of the row being edited
     QHash<int, std::shared_ptr<Statement>> m_readers; // column -> "SELECT col ... WHERE rowid = ?"
-    std::map<int, std::vector<QVariant>> m_readAhead;  // column -> its value in each row
+    std::map<int, std::vector<QVariant>> m_readAhead; // column -> its value in each row
 };
 
 } // namespace vorna

@@ -41,9 +41,7 @@ void RecordsetModel::attach()
                 ++m_pendingRow;
             endInsertRows();
         });
-        connect(m_recordset, &Recordset::rowAboutToBeRemoved, this, [this](int row) {
-            beginRemoveRows({}, row, row);
-        });
+        connect(m_recordset, &Recordset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
         connect(m_recordset, &Recordset::rowRemoved, this, [this](int row) {
             --m_rows;
             if (m_pendingRow == row) {
@@ -56,9 +54,8 @@ void RecordsetModel::attach()
                 --m_currentRow;
             endRemoveRows();
         });
-        connect(m_recordset, &Recordset::rowUpdated, this, [this](int row) {
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        });
+        connect(m_recordset, &Recordset::rowUpdated, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     }
     endResetModel();
 }
@@ -142,7 +139,7 @@ void RecordsetModel::setCurrentRow(int row)
 {
     const int previous = m_currentRow;
     m_currentRow = row;
-    for (int changed : {previous, row})
+    for (int changed : { previous, row })
         if (changed >= 0 && changed < rowCount())
             emit headerDataChanged(Qt::Vertical, changed, changed);
 }

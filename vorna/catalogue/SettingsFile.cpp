@@ -38,10 +38,10 @@ void checkCanHold(const QString &skinPath)
 {
     if (skinPath.contains(QLatin1Char('"')) || QString::fromLocal8Bit(skinPath.toLocal8Bit()) != skinPath)
         throw RuntimeError(err::PathFileAccess,
-                           QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o "
-                                          "caracteres que PELICULAS.INI no puede guardar. Elija un skin de otra "
-                                          "carpeta.")
-                               .arg(skinPath));
+            QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o "
+                           "caracteres que PELICULAS.INI no puede guardar. Elija un skin de otra "
+                           "carpeta.")
+                .arg(skinPath));
 }
 
 void write(const QString &path, const QString &skinPath)

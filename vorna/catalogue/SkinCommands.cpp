@@ -12,8 +12,7 @@ namespace vorna {
 SkinCommands::SkinCommands(CommandContext &context, QList<QLabel *> skinLabels)
     : m_context(context)
     , m_skinLabels(std::move(skinLabels))
-{
-}
+{ }
 
 void SkinCommands::CARGA_SKIN(const QString &filename)
 {

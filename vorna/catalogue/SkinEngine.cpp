@@ -48,16 +48,15 @@ void SkinEngine::ApplySkin(QMainWindow &window, const QList<QLabel *> &skinLabel
                            " margin-top: 8px; color: %6; }"
                            "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px;"
                            " background: %4; border: 1px solid %5; border-radius: 3px; }")
-                .arg(client->objectName(), c(s.clientTop), c(s.clientBottom), c(s.panel), c(s.frame),
-                     c(s.caption)));
+                .arg(client->objectName(), c(s.clientTop), c(s.clientBottom), c(s.panel), c(s.frame), c(s.caption)));
     }
     for (QLabel *label : skinLabels)
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; font-weight: bold; }").arg(c(s.label)));
+        label->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: transparent; font-weight: bold; }").arg(c(s.label)));
     window.menuBar()->setStyleSheet(
         QStringLiteral("QMenuBar { background: %1; color: %2; }").arg(c(s.menuBackground), c(s.menuText)));
-    window.statusBar()->setStyleSheet(
-        QStringLiteral("QStatusBar { background: %1; } QStatusBar QLabel { color: %2; }")
-            .arg(c(s.statusBackground), c(s.statusText)));
+    window.statusBar()->setStyleSheet(QStringLiteral("QStatusBar { background: %1; } QStatusBar QLabel { color: %2; }")
+                                          .arg(c(s.statusBackground), c(s.statusText)));
 }
 
 } // namespace vorna

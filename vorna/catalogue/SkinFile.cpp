@@ -78,9 +78,9 @@ SkinFile SkinFile::read(const QString &path)
         values.insert(key, line.mid(equals + 1).trimmed());
     }
 
-    static const QStringList keys{QStringLiteral("name"),   QStringLiteral("client"), QStringLiteral("panel"),
-                                  QStringLiteral("frame"),  QStringLiteral("caption"), QStringLiteral("label"),
-                                  QStringLiteral("menu"),   QStringLiteral("status")};
+    static const QStringList keys { QStringLiteral("name"), QStringLiteral("client"), QStringLiteral("panel"),
+        QStringLiteral("frame"), QStringLiteral("caption"), QStringLiteral("label"), QStringLiteral("menu"),
+        QStringLiteral("status") };
     if (!header || values.size() != keys.size())
         throw notASkin;
     for (const QString &key : keys)
@@ -97,7 +97,7 @@ SkinFile SkinFile::read(const QString &path)
         const QStringList c = colours(values[key], least, 2);
         if (c.isEmpty())
             throw notASkin;
-        return std::pair{c.first(), c.last()};
+        return std::pair { c.first(), c.last() };
     };
 
     SkinFile skin;

@@ -42,7 +42,9 @@ private:
 class StatementUse
 {
 public:
-    explicit StatementUse(Statement &statement) : m_statement(statement) {}
+    explicit StatementUse(Statement &statement)
+        : m_statement(statement)
+    { }
     ~StatementUse() { m_statement.reset(); }
     StatementUse(const StatementUse &) = delete;
     StatementUse &operator=(const StatementUse &) = delete;

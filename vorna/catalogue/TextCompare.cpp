@@ -24,9 +24,8 @@ quint32 computePrimaryWeight(char32_t c)
     if (QChar::decompositionTag(c) == QChar::Canonical) {
         const QString parts = QChar::decomposition(c);
         if (!parts.isEmpty())
-            base = parts.at(0).isHighSurrogate() && parts.size() > 1
-                       ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
-                       : parts.at(0).unicode();
+            base = parts.at(0).isHighSurrogate() && parts.size() > 1 ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
+                                                                     : parts.at(0).unicode();
     }
     const char32_t lower = QChar::toLower(base);
     if ((c == 0xF1 || c == 0xD1) && lower == U'n')
@@ -152,7 +151,10 @@ char32_t fold(char32_t c)
 struct LikePattern::Token
 {
     enum Kind { Literal, AnyOne, Digit, Set, Star };
-    explicit Token(Kind k, char32_t c = 0) : kind(k), ch(c) {}
+    explicit Token(Kind k, char32_t c = 0)
+        : kind(k)
+        , ch(c)
+    { }
 
     Kind kind;
     char32_t ch;
@@ -162,9 +164,12 @@ struct LikePattern::Token
     bool matches(char32_t c) const
     {
         switch (kind) {
-        case Literal: return fold(c) == ch;
-        case AnyOne: return true;
-        case Digit: return c >= U'0' && c <= U'9';
+        case Literal:
+            return fold(c) == ch;
+        case AnyOne:
+            return true;
+        case Digit:
+            return c >= U'0' && c <= U'9';
         case Set: {
             const char32_t f = fold(c);
             bool in = false;
@@ -173,7 +178,8 @@ struct LikePattern::Token
                     in = true;
             return in != negated;
         }
-        case Star: break;
+        case Star:
+            break;
         }
         return false;
     }
@@ -251,7 +257,7 @@ bool LikePattern::contains(const unsigned char *text, const unsigned char *end) 
             ++text;
             continue;
         }
-        Utf8Reader reader{text, end};
+        Utf8Reader reader { text, end };
         char32_t c = 0;
         reader.next(c);
         const unsigned char *next = reader.p;
@@ -288,7 +294,7 @@ bool LikePattern::matches(const char *utf8, int length) const
             starText = text;
             continue;
         }
-        Utf8Reader reader{text, end};
+        Utf8Reader reader { text, end };
         char32_t c = 0;
         reader.next(c);
         if (pi < pn && m_tokens[pi].matches(c)) {
@@ -296,7 +302,7 @@ bool LikePattern::matches(const char *utf8, int length) const
             text = reader.p;
         } else if (star) {
             pi = starToken + 1;
-            Utf8Reader skip{starText, end};
+            Utf8Reader skip { starText, end };
             skip.next(c);
             text = starText = skip.p;
         } else {

@@ -12,10 +12,13 @@ ViewCommands::ViewCommands(CommandContext &context, const Controls &c)
     : m_context(context)
 {
     const std::pair<QAction *, void (ViewCommands::*)()> commands[] = {
-        {&c.Todas, &ViewCommands::Todas_Click}, {&c.Prestadas, &ViewCommands::Prestadas_Click},
-        {&c.Sin_Caratula, &ViewCommands::Sin_Caratula_Click}, {&c.Si, &ViewCommands::Si_Click},
-        {&c.No, &ViewCommands::No_Click}, {&c.titulo, &ViewCommands::titulo_Click},
-        {&c.Ficha, &ViewCommands::Ficha_Click},
+        { &c.Todas, &ViewCommands::Todas_Click },
+        { &c.Prestadas, &ViewCommands::Prestadas_Click },
+        { &c.Sin_Caratula, &ViewCommands::Sin_Caratula_Click },
+        { &c.Si, &ViewCommands::Si_Click },
+        { &c.No, &ViewCommands::No_Click },
+        { &c.titulo, &ViewCommands::titulo_Click },
+        { &c.Ficha, &ViewCommands::Ficha_Click },
     };
     for (const auto &[action, handler] : commands)
         m_context.onTriggered(action, [this, handler] { (this->*handler)(); });
@@ -64,7 +67,7 @@ void ViewCommands::search(const QString &prompt, const QString &column)
         return;
     // The typed text is a parameter, every character of it matched literally.
     showView(QStringLiteral("SELECT * from peliculas where %1 like ? ORDER BY Titulo").arg(column),
-             {containsPattern(text)});
+        { containsPattern(text) });
 }
 
 void ViewCommands::titulo_Click()

@@ -30,8 +30,8 @@ bool CoverBoxInput::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool click = m_leftPressed && mouse->button() == Qt::LeftButton
-            && m_box.rect().contains(mouse->position().toPoint());
+        const bool click
+            = m_leftPressed && mouse->button() == Qt::LeftButton && m_box.rect().contains(mouse->position().toPoint());
         m_leftPressed = false;
         if (click)
             m_click();

@@ -181,8 +181,8 @@ void CoverCommands::MNU_Salvar2_Click()
     if (!recordset)
         throw RuntimeError::of(err::ObjectNotSet);
     // Before the pop-up has been opened no side is named.
-    const QString proposed = covers::savedCoverName(recordset->Fields(QStringLiteral("titulo")).Value(),
-                                                    lado == 0 ? QString() : covers::sideWord(lado));
+    const QString proposed = covers::savedCoverName(
+        recordset->Fields(QStringLiteral("titulo")).Value(), lado == 0 ? QString() : covers::sideWord(lado));
     // Cancelling, a side without cover or a failed copy ends the command silently; a full or
     // failing disk is reported.
     failure::endsSilently([&] {

@@ -50,9 +50,8 @@ void drawStretched(QLabel &box, const QImage &picture)
     drawing.setDevicePixelRatio(box.devicePixelRatioF());
     drawing.fill(box.palette().color(box.backgroundRole()));
     QPainter painter(&drawing);
-    const QImage stretched = picture.size() == pixels
-        ? picture
-        : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage stretched
+        = picture.size() == pixels ? picture : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(inner)), stretched);
     painter.end();
     box.setPixmap(drawing);

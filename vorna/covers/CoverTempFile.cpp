@@ -40,8 +40,9 @@ void makePrivateFolder(const QString &folder)
 #endif
     if (!own)
         throw RuntimeError::of(err::PathFileAccess, folder);
-    if (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                              | QFile::WriteOther | QFile::ExeOther))
+    if (info.permissions()
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+            | QFile::ExeOther))
         QFile::setPermissions(folder, OwnerOnly | QFile::ExeOwner);
 }
 
@@ -49,8 +50,8 @@ void makePrivateFolder(const QString &folder)
 
 QString coverTempPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/vorna");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vorna");
     return QDir::toNativeSeparators(folder + QStringLiteral("/bif_MRL02_NZ03"));
 }
 

@@ -7,8 +7,8 @@
 #include "vorna/covers/CoverSide.h"
 
 #include <QFile>
-#include <QWindow>
 #include <QPixmap>
+#include <QWindow>
 
 namespace vorna {
 
@@ -19,8 +19,9 @@ constexpr int TwipsPerPixel = 15;
 } // namespace
 
 Form2::Form2(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::Form2>())
     , m_file(Basico::fichero_caratula)
 {

@@ -4,7 +4,8 @@ namespace vorna::covers {
 
 QString savedCoverName(const QVariant &title, const QString &lado)
 {
-    QString name = title.toString() + (lado == QLatin1String("Front") ? QStringLiteral("_Front") : QStringLiteral("_Back"));
+    QString name
+        = title.toString() + (lado == QLatin1String("Front") ? QStringLiteral("_Front") : QStringLiteral("_Back"));
     for (QChar &c : name)
         if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
             c = QLatin1Char('_');

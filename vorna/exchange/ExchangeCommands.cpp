@@ -40,8 +40,7 @@ QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
 ExchangeCommands::ExchangeCommands(CommandContext &context, ViewCommands &views)
     : m_context(context)
     , m_views(views)
-{
-}
+{ }
 
 void ExchangeCommands::Crea_Registro_de_Intercambio()
 {
@@ -53,9 +52,8 @@ void ExchangeCommands::Crea_Intercambio_Click()
 {
     Crea_Registro_de_Intercambio();
     const QString title = openRecordset(m_context.Data1).Fields(QStringLiteral("titulo")).Value().toString();
-    m_context.desktop.message({exchange::exchangeFilePath(m_context.desktop.programFolder(), title),
-                               QStringLiteral("Creado Registro de Intercambio en..."), QMessageBox::Information,
-                               QMessageBox::Ok});
+    m_context.desktop.message({ exchange::exchangeFilePath(m_context.desktop.programFolder(), title),
+        QStringLiteral("Creado Registro de Intercambio en..."), QMessageBox::Information, QMessageBox::Ok });
 }
 
 void ExchangeCommands::Carga_Intercambio_Click()
@@ -86,10 +84,9 @@ void ExchangeCommands::Carga_Intercambio_Click()
 void ExchangeCommands::Genera_Todos_INT_Click()
 {
     Desktop &desktop = m_context.desktop;
-    const auto answer = desktop.message({QStringLiteral("Esta ópcion puede llevar varios minutos\r"
-                                                        "Desea Continuar.. ?"),
-                                         QStringLiteral("Atención..."), QMessageBox::NoIcon,
-                                         QMessageBox::Yes | QMessageBox::No});
+    const auto answer = desktop.message({ QStringLiteral("Esta ópcion puede llevar varios minutos\r"
+                                                         "Desea Continuar.. ?"),
+        QStringLiteral("Atención..."), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No });
     if (answer != QMessageBox::Yes)
         return;
 
@@ -101,10 +98,10 @@ void ExchangeCommands::Genera_Todos_INT_Click()
             m_context.panel(3)->setText(QStringLiteral("Convirtiendo %1  de  %2").arg(written).arg(total));
         });
     m_context.window.setCursor(Qt::ArrowCursor);
-    desktop.message({QStringLiteral("Base de datos convertida a archivos de Intercambio\r"
-                                    "Se crearon los archivos INT en ")
-                         + desktop.programFolder(),
-                     QStringLiteral("Terminado"), QMessageBox::Information, QMessageBox::Ok});
+    desktop.message({ QStringLiteral("Base de datos convertida a archivos de Intercambio\r"
+                                     "Se crearon los archivos INT en ")
+            + desktop.programFolder(),
+        QStringLiteral("Terminado"), QMessageBox::Information, QMessageBox::Ok });
     m_context.panel(3)->setText(QString());
 }
 

@@ -16,9 +16,14 @@ constexpr qsizetype MaxNameLength = 255;
 bool isWindowsDeviceName(const QString &name)
 {
     // Windows keeps these names for devices whatever extension follows and however they are cased.
-    static const QStringList devices{
-        QStringLiteral("CON"),    QStringLiteral("PRN"),     QStringLiteral("AUX"),    QStringLiteral("NUL"),
-        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"), QStringLiteral("CLOCK$"),
+    static const QStringList devices {
+        QStringLiteral("CON"),
+        QStringLiteral("PRN"),
+        QStringLiteral("AUX"),
+        QStringLiteral("NUL"),
+        QStringLiteral("CONIN$"),
+        QStringLiteral("CONOUT$"),
+        QStringLiteral("CLOCK$"),
     };
     const QString base = name.section(QLatin1Char('.'), 0, 0).trimmed();
     if (devices.contains(base, Qt::CaseInsensitive))
@@ -28,10 +33,10 @@ bool isWindowsDeviceName(const QString &name)
     const QString port = base.left(3);
     const QChar number = base.at(3);
     const bool isPort = port.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0
-                        || port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
+        || port.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
     return isPort
-           && ((number >= QLatin1Char('0') && number <= QLatin1Char('9')) || number == QChar(0x00B9)
-               || number == QChar(0x00B2) || number == QChar(0x00B3));
+        && ((number >= QLatin1Char('0') && number <= QLatin1Char('9')) || number == QChar(0x00B9)
+            || number == QChar(0x00B2) || number == QChar(0x00B3));
 }
 
 } // namespace
@@ -57,7 +62,7 @@ bool isPlainFileName(const QString &name, FileSystem fileSystem)
     if (fileSystem == FileSystem::Posix)
         return QFile::encodeName(name).size() <= MaxNameLength;
     return name.size() <= MaxNameLength && !name.endsWith(QLatin1Char(' ')) && !name.endsWith(QLatin1Char('.'))
-           && !isWindowsDeviceName(name);
+        && !isWindowsDeviceName(name);
 }
 
 QString exchangeFilePath(const QString &folder, const QString &title)

@@ -1,5 +1,6 @@
 #include "vorna/exchange/ExchangeWriter.h"
 
+#include "common/PartialFile.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/CursorWalk.h"
@@ -7,7 +8,6 @@
 #include "vorna/catalogue/Recordset.h"
 #include "vorna/exchange/ExchangeName.h"
 #include "vorna/exchange/ExchangeRow.h"
-#include "common/PartialFile.h"
 
 #include <QFileInfo>
 
@@ -48,7 +48,7 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
 }
 
 int writeAllExchangeFiles(Data &cursor, Data &Data3, const QString &folder, const std::function<void()> &letEventsRun,
-                          const std::function<void(int written, int total)> &progress)
+    const std::function<void(int written, int total)> &progress)
 {
     CursorWalk walk(cursor, QStringLiteral("La conversión"), QString(), letEventsRun);
     Recordset &films = walk.open(TitleOrder, {});

@@ -25,7 +25,7 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
 // Should another command replace the cursor meanwhile, the walk ends with the object-invalid
 // error, as the text listing's does. Returns the number of files written.
 int writeAllExchangeFiles(Data &cursor, Data &Data3, const QString &folder, const std::function<void()> &letEventsRun,
-                          const std::function<void(int written, int total)> &progress);
+    const std::function<void(int written, int total)> &progress);
 
 } // namespace exchange
 } // namespace vorna

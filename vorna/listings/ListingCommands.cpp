@@ -12,16 +12,15 @@ namespace vorna {
 
 ListingCommands::ListingCommands(CommandContext &context)
     : m_context(context)
-{
-}
+{ }
 
 void ListingCommands::FicheroI_Click()
 {
     Desktop &desktop = m_context.desktop;
     writeTextListing(m_context.Data2, m_context.programFile(QStringLiteral("Peliculas.TXT")), QDate::currentDate(),
-                     [&desktop] { desktop.doEvents(); });
-    desktop.message({QStringLiteral("Se genero el Fichero <PELICULAS.TXT>"), QStringLiteral("Generación Terminada"),
-                     QMessageBox::Information, QMessageBox::Ok});
+        [&desktop] { desktop.doEvents(); });
+    desktop.message({ QStringLiteral("Se genero el Fichero <PELICULAS.TXT>"), QStringLiteral("Generación Terminada"),
+        QMessageBox::Information, QMessageBox::Ok });
 }
 
 void ListingCommands::Pantalla_Click()

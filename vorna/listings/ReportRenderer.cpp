@@ -37,8 +37,8 @@ bool surelyFits(const QString &text, const QFontMetricsF &metrics, double width)
 }
 
 // The lines a text takes in a column of that width.
-int wrappedLines(const QString &text, const QFont &font, const QFontMetricsF &metrics, QPaintDevice *device,
-    double width)
+int wrappedLines(
+    const QString &text, const QFont &font, const QFontMetricsF &metrics, QPaintDevice *device, double width)
 {
     if (surelyFits(text, metrics, width) || metrics.horizontalAdvance(text) <= width)
         return 1;
@@ -123,8 +123,8 @@ struct ReportPageLayout
 
 namespace {
 
-void drawCells(QPainter &painter, const ReportPageLayout &page, const Report &report, const QStringList &texts, double top,
-    double rowHeight)
+void drawCells(QPainter &painter, const ReportPageLayout &page, const Report &report, const QStringList &texts,
+    double top, double rowHeight)
 {
     const double inset = (page.line - QFontMetricsF(painter.font(), painter.device()).height()) / 2;
     for (int i = 0; i < report.layout.columns.size(); ++i) {
@@ -182,8 +182,7 @@ void drawPage(QPainter &painter, const ReportPageLayout &page, const Report &rep
 ReportPages::ReportPages(const Report &report, QPaintDevice &device)
     : m_report(report)
     , m_layout(std::make_unique<ReportPageLayout>(report, &device))
-{
-}
+{ }
 
 ReportPages::~ReportPages() = default;
 

@@ -21,9 +21,9 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
 {
     // Another command may refresh the same binding while events run; the walk then stops rather
     // than read a record set that is gone.
-    CursorWalk walk(cursor, QStringLiteral("El listado"), QStringLiteral("El fichero anterior no se ha tocado."),
-                    letEventsRun);
-    const QStringList titles{QStringLiteral("titulo")};
+    CursorWalk walk(
+        cursor, QStringLiteral("El listado"), QStringLiteral("El fichero anterior no se ha tocado."), letEventsRun);
+    const QStringList titles { QStringLiteral("titulo") };
     auto open = [&](const QString &statement) { return &walk.open(statement, titles); };
     auto eventsRun = [&] { walk.eventsRun(); };
 

@@ -30,7 +30,8 @@ void UpdateCheck::Comprueba_Version(const QString &URL)
     // Only a full or failing disk is reported; any other failure ends the check silently.
     const auto reportStorageFailure = [this](const RuntimeError &error) {
         if (error.isStorageFailure())
-            m_desktop.message({ error.description(), QStringLiteral("Atención:"), QMessageBox::Critical, QMessageBox::Ok });
+            m_desktop.message(
+                { error.description(), QStringLiteral("Atención:"), QMessageBox::Critical, QMessageBox::Ok });
     };
     if (!Descarga_Fichero(m_inet, URL, folder, reportStorageFailure, m_limits))
         return;

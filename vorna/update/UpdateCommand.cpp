@@ -62,8 +62,7 @@ private:
 
 UpdateCommand::UpdateCommand(CommandContext &context)
     : m_context(context)
-{
-}
+{ }
 
 void UpdateCommand::Actualiza_Internet_Click()
 {
