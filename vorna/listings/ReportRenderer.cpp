@@ -24,35 +24,53 @@ QTextOption cellOption(Qt::Alignment alignment)
     return option;
 }
 
-// True when the text cannot be wider than the column: no Latin-1 character of the font is wider
-// than its widest one (characters past Latin-1 may come from a wider fallback font).
-bool surelyFits(const QString &text, const QFontMetricsF &metrics, double width)
+// The widths of the Latin-1 characters in a font, to tell at once that a text fits its column
+// without laying it out. The sum of the characters' own widths, with a character's width to spare
+// for what kerning may add, is a safe bound; other characters may come from a wider fallback font.
+class CharWidths
 {
-    if (text.size() * metrics.maxWidth() > width)
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
-}
-
-// The lines a text takes in a column of that width.
-int wrappedLines(
-    const QString &text, const QFont &font, const QFontMetricsF &metrics, QPaintDevice *device, double width)
-{
-    if (surelyFits(text, metrics, width) || metrics.horizontalAdvance(text) <= width)
-        return 1;
-    QTextLayout layout(text, font, device);
-    layout.setTextOption(cellOption(Qt::AlignLeft));
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
+public:
+    explicit CharWidths(const QFontMetricsF &metrics)
+        : m_metrics(metrics)
+        , m_spare(metrics.maxWidth())
+    {
+        for (int c = 0; c < 256; ++c)
+            m_widths[c] = metrics.horizontalAdvance(QChar(c));
     }
-    layout.endLayout();
-    return std::clamp(lines, 1, MaxLinesPerCell);
-}
+
+    bool surelyFits(const QString &text, double width) const
+    {
+        double sum = m_spare;
+        for (const QChar c : text) {
+            if (c.unicode() > 0xff)
+                return false;
+            sum += m_widths[c.unicode()];
+        }
+        return sum <= width;
+    }
+
+    // The lines a text takes in a column of that width.
+    int wrappedLines(const QString &text, const QFont &font, QPaintDevice *device, double width) const
+    {
+        if (surelyFits(text, width) || m_metrics.horizontalAdvance(text) <= width)
+            return 1;
+        QTextLayout layout(text, font, device);
+        layout.setTextOption(cellOption(Qt::AlignLeft));
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::clamp(lines, 1, MaxLinesPerCell);
+    }
+
+private:
+    const QFontMetricsF &m_metrics;
+    double m_spare;
+    double m_widths[256];
+};
 
 } // namespace
 
@@ -100,13 +118,14 @@ struct ReportPageLayout
         }
 
         const double room = height - header - footer;
+        const CharWidths widths(metrics);
         double used = 0;
         rowHeights.reserve(report.rows.size());
         pageStarts.push_back(0);
         for (size_t row = 0; row < report.rows.size(); ++row) {
             int lines = 1;
             for (int i = 0; i < columnWidth.size(); ++i)
-                lines = std::max(lines, wrappedLines(report.rows[row].value(i), body, metrics, device, textWidth(i)));
+                lines = std::max(lines, widths.wrappedLines(report.rows[row].value(i), body, device, textWidth(i)));
             rowHeights.push_back(line + (lines - 1) * lineSpacing);
             if (used > 0 && used + rowHeights.back() > room) {
                 pageStarts.push_back(row);
