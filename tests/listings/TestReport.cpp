@@ -7,6 +7,7 @@
 #include "vorna/listings/ReportRenderer.h"
 
 #include <QPdfWriter>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace vorna;
@@ -57,6 +58,7 @@ private slots:
     void failures();
     void pdfCannotBeWritten();
     void longCellsWrapAndPageRanges();
+    void previewPagesThroughTheReport();
 
 private:
     void startForm();
@@ -320,6 +322,38 @@ void TestReport::longCellsWrapAndPageRanges()
     QCOMPARE(second.size(), 1);
     QVERIFY(second.first().contains(QStringLiteral("Página 2 de 3")));
     QVERIFY(second.first().contains(QStringLiteral("Titulo")));
+}
+
+void TestReport::previewPagesThroughTheReport()
+{
+    for (int i = 0; i < 300; ++i)
+        m_folder->addFilm({ { "titulo", QStringLiteral("Película %1").arg(threeDigits(i)) } });
+    startForm();
+    m_form->findChild<QAction *>("Pantalla")->trigger();
+    ReportPreview *preview = previews().first();
+    const int pages = preview->pageCount();
+    QVERIFY(pages >= 3);
+    auto *page = preview->findChild<QScrollArea *>()->widget();
+    auto item = [preview](const QString &text) {
+        for (QAction *action : preview->findChildren<QAction *>())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    const QList<std::pair<QString, int>> steps { { "Página siguiente", 2 }, { "Página siguiente", 3 },
+        { "Página anterior", 2 }, { "Última página", pages }, { "Página siguiente", pages }, { "Primera página", 1 } };
+    for (const auto &[text, expected] : steps) {
+        QAction *action = item(text);
+        QVERIFY2(action, qPrintable(text));
+        action->trigger();
+        QCOMPARE(preview->currentPage(), expected);
+        QCOMPARE(page->accessibleName(), QStringLiteral("Página %1 de %2").arg(expected).arg(pages));
+    }
+    // Lying on its side a page holds fewer rows.
+    item("Horizontal")->trigger();
+    QCOMPARE(preview->pageLayout().orientation(), QPageLayout::Landscape);
+    QVERIFY(preview->pageCount() > pages);
+    QCOMPARE(preview->currentPage(), 1);
 }
 
 QTEST_MAIN(TestReport)
