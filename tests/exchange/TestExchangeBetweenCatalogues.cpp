@@ -1,4 +1,7 @@
-#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/ViewCommands.h"
 

@@ -1,4 +1,8 @@
-#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
 #include "ui_Form1.h"
 
 #include <QtTest>
