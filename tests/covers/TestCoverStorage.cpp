@@ -264,6 +264,7 @@ void TestCoverStorage::storeFailuresAreSilent_data()
 void TestCoverStorage::storeFailuresAreSilent()
 {
     QFETCH(QString, failure);
+    QVERIFY2(QStringList({ "missing", "folder", "no row", "refused" }).contains(failure), "unknown failure");
     const QByteArray old = quartersPicture({ 10, 10 }, "PNG");
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET Front = x'%1'").arg(QString::fromLatin1(old.toHex())));
     QString path = writeFile("new.png", quartersPicture({ 16, 16 }, "PNG"));

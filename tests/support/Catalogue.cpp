@@ -6,6 +6,7 @@
 #include "tests/support/SqliteFile.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
+#include <QAction>
 #include <QTableView>
 
 #include <stdexcept>
@@ -23,15 +24,24 @@ Catalogue::Catalogue(const QList<QVariantMap> &films)
         throw std::runtime_error("the catalogue did not start");
 }
 
+void Catalogue::trigger(const char *item)
+{
+    control<QAction>(form, item)->trigger();
+}
+
+QTableView *Catalogue::grid() const
+{
+    return control<QTableView>(form, "DBGrid1");
+}
+
 QStringList Catalogue::gridTitles() const
 {
-    return test::gridTitles(*control<QTableView>(form, "DBGrid1")->model());
+    return test::gridTitles(*grid()->model());
 }
 
 void Catalogue::selectRow(int row)
 {
-    QTableView *grid = control<QTableView>(form, "DBGrid1");
-    grid->setCurrentIndex(grid->model()->index(row, 0));
+    grid()->setCurrentIndex(grid()->model()->index(row, 0));
 }
 
 QList<QVariantList> Catalogue::everything() const

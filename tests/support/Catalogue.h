@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class QTableView;
+
 namespace vorna::test {
 
 // A started main window on a fresh program folder holding the given films.
@@ -22,6 +24,10 @@ public:
     WatchedDesktop desktop;
     Form1 form;
 
+    // Triggers a menu item by its name, as a click on it does.
+    void trigger(const char *item);
+    // The grid, found by its name.
+    QTableView *grid() const;
     // The titles the grid shows, top to bottom.
     QStringList gridTitles() const;
     // Makes a row of the grid current, as a click on it does.
