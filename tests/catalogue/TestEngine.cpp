@@ -1,3 +1,4 @@
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/catalogue/Data.h"
 
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace vorna;
+using vorna::test::expectError;
 using vorna::test::ProgramFolderFixture;
 
 class TestEngine : public QObject
@@ -153,27 +155,12 @@ void TestEngine::walkingTheRows()
     QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Rocky 2"));
     rs.MoveNext();
     QVERIFY(rs.Eof());
-    try {
-        rs.Fields("titulo").Value();
-        QFAIL("read past the end");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::NoCurrentRecord);
-    }
-    try {
-        rs.MoveNext();
-        QFAIL("moved past the end");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::NoCurrentRecord);
-    }
+    QVERIFY2(expectError(err::NoCurrentRecord, [&] { rs.Fields("titulo").Value(); }), "read past the end");
+    QVERIFY2(expectError(err::NoCurrentRecord, [&] { rs.MoveNext(); }), "moved past the end");
     rs.MoveFirst();
     rs.MovePrevious();
     QVERIFY(rs.Bof());
-    try {
-        rs.Fields("nonesuch");
-        QFAIL("unknown column");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::ItemNotFound);
-    }
+    QVERIFY2(expectError(err::ItemNotFound, [&] { rs.Fields("nonesuch"); }), "unknown column");
     QVERIFY(!rs.valueAt(4, "Front").isValid()); // a missing value reads as no value
 }
 
@@ -186,14 +173,8 @@ void TestEngine::emptyView()
     Recordset &rs = *data.Recordset();
     QCOMPARE(rs.RecordCount(), 0);
     QVERIFY(rs.Eof() && rs.Bof());
-    for (auto move : { &Recordset::MoveFirst, &Recordset::MoveLast }) {
-        try {
-            (rs.*move)();
-            QFAIL("moved in an empty view");
-        } catch (const RuntimeError &error) {
-            QCOMPARE(error.number(), err::NoCurrentRecord);
-        }
-    }
+    for (auto move : { &Recordset::MoveFirst, &Recordset::MoveLast })
+        QVERIFY2(expectError(err::NoCurrentRecord, [&] { (rs.*move)(); }), "moved in an empty view");
 }
 
 void TestEngine::addEditDelete()
@@ -233,22 +214,12 @@ void TestEngine::addEditDelete()
     rs.MoveFirst();
     rs.Delete();
     QCOMPARE(rs.RecordCount(), 9);
-    try {
-        rs.Fields("titulo").Value();
-        QFAIL("read a deleted row");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::RecordDeleted);
-    }
+    QVERIFY2(expectError(err::RecordDeleted, [&] { rs.Fields("titulo").Value(); }), "read a deleted row");
     rs.MoveNext();
     QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Ángel azul"));
     QCOMPARE(m_folder->column("SELECT count(*) FROM Peliculas"), QVariantList { 9 });
 
-    try {
-        rs.Update();
-        QFAIL("update without edit");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::UpdateWithoutEdit);
-    }
+    QVERIFY2(expectError(err::UpdateWithoutEdit, [&] { rs.Update(); }), "update without edit");
 }
 
 void TestEngine::readAheadColumns()
@@ -318,14 +289,10 @@ void TestEngine::refusedValues()
     Recordset &rs = *data.Recordset();
     rs.Edit();
     rs.Fields(column).setValue(value);
-    try {
-        rs.Update();
-        QFAIL("the value was stored");
-    } catch (const RuntimeError &e) {
-        QCOMPARE(e.number(), error);
-        if (error == err::FieldTooSmall)
-            QVERIFY2(e.description().contains(column), qPrintable(e.description()));
-    }
+    const auto raised = expectError(error, [&] { rs.Update(); });
+    QVERIFY2(raised, "the value was stored");
+    if (error == err::FieldTooSmall)
+        QVERIFY2(raised->description().contains(column), qPrintable(raised->description()));
     rs.CancelUpdate();
     QCOMPARE(m_folder->column("SELECT titulo FROM Peliculas WHERE Clave = 1"), QVariantList { "casablanca" });
 

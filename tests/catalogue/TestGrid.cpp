@@ -1,4 +1,5 @@
 #include "tests/support/CoverPictures.h"
+#include "tests/support/GridTitles.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
@@ -93,10 +94,7 @@ void TestGrid::openForm()
 
 QStringList TestGrid::gridTitles() const
 {
-    QStringList titles;
-    for (int row = 0; row < model()->rowCount() - 1; ++row)
-        titles << model()->index(row, 0).data().toString();
-    return titles;
+    return test::gridTitles(*model());
 }
 
 void TestGrid::clickCell(int row, int column)

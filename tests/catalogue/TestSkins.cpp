@@ -1,4 +1,5 @@
 #include "common/RuntimeError.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/catalogue/SkinEngine.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace vorna;
+using vorna::test::expectError;
 
 class TestSkins : public QObject
 {
@@ -64,12 +66,7 @@ void TestSkins::refused()
     const QString path = dir.filePath("prueba.skn");
     vorna::test::writeAll(path, content);
     SkinEngine engine;
-    try {
-        engine.LoadSkinFile(path);
-        QFAIL("the file was taken for a skin");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::InvalidFileFormat);
-    }
+    QVERIFY2(expectError(err::InvalidFileFormat, [&] { engine.LoadSkinFile(path); }), "the file was taken for a skin");
     QVERIFY(!engine.hasSkin());
 }
 

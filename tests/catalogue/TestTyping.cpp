@@ -209,6 +209,7 @@ void TestTyping::closingStoresWhatWasTyped_data()
 void TestTyping::closingStoresWhatWasTyped()
 {
     QFETCH(QString, control);
+    QVERIFY2(QStringList({ "cell", "new", "Text1", "Text2" }).contains(control), "unknown control");
     QFETCH(bool, closeBox);
     QFETCH(QString, column);
     QFETCH(QVariant, value);

@@ -1,3 +1,4 @@
+#include "tests/support/GridTitles.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
@@ -53,12 +54,7 @@ void TestViews::init()
 
 QStringList TestViews::gridTitles() const
 {
-    QStringList titles;
-    const QAbstractItemModel *model = m_form->ui().DBGrid1->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, 1).data().isValid()) // the new-row line has no key
-            titles << model->index(row, 0).data().toString();
-    return titles;
+    return test::gridTitles(*m_form->ui().DBGrid1->model());
 }
 
 void TestViews::views_data()

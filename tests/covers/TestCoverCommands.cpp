@@ -241,6 +241,7 @@ void TestCoverCommands::enlarge_data()
 void TestCoverCommands::enlarge()
 {
     QFETCH(QString, how);
+    QVERIFY2(QStringList({ "V_Frontal", "V_Trasera", "front", "back" }).contains(how), "unknown way");
     QFETCH(QString, title);
     QFETCH(QSize, outer);
     QFETCH(bool, front);

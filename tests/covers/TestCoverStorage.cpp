@@ -1,4 +1,5 @@
 #include "tests/support/CoverPictures.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
@@ -190,12 +191,7 @@ void TestCoverStorage::onlyABackCover()
     // Reading the missing front cover fails with the no-value error and touches nothing.
     writeAll(Basico::fichero_caratula, "earlier");
     Basico::fichero_caratula.clear();
-    try {
-        m_form->covers().LEE(1, 0);
-        QFAIL("no error");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::InvalidUseOfNull);
-    }
+    QVERIFY(expectError(err::InvalidUseOfNull, [&] { m_form->covers().LEE(1, 0); }));
     QVERIFY(Basico::fichero_caratula.isEmpty());
     QCOMPARE(readAll(covers::coverTempPath()), QByteArray("earlier"));
     QVERIFY(m_form->ui().Picture1->pixmap().isNull());
@@ -268,6 +264,7 @@ void TestCoverStorage::storeFailuresAreSilent_data()
 void TestCoverStorage::storeFailuresAreSilent()
 {
     QFETCH(QString, failure);
+    QVERIFY2(QStringList({ "missing", "folder", "no row", "refused" }).contains(failure), "unknown failure");
     const QByteArray old = quartersPicture({ 10, 10 }, "PNG");
     m_folder->exec(QStringLiteral("UPDATE Peliculas SET Front = x'%1'").arg(QString::fromLatin1(old.toHex())));
     QString path = writeFile("new.png", quartersPicture({ 16, 16 }, "PNG"));

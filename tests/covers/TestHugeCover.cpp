@@ -1,5 +1,7 @@
-#include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
+#include "tests/support/SqliteFile.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 

@@ -1,7 +1,11 @@
-#include "tests/exchange/ExchangeTestSupport.h"
-#include "ui_Form1.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
 #include "vorna/catalogue/ViewCommands.h"
 
+#include <QLabel>
+#include <QTableView>
 #include <QtTest>
 
 using namespace vorna;
@@ -25,14 +29,14 @@ void TestExchangeBetweenCatalogues::send(Catalogue &from, const QString &title, 
     from.form.views().Todas_Click();
     from.selectRow(int(from.gridTitles().indexOf(title)));
     from.desktop.answerMessage(QMessageBox::Ok);
-    from.form.ui().Crea_Intercambio->trigger();
+    from.trigger("Crea_Intercambio");
     const QString written = from.exchangeFile(title);
     QCOMPARE(from.desktop.messages().last().text, written);
 
     const QString received = to.folder.file(savedAs);
     QVERIFY(QFile::copy(written, received));
     to.desktop.answerFile(received);
-    to.form.ui().Carga_Intercambio->trigger();
+    to.trigger("Carga_Intercambio");
     QVERIFY(from.exchangeIdle());
     QVERIFY(to.exchangeIdle());
     QVERIFY(from.desktop.problems().isEmpty());
@@ -48,7 +52,7 @@ void TestExchangeBetweenCatalogues::sendAndReceive()
         { { "titulo", "Amélie" } },
     });
     Catalogue luis({ { { "titulo", "Brazil" }, { "Observaciones", "Gilliam" } } });
-    luis.form.ui().Si->trigger(); // a filtered view when the film arrives
+    luis.trigger("Si"); // a filtered view when the film arrives
 
     send(ana, "Metrópolis", luis, "de Ana.int");
 

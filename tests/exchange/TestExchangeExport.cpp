@@ -1,6 +1,11 @@
-#include "tests/exchange/ExchangeTestSupport.h"
-#include "ui_Form1.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
 
+#include <QLabel>
+#include <QTableView>
 #include <QtTest>
 
 using namespace vorna;
@@ -50,7 +55,7 @@ void TestExchangeExport::exportAll(Catalogue &c)
         m_busyAtYields << (c.form.cursor().shape() == Qt::WaitCursor);
     };
     c.desktop.beforeMessage = [&](const MessageBox &) { m_panelTexts << c.form.panel(3)->text(); };
-    c.form.ui().Genera_Todos_INT->trigger();
+    c.trigger("Genera_Todos_INT");
 }
 
 void TestExchangeExport::exportsEveryFilmInTitleOrder()
@@ -67,7 +72,7 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     writeAll(c.exchangeFile("Ñu"), "recibida de otro usuario"); // replaced
     writeAll(c.exchangeFile("Otra"), "de una película que ya no está"); // left alone
     // The export walks the whole table whatever the grid shows.
-    c.form.ui().Prestadas->trigger();
+    c.trigger("Prestadas");
     c.selectRow(1);
     const QString shownPanel1 = c.form.panel(1)->text();
     c.desktop.answerMessage(QMessageBox::Yes);
@@ -174,7 +179,7 @@ void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
         }
     };
 
-    c.form.ui().Genera_Todos_INT->trigger();
+    c.trigger("Genera_Todos_INT");
 
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { Confirmation,

@@ -1,11 +1,13 @@
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
+#include "tests/support/ExpectError.h"
 #include "vorna/exchange/ExchangeName.h"
 
 #include <QtTest>
 
 using namespace vorna;
 using vorna::exchange::FileSystem;
+using vorna::test::expectError;
 
 class TestExchangeNames : public QObject
 {
@@ -65,14 +67,10 @@ void TestExchangeNames::exchangeFilePath()
     QCOMPARE(exchange::exchangeFilePath(folder, "Alien"), inFolder(folder, "Alien.int"));
     QCOMPARE(exchange::exchangeFilePath(folder, "alien "), inFolder(folder, "alien .int"));
     QCOMPARE(exchange::exchangeFilePath(folder, ""), inFolder(folder, ".int"));
-    try {
-        exchange::exchangeFilePath(folder, "../Alien");
-        QFAIL("a title with a separator was taken");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::PathFileAccess);
-        QCOMPARE(error.description(),
-            QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(inFolder(folder, "../Alien.int")));
-    }
+    const auto error = expectError(err::PathFileAccess, [&] { exchange::exchangeFilePath(folder, "../Alien"); });
+    QVERIFY2(error, "a title with a separator was taken");
+    QCOMPARE(error->description(),
+        QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(inFolder(folder, "../Alien.int")));
 }
 
 QTEST_GUILESS_MAIN(TestExchangeNames)

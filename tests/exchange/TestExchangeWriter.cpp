@@ -1,8 +1,14 @@
-#include "tests/exchange/ExchangeTestSupport.h"
-#include "ui_Form1.h"
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
+#include "tests/support/SqliteFile.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
+#include <QLabel>
+#include <QTableView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -27,7 +33,7 @@ private slots:
     void emptyView();
 
 private:
-    void write() { m_catalogue->form.ui().Crea_Intercambio->trigger(); }
+    void write() { m_catalogue->trigger("Crea_Intercambio"); }
     MessageBox errorBox(const QString &text) const
     {
         return { text, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
@@ -99,7 +105,7 @@ void TestExchangeWriter::writesTheCurrentFilm()
     QVERIFY(c.exchangeIdle());
     // The window only read its current film.
     QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 1);
-    QCOMPARE(c.form.ui().DBGrid1->currentIndex().row(), 1);
+    QCOMPARE(c.grid()->currentIndex().row(), 1);
     QCOMPARE(c.form.Data1.Recordset()->editMode(), Recordset::EditMode::None);
     QVERIFY(c.desktop.problems().isEmpty());
 }
@@ -226,6 +232,8 @@ void TestExchangeWriter::failuresKeepTheEarlierFile()
             QSKIP("write protection does not hold for root");
         QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/Peliculas Temporal.mdb", templatePath);
         QFile(path).setPermissions(QFile::ReadOwner);
+    } else if (failure != "missing") {
+        QFAIL("unknown failure");
     }
     const QStringList before = fileNames(c.folder.path());
     c.folder.exec("UPDATE Peliculas SET Observaciones = 'cambiada'");
@@ -244,7 +252,7 @@ void TestExchangeWriter::emptyView()
 {
     Catalogue &c = *m_catalogue;
     c.desktop.answerInput("ninguna");
-    c.form.ui().titulo->trigger();
+    c.trigger("titulo");
     QCOMPARE(c.form.Data1.Recordset()->RecordCount(), 0);
     const QStringList before = fileNames(c.folder.path());
     c.desktop.clear();

@@ -1,3 +1,4 @@
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/listings/ReportTemplate.h"
 
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 using namespace vorna;
+using vorna::test::expectError;
+using vorna::test::raisedError;
 
 namespace {
 
@@ -125,13 +128,10 @@ void TestReportTemplate::broken()
 {
     QFETCH(QString, extra);
     QFETCH(QString, message);
-    try {
-        ReportTemplate::parse(Minimal + extra + QLatin1Char('\n'), Path);
-        QFAIL("the template was taken");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.description(), message);
-        QCOMPARE(error.number(), err::InvalidFileFormat);
-    }
+    const auto error = expectError(
+        err::InvalidFileFormat, [&] { ReportTemplate::parse(Minimal + extra + QLatin1Char('\n'), Path); });
+    QVERIFY2(error, "the template was taken");
+    QCOMPARE(error->description(), message);
 }
 
 void TestReportTemplate::loadFailures_data()
@@ -169,12 +169,9 @@ void TestReportTemplate::loadFailures()
     const QString path = dir.filePath(QStringLiteral("listado.rpt"));
     if (!content.isEmpty())
         vorna::test::writeAll(path, content);
-    try {
-        ReportTemplate::load(path);
-        QFAIL("the template was taken");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.description(), message.arg(path));
-    }
+    const auto error = raisedError([&] { ReportTemplate::load(path); });
+    QVERIFY2(error, "the template was taken");
+    QCOMPARE(error->description(), message.arg(path));
 }
 
 QTEST_GUILESS_MAIN(TestReportTemplate)

@@ -1,5 +1,6 @@
-#include "tests/exchange/ExchangeTestSupport.h"
 #include "tests/reliability/CrashPlan.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/SqliteFile.h"
 
 #include "common/ProgramFolder.h"
 

@@ -14,6 +14,9 @@ inline const QColor QuarterColours[4]
 // The picture's file bytes in a format Qt writes ("PNG", "JPG", "BMP").
 QByteArray quartersPicture(const QSize &size, const char *format);
 
+// The bytes of a real picture file in the given format ("PNG", "JPEG"), different for each seed.
+QByteArray pictureBytes(const char *format, int seed);
+
 // True when two colours differ by at most the tolerance in each channel.
 bool near(const QColor &a, const QColor &b, int tolerance);
 

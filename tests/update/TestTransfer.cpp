@@ -92,6 +92,10 @@ void TestTransfer::failures_data()
 void TestTransfer::failures()
 {
     QFETCH(QString, route);
+    QVERIFY2(QStringList({ "", "error", "folder", "stall", "large", "large for the call", "trickle",
+                             "trickle below the floor" })
+                 .contains(route),
+        "unknown route");
     QFETCH(QString, fetched);
     HttpServer server;
     if (route == "error")

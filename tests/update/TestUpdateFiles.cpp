@@ -3,6 +3,7 @@
 #include "common/RuntimeError.h"
 #include "common/UpdateFile.h"
 #include "common/UpdateLocation.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include "UpdateDefaults.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 using namespace vorna;
+using vorna::test::expectError;
 
 class TestUpdateFiles : public QObject
 {
@@ -59,12 +61,7 @@ void TestUpdateFiles::readsLines()
 void TestUpdateFiles::missingFileRaisesFileNotFound()
 {
     QTemporaryDir folder;
-    try {
-        update_file::readLines(folder.filePath("update.upd"), 4);
-        QFAIL("no error raised");
-    } catch (const RuntimeError &error) {
-        QCOMPARE(error.number(), err::FileNotFound);
-    }
+    QVERIFY(expectError(err::FileNotFound, [&] { update_file::readLines(folder.filePath("update.upd"), 4); }));
 }
 
 void TestUpdateFiles::locationDefaultsWithoutSettingsFile()

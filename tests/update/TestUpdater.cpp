@@ -341,6 +341,7 @@ void TestUpdater::yesRefusesUnverifiedInstaller_data()
 void TestUpdater::yesRefusesUnverifiedInstaller()
 {
     QFETCH(QString, kind);
+    QVERIFY2(QStringList({ "other", "malformed", "missing", "tampered", "nokey" }).contains(kind), "unknown kind");
     QFETCH(QString, message);
     Publisher publisher;
     Updater updater;

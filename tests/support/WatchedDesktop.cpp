@@ -1,0 +1,27 @@
+#include "tests/support/WatchedDesktop.h"
+
+namespace vorna::test {
+
+void WatchedDesktop::doEvents()
+{
+    if (beforeDoEvents)
+        beforeDoEvents();
+    ScriptedDesktop::doEvents();
+}
+
+QMessageBox::StandardButton WatchedDesktop::message(const MessageBox &box)
+{
+    if (beforeMessage)
+        beforeMessage(box);
+    return ScriptedDesktop::message(box);
+}
+
+std::optional<QString> WatchedDesktop::chooseFile(FileDialog &dialog)
+{
+    const std::optional<QString> chosen = ScriptedDesktop::chooseFile(dialog);
+    if (afterFileChosen)
+        afterFileChosen();
+    return chosen;
+}
+
+} // namespace vorna::test
