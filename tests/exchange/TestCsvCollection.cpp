@@ -95,7 +95,8 @@ void TestCsvCollection::readsEachStyle()
     QFETCH(QByteArray, bytes);
     Catalogue &c = *m_catalogue;
     importFile(write(QStringLiteral("films.csv"), bytes));
-    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+    QCOMPARE(
+        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 3);
     // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
@@ -157,16 +158,17 @@ void TestCsvCollection::refusedRows()
     const QList<QVariantList> before = films(c);
     importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::StandardButton(answer) });
     const QString missing = QDir(m_files->path()).filePath(QStringLiteral("no.png"));
-    QList<MessageBox> expected { question(QStringLiteral("Se rechazan 7 filas:\r"
-                                                         "Línea 3: el título pasa de 100 caracteres\r"
-                                                         "Línea 4: «Prestada a» pasa de 50 caracteres\r"
-                                                         "Línea 5: no se encuentra la portada %1\r"
-                                                         "Línea 6: la carátula ../fuera.png no está en la carpeta del fichero\r"
-                                                         "Línea 7: tiene 5 campos y la cabecera 4\r"
-                                                         "Línea 8: «quizá» no es sí ni no\r"
-                                                         "Línea 9: no tiene título\r"
-                                                         "¿Importar las demás?")
-                                             .arg(missing)) };
+    QList<MessageBox> expected { question(
+        QStringLiteral("Se rechazan 7 filas:\r"
+                       "Línea 3: el título pasa de 100 caracteres\r"
+                       "Línea 4: «Prestada a» pasa de 50 caracteres\r"
+                       "Línea 5: no se encuentra la portada %1\r"
+                       "Línea 6: la carátula ../fuera.png no está en la carpeta del fichero\r"
+                       "Línea 7: tiene 5 campos y la cabecera 4\r"
+                       "Línea 8: «quizá» no es sí ni no\r"
+                       "Línea 9: no tiene título\r"
+                       "¿Importar las demás?")
+            .arg(missing)) };
     if (answer == QMessageBox::No) {
         QCOMPARE(c.desktop.messages(), expected);
         QCOMPARE(films(c), before);
@@ -191,7 +193,8 @@ void TestCsvCollection::repeatedTitles()
     QFETCH(QStringList, titles);
     Catalogue &c = *m_catalogue;
     // Equal under the catalogue's text order: letter case ignored; an accent makes another title.
-    importFile(write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig\n"), { QMessageBox::StandardButton(answer) });
+    importFile(
+        write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig\n"), { QMessageBox::StandardButton(answer) });
     const int added = answer == QMessageBox::Yes ? 3 : 2;
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> {
@@ -201,8 +204,9 @@ void TestCsvCollection::repeatedTitles()
     for (const QVariantList &row : films(c))
         stored << row[0].toString();
     stored.sort();
-    QCOMPARE(stored, (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" } :
-                                                 QStringList { "Nueva", "Zelig", "zélig" }));
+    QCOMPARE(stored,
+        (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" }
+                                    : QStringList { "Nueva", "Zelig", "zélig" }));
 }
 
 void TestCsvCollection::refusedFiles_data()
@@ -210,8 +214,9 @@ void TestCsvCollection::refusedFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addRow("no title column") << QByteArray("Nombre del film;Año;Vista\nAlien;1979;si\n")
-                                     << QStringLiteral("El fichero no tiene columna de título (Titulo, Title o Nombre).\r"
-                                                       "Columnas encontradas: Nombre del film, Año, Vista");
+                                     << QStringLiteral(
+                                            "El fichero no tiene columna de título (Titulo, Title o Nombre).\r"
+                                            "Columnas encontradas: Nombre del film, Año, Vista");
     QByteArray random(64 * 1024, '\0');
     QRandomGenerator generator(7);
     for (char &byte : random)
@@ -237,8 +242,8 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
 {
     Catalogue &c = *m_catalogue;
     c.folder.addFilm({ { "titulo", "Brazil; \"el\" film" }, { "Prestamo", "Luis" }, { "Vista", true },
-        { "Caratula", true }, { "Observaciones", "línea 1\r\nlínea 2; \"tres\"" },
-        { "Front", pictureBytes("PNG", 5) }, { "back", pictureBytes("JPEG", 6) } });
+        { "Caratula", true }, { "Observaciones", "línea 1\r\nlínea 2; \"tres\"" }, { "Front", pictureBytes("PNG", 5) },
+        { "back", pictureBytes("JPEG", 6) } });
     c.folder.addFilm({ { "titulo", "Alien" }, { "Prestamo", "" }, { "Observaciones", "" },
         { "back", QByteArray("no es una imagen\0\xff", 19) } });
     c.form.ui().Todas->trigger();
@@ -264,7 +269,8 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
     Catalogue other;
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
-    QCOMPARE(other.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    QCOMPARE(other.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
     QList<QVariantList> original;
     for (const QString &title : c.gridTitles())
         for (const QVariantList &row : films(c))

@@ -77,7 +77,8 @@ void CollectionCommands::Importar_CSV_Click()
     Desktop &desktop = m_context.desktop;
     if (!m_context.grid().commitEditorAndRow())
         return;
-    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Importar Películas desde CSV..."), QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"));
+    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
+        QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"));
     const QString path = dialog.ShowOpen();
     if (path.isEmpty())
         return;
@@ -86,8 +87,8 @@ void CollectionCommands::Importar_CSV_Click()
         desktop.message({ text, ImportTitle, QMessageBox::Information, QMessageBox::Ok });
     };
     auto ask = [&](const QString &text) {
-        return desktop.message({ text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No })
+        return desktop.message(
+                   { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
             == QMessageBox::Yes;
     };
 
@@ -143,17 +144,18 @@ void CollectionCommands::Exportar_CSV_Click()
     Recordset *view = m_context.Data1.Recordset();
     if (!view)
         throw RuntimeError::of(err::ObjectNotSet);
-    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Exportar Películas a CSV..."), QStringLiteral("Archivos CSV (*.csv)|*.csv|Todos los Archivos (*.*)|*.*"));
+    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Exportar Películas a CSV..."),
+        QStringLiteral("Archivos CSV (*.csv)|*.csv|Todos los Archivos (*.*)|*.*"));
     dialog.FileName = QStringLiteral("Peliculas.csv");
     const QString path = dialog.ShowSave();
     if (path.isEmpty())
         return;
 
-    const bool withCovers = desktop.message({ QStringLiteral("¿Exportar también las carátulas?\r"
-                                                             "Se guardan como imágenes en la carpeta ")
-                                                      + csv::coverFolder(path),
-                                                  ExportTitle, QMessageBox::Question,
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
+    const bool withCovers
+        = desktop.message({ QStringLiteral("¿Exportar también las carátulas?\r"
+                                           "Se guardan como imágenes en la carpeta ")
+                  + csv::coverFolder(path),
+              ExportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
         == QMessageBox::Yes;
 
     const auto catalogue = Database::open(m_context.Data1.DatabaseName());

@@ -100,9 +100,9 @@ bool CsvFilmSource::next(FilmCandidate &film)
     film = FilmCandidate();
     film.line = record->line;
     const QStringList &fields = record->fields;
-    auto cell = [&](int column) { return m_columns[column] < fields.size() && m_columns[column] >= 0 ?
-                                             fields[m_columns[column]] :
-                                             QString(); };
+    auto cell = [&](int column) {
+        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? fields[m_columns[column]] : QString();
+    };
     if (fields.size() > m_header.size())
         film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
     film.titulo = cell(Title);
