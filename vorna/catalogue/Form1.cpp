@@ -12,6 +12,7 @@
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/covers/CoverCommands.h"
+#include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
@@ -91,10 +92,13 @@ void Form1::setUpCommands()
         m_context, CoverCommands::Controls { *ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera });
     m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls { *ui.Frame1, *ui.Frame2 });
     m_exchange = std::make_unique<ExchangeCommands>(m_context, *m_views);
+    m_collection = std::make_unique<CollectionCommands>(m_context, *m_views);
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
+    m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
+    m_context.onTriggered(ui.Exportar_CSV, [this] { m_collection->Exportar_CSV_Click(); });
     m_context.onTriggered(ui.Seleccionar, [this] { m_skins->Seleccionar_Click(); });
     m_context.onTriggered(ui.Actualiza_Internet, [this] { m_update->Actualiza_Internet_Click(); });
     m_context.onTriggered(ui.FicheroI, [this] { m_listings->FicheroI_Click(); });

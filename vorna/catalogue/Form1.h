@@ -18,6 +18,7 @@ class Form1;
 
 namespace vorna {
 
+class CollectionCommands;
 class CoverCommands;
 class Desktop;
 class ExchangeCommands;
@@ -70,6 +71,7 @@ public:
     void runCommand(const std::function<void()> &command) { m_context.runCommand(command); }
 
     // The features, each with its handlers and its own state.
+    CollectionCommands &collection() const { return *m_collection; }
     CoverCommands &covers() const { return *m_covers; }
     ExchangeCommands &exchange() const { return *m_exchange; }
     GridEvents &gridEvents() const { return *m_gridEvents; }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<CoverCommands> m_covers;
     std::unique_ptr<GridEvents> m_gridEvents;
     std::unique_ptr<ExchangeCommands> m_exchange;
+    std::unique_ptr<CollectionCommands> m_collection;
     std::unique_ptr<ListingCommands> m_listings;
     std::unique_ptr<UpdateCommand> m_update;
     QTimer m_dateTimer;

@@ -57,6 +57,8 @@ public:
     ~Recordset() override;
 
     int RecordCount() const { return int(m_keys.size()); }
+    // The row key (Clave) of a row, from 0.
+    qint64 keyAt(int position) const { return m_keys.at(size_t(position)); }
     bool Eof() const { return m_keys.empty() || m_position >= RecordCount(); }
     bool Bof() const { return m_keys.empty() || m_position < 0; }
 

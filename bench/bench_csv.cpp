@@ -1,0 +1,138 @@
+// CSV import and export of 10,000 and 100,000 films, beside baselines in the same run: a bare
+// SQLite insert loop of the same rows in one transaction, and a bare query writing the same fields.
+#include "bench/BenchSupport.h"
+#include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Statement.h"
+#include "vorna/exchange/CsvExport.h"
+#include "vorna/exchange/CsvImport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace vorna;
+using namespace vorna::bench;
+
+namespace {
+
+QString title(int i)
+{
+    return QStringLiteral("Película número %1").arg(i);
+}
+
+void writeCsvFile(const QString &path, int films)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("Titulo;Prestamo;Vista;Observaciones\r\n");
+    for (int i = 0; i < films; ++i)
+        file.write((title(i) + QStringLiteral(";Ana;sí;\"Notas; de la \"\"película\"\" %1\"\r\n").arg(i)).toUtf8());
+}
+
+QString freshCatalogue(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("c.mdb"));
+    QFile::remove(path);
+    QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void row(const char *what, int films, const Measure &m, const Measure &base)
+{
+    std::printf("%-8s %7d films: %8.1f ms %6.1f MB | baseline %8.1f ms %6.1f MB | ratio %.2f\n", what, films,
+        m.milliseconds, m.peakMegabytes, base.milliseconds, base.peakMegabytes, m.milliseconds / base.milliseconds);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    for (int films : { 10000, 100000 }) {
+        const QString csv = dir.filePath(QStringLiteral("in.csv"));
+        writeCsvFile(csv, films);
+        QString catalogue;
+        auto setup = [&] { catalogue = freshCatalogue(dir.path()); };
+        const Measure imported = measure(
+            [&] {
+                import::CsvFilmSource source(csv);
+                auto db = Database::open(catalogue);
+                const import::ImportCheck check = import::checkImport(source, *db);
+                import::storeImport(source, *db, true, check.accepted, {});
+            },
+            setup);
+        const Measure bareInsert = measure(
+            [&] {
+                sqlite3 *db = nullptr;
+                sqlite3_open(catalogue.toUtf8().constData(), &db);
+                Database::registerTextFunctions(db);
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                Statement insert(db,
+                    "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
+                    "VALUES (?, ' ', 0, 1, 'Ana', ?)");
+                for (int i = 0; i < films; ++i) {
+                    insert.bind(1, title(i));
+                    insert.bind(2, QStringLiteral("Notas; de la \"película\" %1").arg(i));
+                    insert.step();
+                    insert.reset();
+                }
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            },
+            setup);
+        row("import", films, imported, bareInsert);
+
+        // The export reads the catalogue just filled, in title order.
+        const QString filled = dir.filePath(QStringLiteral("filled.mdb"));
+        QFile::remove(filled);
+        {
+            const QString fresh = freshCatalogue(dir.path());
+            import::CsvFilmSource source(csv);
+            auto db = Database::open(fresh);
+            import::storeImport(source, *db, true, films, {});
+            QFile::copy(fresh, filled);
+        }
+        const QString out = dir.filePath(QStringLiteral("out.csv"));
+        const Measure exported = measure([&] {
+            auto db = Database::open(filled);
+            std::vector<qint64> keys;
+            Statement order(db->handle(), "SELECT Clave FROM Peliculas ORDER BY titulo");
+            while (order.step())
+                keys.push_back(order.columnInt64(0));
+            csv::writeCsv(*db, int(keys.size()), [&keys](int i) { return keys[size_t(i)]; }, out, false, {});
+        });
+        const Measure bareQuery = measure([&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(filled.toUtf8().constData(), &db);
+            Database::registerTextFunctions(db);
+            Statement query(
+                db, "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones FROM Peliculas ORDER BY titulo");
+            QFile file(out + QStringLiteral(".bare"));
+            file.open(QIODevice::WriteOnly);
+            QByteArray buffer;
+            while (query.step()) {
+                for (int c = 0; c < 6; ++c) {
+                    buffer += query.column(c).toString().toUtf8();
+                    buffer += ';';
+                }
+                buffer += "\r\n";
+                if (buffer.size() > 256 * 1024) {
+                    file.write(buffer);
+                    buffer.clear();
+                }
+            }
+            file.write(buffer);
+            file.close();
+            sqlite3_close(db);
+        });
+        row("export", films, exported, bareQuery);
+    }
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
+#include "ui_Form1.h"
+
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace vorna;
+using namespace vorna::test;
+
+namespace {
+
+const QString ImportTitle = QStringLiteral("Importar CSV");
+
+MessageBox report(const QString &text, const QString &title = ImportTitle)
+{
+    return { text, title, QMessageBox::Information, QMessageBox::Ok };
+}
+
+MessageBox question(const QString &text)
+{
+    return { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
+}
+
+// The films of a catalogue without their keys, in key order.
+QList<QVariantList> films(const Catalogue &c)
+{
+    return exchangeRows(c.folder.catalogue());
+}
+
+} // namespace
+
+class TestCsvCollection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readsEachStyle_data();
+    void readsEachStyle();
+    void coversByteForByte();
+    void refusedRows_data();
+    void refusedRows();
+    void repeatedTitles_data();
+    void repeatedTitles();
+    void refusedFiles_data();
+    void refusedFiles();
+    void exportReadsBackToTheSameCatalogue();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = m_files->filePath(name);
+        writeAll(path, bytes);
+        return path;
+    }
+    void importFile(const QString &path, QList<QMessageBox::StandardButton> answers = {})
+    {
+        m_catalogue->desktop.answerFile(path);
+        for (QMessageBox::StandardButton answer : answers)
+            m_catalogue->desktop.answerMessage(answer);
+        m_catalogue->form.ui().Importar_CSV->trigger();
+    }
+
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void TestCsvCollection::init()
+{
+    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap> { { { "titulo", "Zelig" } } });
+    m_files = std::make_unique<QTemporaryDir>();
+}
+
+void TestCsvCollection::readsEachStyle_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString sep[] = { ",", ";", "\t" };
+    const char *sepName[] = { "comma", "semicolon", "tab" };
+    for (int s = 0; s < 3; ++s) {
+        QString text = QStringLiteral("Título%1 Prestada a%1VISTA%1Notas%1Carátula\r\n"
+                                      "\"Amélie, la de \"\"Montmartre\"\"\"%1Ana%1sí%1\"una\r\ndos\nlíneas\"%1x\r\n"
+                                      "\r\n"
+                                      "Ñu%1%1no%1%1\r\n")
+                           .arg(sep[s]);
+        QTest::addRow("%s utf-8", sepName[s]) << text.toUtf8();
+        QTest::addRow("%s utf-8 bom", sepName[s]) << "\xEF\xBB\xBF" + text.toUtf8();
+        QTest::addRow("%s 8-bit", sepName[s]) << text.toLatin1();
+        QTest::addRow("%s lf", sepName[s]) << text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\n\n")).toUtf8();
+    }
+}
+
+void TestCsvCollection::readsEachStyle()
+{
+    QFETCH(QByteArray, bytes);
+    Catalogue &c = *m_catalogue;
+    importFile(write(QStringLiteral("films.csv"), bytes));
+    QCOMPARE(
+        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+    const QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 3);
+    // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
+    const QVariantList amelie = rows[1];
+    QCOMPARE(amelie[0].toString(), QStringLiteral("Amélie, la de \"Montmartre\""));
+    QCOMPARE(amelie[2].toInt(), 1);
+    QCOMPARE(amelie[3].toInt(), 1);
+    QCOMPARE(amelie[4].toString(), QStringLiteral("Ana"));
+    QVERIFY(!amelie[5].isValid() && !amelie[6].isValid());
+    QCOMPARE(amelie[7].toString(), QStringLiteral("una\r\ndos\nlíneas"));
+    const QVariantList nu = rows[2];
+    QCOMPARE(nu[0].toString(), QStringLiteral("Ñu"));
+    QCOMPARE(nu[2].toInt(), 0);
+    QCOMPARE(nu[3].toInt(), 0);
+    QCOMPARE(nu[4].toString(), QString());
+    QCOMPARE(c.gridTitles(), (QStringList { "Amélie, la de \"Montmartre\"", "Ñu", "Zelig" }));
+    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(c.form.panel(3)->text(), QString());
+}
+
+void TestCsvCollection::coversByteForByte()
+{
+    Catalogue &c = *m_catalogue;
+    QDir(m_files->path()).mkpath(QStringLiteral("fotos"));
+    const QByteArray front = pictureBytes("PNG", 3);
+    const QByteArray back = pictureBytes("JPEG", 4);
+    write(QStringLiteral("fotos/a.png"), front);
+    write(QStringLiteral("b.jpg"), back);
+    importFile(write(QStringLiteral("films.csv"), "title,front,back\nBrazil,fotos/a.png,b.jpg\nAlien,,fotos/a.png\n"));
+    const QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1][5].toByteArray(), front);
+    QCOMPARE(rows[1][6].toByteArray(), back);
+    QVERIFY(!rows[2][5].isValid());
+    QCOMPARE(rows[2][6].toByteArray(), front);
+}
+
+void TestCsvCollection::refusedRows_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addRow("no") << int(QMessageBox::No);
+    QTest::addRow("yes") << int(QMessageBox::Yes);
+}
+
+void TestCsvCollection::refusedRows()
+{
+    QFETCH(int, answer);
+    Catalogue &c = *m_catalogue;
+    write(QStringLiteral("../fuera.png"), pictureBytes("PNG", 1));
+    const QByteArray csv = "titulo;prestamo;portada;vista\n"
+                           "Buena;;;\n"
+        + QByteArray(101, 'a') + ";;;\n" + "Larga;" + QByteArray(51, 'b') + ";;\n"
+        + "Sin foto;;no.png;\n"
+          "Fuera;;../fuera.png;\n"
+          "Otra;;;;de mas\n"
+          "Rara;;;quizá\n"
+          ";Ana;;\n"
+          "Buena 2;;;si\n";
+    const QList<QVariantList> before = films(c);
+    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::StandardButton(answer) });
+    const QString missing = QDir(m_files->path()).filePath(QStringLiteral("no.png"));
+    QList<MessageBox> expected { question(
+        QStringLiteral("Se rechazan 7 filas:\r"
+                       "Línea 3: el título pasa de 100 caracteres\r"
+                       "Línea 4: «Prestada a» pasa de 50 caracteres\r"
+                       "Línea 5: no se encuentra la portada %1\r"
+                       "Línea 6: la carátula ../fuera.png no está en la carpeta del fichero\r"
+                       "Línea 7: tiene 5 campos y la cabecera 4\r"
+                       "Línea 8: «quizá» no es sí ni no\r"
+                       "Línea 9: no tiene título\r"
+                       "¿Importar las demás?")
+            .arg(missing)) };
+    if (answer == QMessageBox::No) {
+        QCOMPARE(c.desktop.messages(), expected);
+        QCOMPARE(films(c), before);
+        return;
+    }
+    expected << report(QStringLiteral("Se añadieron 2 películas al catálogo."));
+    QCOMPARE(c.desktop.messages(), expected);
+    QCOMPARE(c.gridTitles(), (QStringList { "Buena", "Buena 2", "Zelig" }));
+}
+
+void TestCsvCollection::repeatedTitles_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addRow("no") << int(QMessageBox::No) << QStringList { "Nueva", "Zelig" };
+    QTest::addRow("yes") << int(QMessageBox::Yes) << QStringList { "Nueva", "ZELIG", "zélig", "Zelig" };
+}
+
+void TestCsvCollection::repeatedTitles()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, titles);
+    Catalogue &c = *m_catalogue;
+    // Equal under the catalogue's text order: letter case ignored; an accent makes another title.
+    importFile(
+        write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig\n"), { QMessageBox::StandardButton(answer) });
+    const int added = answer == QMessageBox::Yes ? 3 : 2;
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?")),
+            report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added)) }));
+    QStringList stored;
+    for (const QVariantList &row : films(c))
+        stored << row[0].toString();
+    stored.sort();
+    QCOMPARE(stored,
+        (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" }
+                                    : QStringList { "Nueva", "Zelig", "zélig" }));
+}
+
+void TestCsvCollection::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("no title column") << QByteArray("Nombre del film;Año;Vista\nAlien;1979;si\n")
+                                     << QStringLiteral(
+                                            "El fichero no tiene columna de título (Titulo, Title o Nombre).\r"
+                                            "Columnas encontradas: Nombre del film, Año, Vista");
+    QByteArray random(64 * 1024, '\0');
+    QRandomGenerator generator(7);
+    for (char &byte : random)
+        byte = char(generator.generate());
+    QTest::addRow("random bytes") << random << QStringLiteral("El fichero no es un fichero CSV de texto:\r%1");
+    QTest::addRow("header alone") << QByteArray("titulo\r\n")
+                                  << QStringLiteral("No hay ninguna película que importar.\r");
+}
+
+void TestCsvCollection::refusedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    Catalogue &c = *m_catalogue;
+    const QList<QVariantList> before = films(c);
+    const QString path = write(QStringLiteral("films.csv"), bytes);
+    importFile(path);
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { report(text.contains("%1") ? text.arg(path) : text) }));
+    QCOMPARE(films(c), before);
+}
+
+void TestCsvCollection::exportReadsBackToTheSameCatalogue()
+{
+    Catalogue &c = *m_catalogue;
+    c.folder.addFilm({ { "titulo", "Brazil; \"el\" film" }, { "Prestamo", "Luis" }, { "Vista", true },
+        { "Caratula", true }, { "Observaciones", "línea 1\r\nlínea 2; \"tres\"" }, { "Front", pictureBytes("PNG", 5) },
+        { "back", pictureBytes("JPEG", 6) } });
+    c.folder.addFilm({ { "titulo", "Alien" }, { "Prestamo", "" }, { "Observaciones", "" },
+        { "back", QByteArray("no es una imagen\0\xff", 19) } });
+    c.form.ui().Todas->trigger();
+    c.desktop.clear();
+
+    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
+    c.desktop.answerFile(csv);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.form.ui().Exportar_CSV->trigger();
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            { QStringLiteral("¿Exportar también las carátulas?\rSe guardan como imágenes en la carpeta ")
+                    + m_files->filePath(QStringLiteral("salida_caratulas")),
+                QStringLiteral("Exportar CSV"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No },
+            report(QStringLiteral("Se exportaron 3 películas a\r") + csv, QStringLiteral("Exportar CSV")) }));
+    const QByteArray bytes = readAll(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFTitulo;Clave;Caratula;Vista;Prestamo;Observaciones;Portada;Contraportada\r\n"
+                             "Alien;3;No;No;;;;salida_caratulas/3-2.bin\r\n"));
+    QVERIFY(bytes.contains(";2;Sí;Sí;Luis;"));
+
+    // Read back into an empty catalogue, in the order of the view.
+    Catalogue other;
+    other.desktop.answerFile(csv);
+    other.form.ui().Importar_CSV->trigger();
+    QCOMPARE(other.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    QList<QVariantList> original;
+    for (const QString &title : c.gridTitles())
+        for (const QVariantList &row : films(c))
+            if (row[0].toString() == title)
+                original << row;
+    QList<QVariantList> readBack = films(other);
+    for (QList<QVariantList> *rows : { &original, &readBack })
+        for (QVariantList &row : *rows) {
+            for (int column : { 4, 7 }) // a text without value reads back as the empty text
+                row[column] = row[column].toString();
+            row[1] = QVariant(); // Oslendo is not carried
+        }
+    QCOMPARE(readBack, original);
+}
+
+QTEST_MAIN(TestCsvCollection)
+#include "TestCsvCollection.moc"

@@ -1,0 +1,173 @@
+#include "vorna/exchange/CollectionCommands.h"
+
+#include "common/Desktop.h"
+#include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/CsvExport.h"
+#include "vorna/exchange/CsvImport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+namespace vorna {
+
+namespace {
+
+const QString ImportTitle = QStringLiteral("Importar CSV");
+const QString ExportTitle = QStringLiteral("Exportar CSV");
+
+// The hourglass and a progress text in panel 3 while a long step runs, both undone at the end.
+class Busy
+{
+public:
+    explicit Busy(CommandContext &context)
+        : m_context(context)
+    {
+        m_context.window.setCursor(Qt::WaitCursor);
+    }
+    ~Busy()
+    {
+        m_context.window.setCursor(Qt::ArrowCursor);
+        m_context.panel(3)->setText(QString());
+    }
+    void show(const QString &text)
+    {
+        QLabel *panel = m_context.panel(3);
+        panel->setText(text);
+        panel->repaint();
+    }
+
+private:
+    CommandContext &m_context;
+};
+
+QString refusedList(const import::ImportCheck &check)
+{
+    QString text;
+    for (const import::RefusedRow &row : check.refused)
+        text += QStringLiteral("Línea %1: %2\r").arg(row.line).arg(row.reason);
+    if (check.refusedCount > check.refused.size())
+        text += QStringLiteral("...\r");
+    return text;
+}
+
+// The window's file dialog set for a CSV file in the program folder.
+CommonDialog &csvDialog(CommandContext &context, const QString &title, const QString &filter)
+{
+    CommonDialog &dialog = context.CommonDialog1;
+    dialog.CancelError = false;
+    dialog.DialogTitle = title;
+    dialog.DefaultExt = QStringLiteral("csv");
+    dialog.Filter = filter;
+    dialog.InitDir = context.desktop.programFolder();
+    return dialog;
+}
+
+} // namespace
+
+CollectionCommands::CollectionCommands(CommandContext &context, ViewCommands &views)
+    : m_context(context)
+    , m_views(views)
+{ }
+
+void CollectionCommands::Importar_CSV_Click()
+{
+    Desktop &desktop = m_context.desktop;
+    if (!m_context.grid().commitEditorAndRow())
+        return;
+    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
+        QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"));
+    const QString path = dialog.ShowOpen();
+    if (path.isEmpty())
+        return;
+
+    auto report = [&](const QString &text) {
+        desktop.message({ text, ImportTitle, QMessageBox::Information, QMessageBox::Ok });
+    };
+    auto ask = [&](const QString &text) {
+        return desktop.message(
+                   { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
+            == QMessageBox::Yes;
+    };
+
+    std::unique_ptr<import::CsvFilmSource> source;
+    try {
+        source = std::make_unique<import::CsvFilmSource>(path);
+    } catch (const RuntimeError &error) {
+        if (error.number() != err::InvalidFileFormat)
+            throw;
+        report(QStringLiteral("El fichero no es un fichero CSV de texto:\r") + path);
+        return;
+    }
+    if (!source->hasTitle()) {
+        report(QStringLiteral("El fichero no tiene columna de título (Titulo, Title o Nombre).\r"
+                              "Columnas encontradas: ")
+            + source->header().join(QStringLiteral(", ")));
+        return;
+    }
+
+    const auto catalogue = Database::open(m_context.Data1.DatabaseName());
+    const import::ImportCheck check = import::checkImport(*source, *catalogue);
+    if (check.accepted == 0) {
+        report(QStringLiteral("No hay ninguna película que importar.\r") + refusedList(check));
+        return;
+    }
+    if (check.refusedCount > 0
+        && !ask(QStringLiteral("Se rechazan %1 filas:\r").arg(check.refusedCount) + refusedList(check)
+            + QStringLiteral("¿Importar las demás?")))
+        return;
+    bool withRepeated = true;
+    if (check.repeated > 0)
+        withRepeated = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r"
+                                          "¿Importarlas también?")
+                               .arg(check.repeated));
+
+    const int total = check.accepted - (withRepeated ? 0 : check.repeated);
+    int added = 0;
+    {
+        Busy busy(m_context);
+        busy.show(QStringLiteral("Importando 0 de %1").arg(total));
+        added = import::storeImport(*source, *catalogue, withRepeated, total,
+            [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
+    }
+    report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added));
+    m_views.Todas_Click();
+}
+
+void CollectionCommands::Exportar_CSV_Click()
+{
+    Desktop &desktop = m_context.desktop;
+    if (!m_context.grid().commitEditorAndRow())
+        return;
+    Recordset *view = m_context.Data1.Recordset();
+    if (!view)
+        throw RuntimeError::of(err::ObjectNotSet);
+    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Exportar Películas a CSV..."),
+        QStringLiteral("Archivos CSV (*.csv)|*.csv|Todos los Archivos (*.*)|*.*"));
+    dialog.FileName = QStringLiteral("Peliculas.csv");
+    const QString path = dialog.ShowSave();
+    if (path.isEmpty())
+        return;
+
+    const bool withCovers
+        = desktop.message({ QStringLiteral("¿Exportar también las carátulas?\r"
+                                           "Se guardan como imágenes en la carpeta ")
+                  + csv::coverFolder(path),
+              ExportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
+        == QMessageBox::Yes;
+
+    const auto catalogue = Database::open(m_context.Data1.DatabaseName());
+    int written = 0;
+    {
+        Busy busy(m_context);
+        written = csv::writeCsv(
+            *catalogue, view->RecordCount(), [view](int position) { return view->keyAt(position); }, path, withCovers,
+            [&busy](int done, int all) { busy.show(QStringLiteral("Exportando %1 de %2").arg(done).arg(all)); });
+    }
+    desktop.message({ QStringLiteral("Se exportaron %1 películas a\r").arg(written) + path, ExportTitle,
+        QMessageBox::Information, QMessageBox::Ok });
+}
+
+} // namespace vorna

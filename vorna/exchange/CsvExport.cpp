@@ -1,0 +1,120 @@
+#include "vorna/exchange/CsvExport.h"
+
+#include "common/PartialFile.h"
+#include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Statement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorna::csv {
+
+namespace {
+
+constexpr char Separator = ';';
+
+void appendField(QByteArray &out, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
+        out += '"';
+        for (const char c : bytes) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    } else {
+        out += bytes;
+    }
+}
+
+// The extension a cover file takes from its first bytes.
+QString pictureExtension(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral(".jpg");
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral(".png");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral(".gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    return QStringLiteral(".bin");
+}
+
+} // namespace
+
+QString exportHeader()
+{
+    return QStringLiteral("Titulo;Clave;Caratula;Vista;Prestamo;Observaciones;Portada;Contraportada");
+}
+
+QString coverFolder(const QString &csvPath)
+{
+    const QFileInfo info(csvPath);
+    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral("_caratulas"));
+}
+
+int writeCsv(Database &catalogue, int count, const std::function<qint64(int position)> &keyAt, const QString &path,
+    bool withCovers, const std::function<void(int written, int total)> &progress)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString covers = coverFolder(path);
+    const QString coversName = QFileInfo(covers).fileName();
+    if (withCovers && !QDir().mkpath(covers))
+        throw RuntimeError::of(err::PathFileAccess, covers);
+
+    PartialFile file(folder, path, err::PermissionDenied);
+    QByteArray out = "\xEF\xBB\xBF" + exportHeader().toUtf8() + "\r\n";
+    Statement row(catalogue.handle(),
+        withCovers ? "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
+                     "WHERE rowid = ?"
+                   : "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones FROM Peliculas WHERE rowid = ?");
+    const QString yes = QStringLiteral("Sí");
+    const QString no = QStringLiteral("No");
+    int written = 0;
+    for (int position = 0; position < count; ++position) {
+        const qint64 key = keyAt(position);
+        StatementUse use(row);
+        row.bind(1, key);
+        if (!row.step())
+            continue; // deleted meanwhile
+        appendField(out, row.column(0).toString());
+        out += Separator;
+        out += QByteArray::number(row.columnInt64(1));
+        out += Separator;
+        appendField(out, row.columnInt64(2) ? yes : no);
+        out += Separator;
+        appendField(out, row.columnInt64(3) ? yes : no);
+        out += Separator;
+        appendField(out, row.column(4).toString());
+        out += Separator;
+        appendField(out, row.column(5).toString());
+        for (int side = 1; side <= 2; ++side) {
+            out += Separator;
+            if (!withCovers)
+                continue;
+            const QVariant cover = row.column(5 + side);
+            if (!cover.isValid())
+                continue;
+            const QByteArray bytes = cover.toByteArray();
+            const QString name = QStringLiteral("%1-%2%3").arg(key).arg(side).arg(pictureExtension(bytes));
+            replaceFile(QDir(covers).filePath(name), bytes, err::PermissionDenied);
+            appendField(out, coversName + QLatin1Char('/') + name);
+        }
+        out += "\r\n";
+        ++written;
+        if (out.size() > 256 * 1024) {
+            file.write(out);
+            out.clear();
+        }
+        if (progress && (written % 500 == 0 || position + 1 == count))
+            progress(written, count);
+    }
+    file.write(out);
+    file.commit();
+    return written;
+}
+
+} // namespace vorna::csv

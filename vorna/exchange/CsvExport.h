@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vorna {
+
+class Database;
+
+namespace csv {
+
+// The header row of an exported file.
+QString exportHeader();
+
+// The folder beside a CSV file that holds its exported covers: "<name>_caratulas".
+QString coverFolder(const QString &csvPath);
+
+// Writes the films of the given keys, in their order, to a CSV file the way spreadsheet programs
+// set to Spanish read it: UTF-8 with BOM, ";" between fields, CR LF after each record, Sí/No for
+// the yes/no columns. With covers, each stored cover goes to a picture file in the cover folder,
+// named by key and side, and its path relative to the CSV's folder goes in its column. The file is
+// built beside the target and renamed over it once whole. progress is told how many of count are
+// written. Returns the number of films written.
+int writeCsv(Database &catalogue, int count, const std::function<qint64(int position)> &keyAt, const QString &path,
+    bool withCovers, const std::function<void(int written, int total)> &progress);
+
+} // namespace csv
+} // namespace vorna

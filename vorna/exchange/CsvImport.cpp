@@ -1,0 +1,127 @@
+#include "vorna/exchange/CsvImport.h"
+
+#include <QFileInfo>
+
+namespace vorna::import {
+
+namespace {
+
+// Lower case, without accents or blanks: "Prestada a" and "prestadaa" are one name.
+QString plainName(const QString &name)
+{
+    QString plain;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+        if (!c.isMark() && !c.isSpace())
+            plain += c.toLower();
+    return plain;
+}
+
+// A yes/no cell: 1 yes, 0 no, -1 neither.
+int yesNo(const QString &text)
+{
+    const QString plain = plainName(text);
+    static const QStringList yes { QStringLiteral("si"), QStringLiteral("yes"), QStringLiteral("true"),
+        QStringLiteral("1"), QStringLiteral("x") };
+    static const QStringList no { QString(), QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0") };
+    if (yes.contains(plain))
+        return 1;
+    if (no.contains(plain))
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+int CsvFilmSource::columnOf(const QString &name)
+{
+    static const QList<QStringList> names {
+        { QStringLiteral("titulo"), QStringLiteral("title"), QStringLiteral("nombre") },
+        { QStringLiteral("prestamo"), QStringLiteral("prestadaa"), QStringLiteral("loaned"),
+            QStringLiteral("borrower") },
+        { QStringLiteral("vista"), QStringLiteral("seen"), QStringLiteral("visto") },
+        { QStringLiteral("observaciones"), QStringLiteral("ficha"), QStringLiteral("notas"), QStringLiteral("notes"),
+            QStringLiteral("plot"), QStringLiteral("sinopsis") },
+        { QStringLiteral("caratula") },
+        { QStringLiteral("portada"), QStringLiteral("front") },
+        { QStringLiteral("contraportada"), QStringLiteral("back") },
+    };
+    const QString plain = plainName(name);
+    for (int column = 0; column < names.size(); ++column)
+        if (names[column].contains(plain))
+            return column;
+    return -1;
+}
+
+CsvFilmSource::CsvFilmSource(const QString &path)
+    : m_reader(path)
+    , m_folder(QFileInfo(path).absoluteDir())
+{
+    rewind();
+}
+
+void CsvFilmSource::rewind()
+{
+    m_reader.rewind();
+    std::fill(std::begin(m_columns), std::end(m_columns), -1);
+    const auto header = m_reader.next();
+    m_header = header ? header->fields : QStringList();
+    for (int i = 0; i < m_header.size(); ++i) {
+        const int column = columnOf(m_header[i]);
+        if (column >= 0 && m_columns[column] < 0)
+            m_columns[column] = i;
+    }
+}
+
+QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
+{
+    if (text.isEmpty())
+        return QString();
+    // Only a file inside the CSV's folder: no absolute path, no way out through "..".
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(text));
+    if (QDir::isAbsolutePath(clean) || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../"))) {
+        refused = QStringLiteral("la carátula %1 no está en la carpeta del fichero").arg(text);
+        return QString();
+    }
+    const QString path = m_folder.absoluteFilePath(clean);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString folder = m_folder.canonicalPath() + QLatin1Char('/');
+    if (!real.isEmpty() && !real.startsWith(folder)) {
+        refused = QStringLiteral("la carátula %1 no está en la carpeta del fichero").arg(text);
+        return QString();
+    }
+    return path;
+}
+
+bool CsvFilmSource::next(FilmCandidate &film)
+{
+    const auto record = m_reader.next();
+    if (!record)
+        return false;
+    film = FilmCandidate();
+    film.line = record->line;
+    const QStringList &fields = record->fields;
+    auto cell = [&](int column) {
+        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? fields[m_columns[column]] : QString();
+    };
+    if (fields.size() > m_header.size())
+        film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
+    film.titulo = cell(Title);
+    film.Prestamo = cell(Borrower);
+    film.Observaciones = cell(Notes);
+    const int seen = yesNo(cell(Seen));
+    const int mark = yesNo(cell(CoverMark));
+    if (film.refused.isEmpty() && seen < 0)
+        film.refused = QStringLiteral("«%1» no es sí ni no").arg(cell(Seen));
+    if (film.refused.isEmpty() && mark < 0)
+        film.refused = QStringLiteral("«%1» no es sí ni no").arg(cell(CoverMark));
+    film.Vista = seen == 1;
+    film.Caratula = mark == 1;
+    QString refused;
+    film.Front.path = coverPath(cell(FrontCover), refused);
+    film.back.path = coverPath(cell(BackCover), refused);
+    if (film.refused.isEmpty())
+        film.refused = refused;
+    return true;
+}
+
+} // namespace vorna::import
