@@ -58,16 +58,16 @@ void BackupCommands::Copia_Seguridad_Click()
     const QString catalogue = m_context.programFile(CatalogueFile);
     // The open catalogue is never replaced under its bindings.
     if (sameFile(target, catalogue)) {
-        m_context.desktop.message({ QStringLiteral("La copia de seguridad no puede guardarse sobre el catálogo\r")
-                + target,
-            CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+        m_context.desktop.message(
+            { QStringLiteral("La copia de seguridad no puede guardarse sobre el catálogo\r") + target,
+                CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
         return;
     }
     m_context.window.setCursor(Qt::WaitCursor);
     backup::writeBackup(catalogue, target);
     m_context.window.unsetCursor();
-    m_context.desktop.message({ target, QStringLiteral("Copia de seguridad creada en..."), QMessageBox::Information,
-        QMessageBox::Ok });
+    m_context.desktop.message(
+        { target, QStringLiteral("Copia de seguridad creada en..."), QMessageBox::Information, QMessageBox::Ok });
 }
 
 void BackupCommands::Restaurar_Copia_Click()
@@ -83,10 +83,9 @@ void BackupCommands::Restaurar_Copia_Click()
     m_context.window.setCursor(Qt::WaitCursor);
     const exchange::ReceivedCatalogue checked(chosen);
     m_context.window.unsetCursor();
-    const auto answer = m_context.desktop.message(
-        { QStringLiteral("El catálogo se sustituirá por la copia\r") + chosen + QStringLiteral("\r¿Desea continuar?"),
-            QStringLiteral("Restaurar Copia"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::No });
+    const auto answer = m_context.desktop.message({ QStringLiteral("El catálogo se sustituirá por la copia\r") + chosen
+            + QStringLiteral("\r¿Desea continuar?"),
+        QStringLiteral("Restaurar Copia"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No });
     if (answer != QMessageBox::Yes)
         return;
 

@@ -92,8 +92,8 @@ void writeBackup(const QString &catalogue, const QString &target)
         const Connection copy = openConnection(QFile::encodeName(partial.path()), SQLITE_OPEN_READWRITE);
         sqlite3 *db = copy.get();
         // Discarded whole on failure and synced once before it is put in place: no journal on disk.
-        if (const int rc = sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr,
-                nullptr, nullptr);
+        if (const int rc
+            = sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
             rc != SQLITE_OK)
             throw writeFailure(db, rc, target);
         if (const int rc = copyPages(source->handle(), db); rc != SQLITE_OK)
