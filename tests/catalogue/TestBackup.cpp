@@ -78,8 +78,8 @@ void TestBackup::backup()
     const QList<QVariantList> copied = rowsOf(target, "SELECT * FROM Peliculas ORDER BY Clave");
     QCOMPARE(copied, rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"));
     QCOMPARE(copied.size(), 3);
-    QCOMPARE(rowsOf(target, "SELECT count(*) FROM Peliculas WHERE Prestamo LIKE 'Pepe%'"),
-        QList<QVariantList> { { 1 } });
+    QCOMPARE(
+        rowsOf(target, "SELECT count(*) FROM Peliculas WHERE Prestamo LIKE 'Pepe%'"), QList<QVariantList> { { 1 } });
     // Nothing beside it but the copy.
     QCOMPARE(fileNames(c.folder.path()).filter("peliculas"),
         (QStringList { "peliculas-" + today() + ".mdb", "peliculas.mdb" }));
@@ -244,7 +244,8 @@ void TestBackup::restoreRefused()
     } else if (damage == "page") {
         execOn(chosen, "INSERT INTO Peliculas (titulo, Front) VALUES ('grande', randomblob(200000))");
         // The films table's first page, its header and first cells.
-        const qint64 root = rowsOf(chosen, "SELECT rootpage FROM sqlite_schema WHERE name = 'Peliculas'")[0][0].toLongLong();
+        const qint64 root
+            = rowsOf(chosen, "SELECT rootpage FROM sqlite_schema WHERE name = 'Peliculas'")[0][0].toLongLong();
         const qint64 pageSize = rowsOf(chosen, "PRAGMA page_size")[0][0].toLongLong();
         QByteArray bytes = readAll(chosen);
         for (qint64 i = (root - 1) * pageSize; i < (root - 1) * pageSize + 200; ++i)
@@ -261,7 +262,8 @@ void TestBackup::restoreRefused()
     } else if (damage == "value kind") {
         execOn(chosen, "INSERT INTO Peliculas (titulo) VALUES (x'414243')");
     } else if (damage == "yes/no text") {
-        execOn(chosen, "PRAGMA ignore_check_constraints = ON; INSERT INTO Peliculas (titulo, Vista) VALUES ('a', 'sí')");
+        execOn(
+            chosen, "PRAGMA ignore_check_constraints = ON; INSERT INTO Peliculas (titulo, Vista) VALUES ('a', 'sí')");
     } else if (damage == "view") {
         execOn(chosen, "ALTER TABLE Peliculas RENAME TO Otras; CREATE VIEW Peliculas AS SELECT * FROM Otras");
     } else if (damage == "index bomb") {
