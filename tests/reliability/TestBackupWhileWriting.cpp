@@ -29,7 +29,8 @@ int writtenBy(const QString &copy)
     const QList<QVariantList> films
         = rowsOf(copy, "SELECT titulo, Front FROM Peliculas WHERE titulo LIKE 'uno %' ORDER BY Clave");
     for (int i = 0; i < films.size(); ++i)
-        if (films[i][0] != QVariant(QStringLiteral("uno %1").arg(i)) || films[i][1] != QVariant(QByteArray(4096, char(i))))
+        if (films[i][0] != QVariant(QStringLiteral("uno %1").arg(i))
+            || films[i][1] != QVariant(QByteArray(4096, char(i))))
             return -1;
     const int n = int(films.size());
     const QVariant notes = rowsOf(copy, "SELECT Observaciones FROM Peliculas WHERE Clave = 1").value(0).value(0);
