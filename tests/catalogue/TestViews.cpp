@@ -22,6 +22,7 @@ private slots:
     void cancelOrEmptySearchChangesNothing();
     void todasAfterASearch();
     void detailEditsAreStoredBeforeTheViewChanges();
+    void repeatedTitles();
 
 private:
     QStringList gridTitles() const;
@@ -181,6 +182,33 @@ void TestViews::detailEditsAreStoredBeforeTheViewChanges()
     m_form->ui().Prestadas->trigger();
     QVERIFY(gridTitles().contains("100% Lobo"));
     QCOMPARE(m_folder->column("SELECT Prestamo FROM Peliculas WHERE titulo = '100% Lobo'"), QVariantList { " Pepe" });
+}
+
+void TestViews::repeatedTitles()
+{
+    // Equal under the catalogue's text order: any letter case, accented capitals included. A
+    // trailing blank, a base letter against an accented one, or no title at all repeat nothing.
+    for (const QVariant &title : { QVariant("casablanca"), QVariant("CASABLANCA"), QVariant("Casablanca "),
+             QVariant("el ángel exterminador"), QVariant("ñu"), QVariant("Nu"), QVariant(), QVariant() })
+        m_folder->addFilm({ { "titulo", title } });
+    m_form->ui().Repetidas->trigger();
+
+    QStringList folded;
+    for (const QString &title : gridTitles())
+        folded << title.toLower();
+    QCOMPARE(folded,
+        (QStringList { "casablanca", "casablanca", "el ángel exterminador", "el ángel exterminador", "ñu", "ñu" }));
+    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 6"));
+    QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
+    QVERIFY(m_desktop->shown.isEmpty());
+
+    // Its place in the menu: after "Ampliar Caratula", behind a separator.
+    const QList<QAction *> items = m_form->ui().Ver->actions();
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items[4]->menu(), m_form->ui().Nada);
+    QVERIFY(items[5]->isSeparator());
+    QCOMPARE(items[6], m_form->ui().Repetidas);
+    QCOMPARE(items[6]->text(), QStringLiteral("Repetidas"));
 }
 
 QTEST_MAIN(TestViews)

@@ -1,6 +1,11 @@
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/catalogue/GridEvents.h"
@@ -39,6 +44,8 @@ private slots:
     void save();
     void saveWritesNothing_data();
     void saveWritesNothing();
+    void remove_data();
+    void remove();
 
 private:
     void openForm();
@@ -168,8 +175,8 @@ void TestCoverCommands::popUpOnlyForTheRightButton()
         QCOMPARE(m_form->covers().Oculto->pos(), box(side)->mapToGlobal(at));
         QStringList items;
         for (QAction *action : m_form->covers().Oculto->actions())
-            items << action->text() + (action->isEnabled() ? "" : " (disabled)");
-        QCOMPARE(items, (QStringList { "Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen" }));
+            items << (action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (disabled)"));
+        QCOMPARE(items, (QStringList { "Insertar", "Ampliar", "Imprimir (disabled)", "Salvar Imagen", "-", "Quitar" }));
         m_form->covers().Oculto->hide();
     }
     // Released outside the box: no click.
@@ -369,6 +376,45 @@ void TestCoverCommands::saveWritesNothing()
     rightClickThen(2, "MNU_Salvar2");
     QCOMPARE(m_desktop->shown.size(), 1); // the dialog, nothing after it
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
+}
+
+void TestCoverCommands::remove_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("front, Sí") << 1 << QMessageBox::Yes;
+    QTest::newRow("back, Sí") << 2 << QMessageBox::Yes;
+    QTest::newRow("front, No") << 1 << QMessageBox::No;
+    QTest::newRow("back, No") << 2 << QMessageBox::No;
+}
+
+void TestCoverCommands::remove()
+{
+    QFETCH(int, side);
+    QFETCH(QMessageBox::StandardButton, answer);
+    m_folder->exec("UPDATE Peliculas SET Caratula = TRUE WHERE titulo = 'Casablanca'");
+    openForm();
+    QVERIFY(!box(1)->pixmap().isNull() && !box(2)->pixmap().isNull());
+
+    m_desktop->answerMessage(answer);
+    rightClickThen(side, "MNU_Quitar");
+    QCOMPARE(m_desktop->messages(),
+        (QList<MessageBox> { { "¿Quitar esta carátula?", "Vorna", QMessageBox::NoIcon,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No } }));
+
+    const bool removed = answer == QMessageBox::Yes;
+    const QList<QVariantList> rows
+        = rowsOf(m_folder->catalogue(), "SELECT Front, back, Caratula, titulo FROM Peliculas ORDER BY Clave");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][0], removed && side == 1 ? QVariant() : QVariant(m_front));
+    QCOMPARE(rows[0][1], removed && side == 2 ? QVariant() : QVariant(m_back));
+    QCOMPARE(rows[0][2], QVariant(1));
+    QCOMPARE(rows[1][3], QVariant("Tiburón"));
+    QVERIFY(!rows[1][0].isNull());
+    QCOMPARE(box(side)->pixmap().isNull(), removed);
+    QVERIFY(!box(side == 1 ? 2 : 1)->pixmap().isNull());
+    // The film's other commands see the cover gone.
+    QCOMPARE(m_form->Data1.Recordset()->Fields(side == 1 ? "Front" : "back").Value().isValid(), !removed);
 }
 
 QTEST_MAIN(TestCoverCommands)

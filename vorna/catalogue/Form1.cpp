@@ -6,6 +6,7 @@
 #include "common/PartialFile.h"
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
+#include "vorna/catalogue/BackupCommands.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/SettingsFile.h"
@@ -87,7 +88,8 @@ void Form1::setUpCommands()
     m_context.Salir_Click = [this] { Salir_Click(); };
     m_skins = std::make_unique<SkinCommands>(m_context, QList<QLabel *> { ui.SkinLabel1_0, ui.SkinLabel1_1 });
     m_views = std::make_unique<ViewCommands>(m_context,
-        ViewCommands::Controls { *ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha });
+        ViewCommands::Controls {
+            *ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha, *ui.Repetidas });
     m_covers = std::make_unique<CoverCommands>(
         m_context, CoverCommands::Controls { *ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera });
     m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls { *ui.Frame1, *ui.Frame2 });
@@ -95,6 +97,7 @@ void Form1::setUpCommands()
     m_collection = std::make_unique<CollectionCommands>(m_context, *m_views);
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
+    m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -106,6 +109,8 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Crea_Intercambio, [this] { m_exchange->Crea_Intercambio_Click(); });
     m_context.onTriggered(ui.Carga_Intercambio, [this] { m_exchange->Carga_Intercambio_Click(); });
     m_context.onTriggered(ui.Genera_Todos_INT, [this] { m_exchange->Genera_Todos_INT_Click(); });
+    m_context.onTriggered(ui.Copia_Seguridad, [this] { m_backup->Copia_Seguridad_Click(); });
+    m_context.onTriggered(ui.Restaurar_Copia, [this] { m_backup->Restaurar_Copia_Click(); });
 }
 
 void Form1::setUpFonts()

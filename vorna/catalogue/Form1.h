@@ -18,6 +18,7 @@ class Form1;
 
 namespace vorna {
 
+class BackupCommands;
 class CollectionCommands;
 class CoverCommands;
 class Desktop;
@@ -79,6 +80,7 @@ public:
     SkinCommands &skins() const { return *m_skins; }
     UpdateCommand &update() const { return *m_update; }
     ViewCommands &views() const { return *m_views; }
+    BackupCommands &backup() const { return *m_backup; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<CollectionCommands> m_collection;
     std::unique_ptr<ListingCommands> m_listings;
     std::unique_ptr<UpdateCommand> m_update;
+    std::unique_ptr<BackupCommands> m_backup;
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;

@@ -19,6 +19,7 @@ ViewCommands::ViewCommands(CommandContext &context, const Controls &c)
         { &c.No, &ViewCommands::No_Click },
         { &c.titulo, &ViewCommands::titulo_Click },
         { &c.Ficha, &ViewCommands::Ficha_Click },
+        { &c.Repetidas, &ViewCommands::Repetidas_Click },
     };
     for (const auto &[action, handler] : commands)
         m_context.onTriggered(action, [this, handler] { (this->*handler)(); });
@@ -58,6 +59,14 @@ void ViewCommands::Si_Click()
 void ViewCommands::No_Click()
 {
     showView(QStringLiteral("SELECT * from peliculas where Vista = False ORDER BY Titulo"));
+}
+
+void ViewCommands::Repetidas_Click()
+{
+    // The title column's own collation groups and compares the titles; a film without title
+    // repeats none.
+    showView(QStringLiteral("SELECT * from peliculas where titulo in "
+                            "(SELECT titulo from peliculas GROUP BY titulo HAVING count(*) > 1) ORDER BY Titulo"));
 }
 
 void ViewCommands::search(const QString &prompt, const QString &column)

@@ -17,7 +17,7 @@ public:
     // The menu items, owned by the window, in the order of the handlers below.
     struct Controls
     {
-        QAction &Todas, &Prestadas, &Sin_Caratula, &Si, &No, &titulo, &Ficha;
+        QAction &Todas, &Prestadas, &Sin_Caratula, &Si, &No, &titulo, &Ficha, &Repetidas;
     };
 
     ViewCommands(CommandContext &context, const Controls &controls);
@@ -29,6 +29,8 @@ public:
     void No_Click();
     void titulo_Click();
     void Ficha_Click();
+    // Every film whose title equals another's under the catalogue's text order.
+    void Repetidas_Click();
 
 private:
     void showView(const QString &statement, const QVariantList &parameters = {});

@@ -39,6 +39,8 @@ CoverCommands::CoverCommands(CommandContext &context, const Controls &controls)
     item("MNU_Ampliar", QStringLiteral("Ampliar"), &CoverCommands::MNU_Ampliar_Click);
     item("MNU_Imprimir_front", QStringLiteral("Imprimir"), nullptr);
     item("MNU_Salvar2", QStringLiteral("Salvar Imagen"), &CoverCommands::MNU_Salvar2_Click);
+    Oculto->addSeparator();
+    item("MNU_Quitar", QStringLiteral("Quitar"), &CoverCommands::MNU_Quitar_Click);
 
     new covers::CoverBoxInput(
         m_controls.Picture1, [this] { m_context.runCommand([this] { Picture1_Click(); }); },
@@ -198,6 +200,20 @@ void CoverCommands::MNU_Salvar2_Click()
         LEE(front ? 1 : 2, 1);
         covers::copyCoverFile(Basico::fichero_caratula, path);
     });
+}
+
+void CoverCommands::MNU_Quitar_Click()
+{
+    const int side = covers::isFront(lado) ? 1 : 2;
+    const auto answer = m_context.desktop.message({ QStringLiteral("¿Quitar esta carátula?"),
+        CommandContext::applicationTitle(), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No });
+    if (answer != QMessageBox::Yes)
+        return;
+    Recordset *recordset = m_context.Data1.Recordset();
+    if (!recordset)
+        throw RuntimeError::of(err::ObjectNotSet);
+    covers::removeCover(*recordset, side);
+    (side == 1 ? m_controls.Picture1 : m_controls.Picture2).clear();
 }
 
 } // namespace vorna

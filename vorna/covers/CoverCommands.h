@@ -46,6 +46,9 @@ public:
     void MNU_Insertar_Click();
     void MNU_Ampliar_Click();
     void MNU_Salvar2_Click();
+    // Asks, then empties the pop-up's cover of the current film; the other cover and the
+    // has-cover mark stay as they are.
+    void MNU_Quitar_Click();
     void V_Frontal_Click();
     void V_Trasera_Click();
 

@@ -20,16 +20,30 @@ QByteArray readWholeFile(const QString &path)
     return bytes;
 }
 
-void storeCover(Recordset &recordset, int side, const QByteArray &bytes)
+namespace {
+
+template <class Change> void editRow(Recordset &recordset, Change &&change)
 {
     recordset.Edit();
     try {
-        recordset.Fields(coverColumn(side)).AppendChunk(bytes);
+        change();
         recordset.Update();
     } catch (...) {
         recordset.CancelUpdate();
         throw;
     }
+}
+
+} // namespace
+
+void storeCover(Recordset &recordset, int side, const QByteArray &bytes)
+{
+    editRow(recordset, [&] { recordset.Fields(coverColumn(side)).AppendChunk(bytes); });
+}
+
+void removeCover(Recordset &recordset, int side)
+{
+    editRow(recordset, [&] { recordset.Fields(coverColumn(side)).setValue(QVariant()); });
 }
 
 QByteArray readCover(Recordset &recordset, int side)

@@ -23,11 +23,11 @@ QByteArray immutableUri(const QString &path)
     return url.toEncoded();
 }
 
-int spendSteps(void *steps)
+template <class Budget> int spendSteps(void *budget)
 {
-    long long &spent = *static_cast<long long *>(steps);
-    spent += StepsPerCall;
-    return spent > MaxReceivedSteps ? 1 : 0;
+    auto &steps = *static_cast<Budget *>(budget);
+    steps.spent += StepsPerCall;
+    return steps.spent > steps.granted ? 1 : 0;
 }
 
 } // namespace
@@ -50,8 +50,9 @@ ReceivedConnection::HeapCap::~HeapCap()
     sqlite3_soft_heap_limit64(previousSoft);
 }
 
-ReceivedConnection::ReceivedConnection(const QString &copyPath, const QString &shownPath)
-    : m_db(nullptr, &sqlite3_close_v2)
+ReceivedConnection::ReceivedConnection(const QString &copyPath, const QString &shownPath, long long maxSteps)
+    : m_steps { 0, maxSteps }
+    , m_db(nullptr, &sqlite3_close_v2)
 {
     const auto refused = [&shownPath] { return RuntimeError::of(err::NotADatabase, shownPath); };
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
@@ -60,7 +61,7 @@ ReceivedConnection::ReceivedConnection(const QString &copyPath, const QString &s
     m_db.reset(db);
     if (opened != SQLITE_OK)
         throw refused();
-    sqlite3_progress_handler(db, StepsPerCall, spendSteps, &m_steps);
+    sqlite3_progress_handler(db, StepsPerCall, spendSteps<StepBudget>, &m_steps);
 
     // No statement has run yet: the schema is first read under these settings.
     struct Setting

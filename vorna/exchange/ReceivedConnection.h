@@ -10,6 +10,9 @@ struct sqlite3;
 
 namespace vorna::exchange {
 
+// Virtual machine steps granted for all the statements on one received exchange file.
+inline constexpr long long MaxReceivedSteps = 10'000'000;
+
 // The engine's connection to a private copy of a received file: read-only and immutable, with
 // every feature of the engine that a file could turn against its reader switched off, limits on
 // what a statement may build, a budget of virtual machine steps and a cap on the engine's heap
@@ -19,7 +22,8 @@ namespace vorna::exchange {
 class ReceivedConnection
 {
 public:
-    ReceivedConnection(const QString &copyPath, const QString &shownPath);
+    // maxSteps: the virtual machine steps granted for all the statements on the file.
+    ReceivedConnection(const QString &copyPath, const QString &shownPath, long long maxSteps = MaxReceivedSteps);
     ReceivedConnection(const ReceivedConnection &) = delete;
     ReceivedConnection &operator=(const ReceivedConnection &) = delete;
 
@@ -34,15 +38,20 @@ private:
         long long previousSoft;
     };
 
+    struct StepBudget
+    {
+        long long spent;
+        long long granted;
+    };
+
     // Members in this order: the cap is set before the connection opens and lifted after it closes.
     HeapCap m_cap;
-    long long m_steps = 0;
+    StepBudget m_steps;
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> m_db;
 };
 
-// Virtual machine steps granted for all the statements on one received file, and the engine heap
-// granted above what it held before (room for the four values read, at their largest).
-inline constexpr long long MaxReceivedSteps = 10'000'000;
+// The engine heap granted above what it held before (room for the four values of an exchange
+// file read, at their largest).
 inline constexpr long long MaxReceivedHeapBytes = 4LL * MaxExchangeValueBytes + (16LL << 20);
 
 } // namespace vorna::exchange

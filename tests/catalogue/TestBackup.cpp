@@ -1,0 +1,310 @@
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
+#include "tests/support/HostileExchange.h"
+#include "tests/support/SqliteFile.h"
+#include "ui_Form1.h"
+
+#include <QDate>
+#include <QFile>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace vorna;
+using namespace vorna::test;
+
+// Backing up the catalogue to a chosen file and restoring it from one, through the window.
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuPlaces();
+    void backup();
+    void backupCancelled();
+    void backupOntoTheCatalogue();
+    void restore();
+    void restoreKeepsEarlierBackupsOfTheDay();
+    void restoreAnsweredNo();
+    void restoreRefused_data();
+    void restoreRefused();
+
+private:
+    static QList<QVariantMap> films();
+    static QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+};
+
+QList<QVariantMap> TestBackup::films()
+{
+    return { { { "titulo", "Casablanca" }, { "Vista", true }, { "Front", pictureBytes("PNG", 1) },
+                 { "back", pictureBytes("JPEG", 2) }, { "Observaciones", "Rick\r\nIlsa" } },
+        { { "titulo", "Ñu" }, { "Prestamo", "Ana" }, { "Caratula", true } }, { { "titulo", QVariant() } } };
+}
+
+void TestBackup::menuPlaces()
+{
+    Catalogue c;
+    const QList<QAction *> items = c.form.ui().Fichero->actions();
+    // Salir first, as ever; then the collection's import and export; then these two.
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items[0], c.form.ui().Salir);
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->objectName(), QStringLiteral("Importar_CSV"));
+    QCOMPARE(items[3]->objectName(), QStringLiteral("Exportar_CSV"));
+    QVERIFY(items[4]->isSeparator());
+    QCOMPARE(items[5]->objectName(), QStringLiteral("Copia_Seguridad"));
+    QCOMPARE(items[5]->text(), QStringLiteral("Copia de seguridad..."));
+    QCOMPARE(items[6]->objectName(), QStringLiteral("Restaurar_Copia"));
+    QCOMPARE(items[6]->text(), QStringLiteral("Restaurar copia..."));
+}
+
+void TestBackup::backup()
+{
+    Catalogue c(films());
+    // What is typed in the current row goes into the copy.
+    QTest::keyClicks(c.form.ui().Text1, "Pepe");
+    const QString target = c.folder.file("peliculas-" + today() + ".mdb");
+    c.desktop.answerFile(target);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Copia_Seguridad->trigger();
+
+    QCOMPARE(c.desktop.shown.size(), 2);
+    const FileDialog &dialog = c.desktop.shown[0].file;
+    QCOMPARE(dialog.mode, FileDialog::Mode::Save);
+    QCOMPARE(dialog.title, QStringLiteral("Guardar Copia de Seguridad..."));
+    QCOMPARE(dialog.fileName, "peliculas-" + today() + ".mdb");
+    QCOMPARE(dialog.initDir, c.folder.path());
+    QCOMPARE(dialog.defaultExt, QStringLiteral("mdb"));
+    QCOMPARE(dialog.filter, QStringLiteral("Copias de Seguridad mdb|*.mdb|Todos los Archivos (*.*)|*.*"));
+    QCOMPARE(c.desktop.shown[1].box,
+        (MessageBox { target, "Copia de seguridad creada en...", QMessageBox::Information, QMessageBox::Ok }));
+    QVERIFY(c.desktop.problems().isEmpty());
+
+    QCOMPARE(rowsOf(target, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    const QList<QVariantList> copied = rowsOf(target, "SELECT * FROM Peliculas ORDER BY Clave");
+    QCOMPARE(copied, rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"));
+    QCOMPARE(copied.size(), 3);
+    QCOMPARE(
+        rowsOf(target, "SELECT count(*) FROM Peliculas WHERE Prestamo LIKE 'Pepe%'"), QList<QVariantList> { { 1 } });
+    // Nothing beside it but the copy.
+    QCOMPARE(fileNames(c.folder.path()).filter("peliculas"),
+        (QStringList { "peliculas-" + today() + ".mdb", "peliculas.mdb" }));
+    QVERIFY(fileNames(c.folder.path()).filter("partial").isEmpty());
+}
+
+void TestBackup::backupCancelled()
+{
+    Catalogue c(films());
+    const QStringList before = fileNames(c.folder.path());
+    c.desktop.answerFile(std::nullopt);
+    c.form.ui().Copia_Seguridad->trigger();
+    QCOMPARE(c.desktop.shown.size(), 1);
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(fileNames(c.folder.path()), before);
+}
+
+void TestBackup::backupOntoTheCatalogue()
+{
+    Catalogue c(films());
+    const QList<QVariantList> before = c.everything();
+    c.desktop.answerFile(c.folder.catalogue());
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Copia_Seguridad->trigger();
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { { "La copia de seguridad no puede guardarse sobre el catálogo\r" + c.folder.catalogue(),
+            "Vorna", QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(c.everything(), before);
+    QVERIFY(c.form.Data1.Recordset());
+}
+
+namespace {
+
+// A backup of another collection: the catalogue's own file with other films in it.
+QString otherCollection(const ProgramFolderFixture &folder, const QString &name)
+{
+    const QString path = folder.file(name);
+    QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", path);
+    execOn(path, "INSERT INTO Peliculas (titulo, Vista, Front) VALUES ('Zulú', 1, x'00ff00')");
+    execOn(path, "INSERT INTO Peliculas (titulo, Prestamo) VALUES ('alien', 'Luis')");
+    execOn(path, "INSERT INTO Peliculas (titulo) VALUES ('Brazil')");
+    return path;
+}
+
+MessageBox question(const QString &chosen)
+{
+    return { "El catálogo se sustituirá por la copia\r" + chosen + "\r¿Desea continuar?", "Restaurar Copia",
+        QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
+}
+
+MessageBox restored(const QString &kept)
+{
+    return { "Copia restaurada. El catálogo anterior se guardó en\r" + kept, "Restaurar Copia",
+        QMessageBox::Information, QMessageBox::Ok };
+}
+
+} // namespace
+
+void TestBackup::restore()
+{
+    Catalogue c(films());
+    const QString chosen = otherCollection(c.folder, "otra.mdb");
+    const QList<QVariantList> before = c.everything();
+    const QList<QVariantList> wanted = rowsOf(chosen, "SELECT * FROM Peliculas ORDER BY Clave");
+    c.form.ui().Si->trigger();
+    c.desktop.answerFile(chosen);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Restaurar_Copia->trigger();
+
+    const QString kept = c.folder.file("peliculas-" + today() + ".mdb");
+    QCOMPARE(c.desktop.shown[0].file.mode, FileDialog::Mode::Open);
+    QCOMPARE(c.desktop.shown[0].file.title, QStringLiteral("Seleccionar Copia de Seguridad..."));
+    QCOMPARE(c.desktop.shown[0].file.initDir, c.folder.path());
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { question(chosen), restored(kept) }));
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
+    QCOMPARE(rowsOf(c.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    // The catalogue as it was, whole, beside it.
+    QCOMPARE(rowsOf(kept, "SELECT * FROM Peliculas ORDER BY Clave") + rowsOf(kept, "SELECT seq FROM sqlite_sequence"),
+        before);
+    // Every film of the restored catalogue, by title, with its count.
+    QCOMPARE(c.form.Data1.RecordSource(), QStringLiteral("SELECT * from Peliculas ORDER BY Titulo"));
+    QCOMPARE(c.gridTitles(), (QStringList { "alien", "Brazil", "Zulú" }));
+    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(c.form.ui().Text1->text(), QStringLiteral("Luis"));
+    // The restored catalogue is written as any other.
+    c.form.ui().Text1->selectAll();
+    QTest::keyClicks(c.form.ui().Text1, "Eva");
+    c.selectRow(1);
+    QCOMPARE(c.folder.column("SELECT Prestamo FROM Peliculas WHERE titulo = 'alien'"), QVariantList { "Eva" });
+    QVERIFY(fileNames(c.folder.path()).filter("partial").isEmpty());
+}
+
+void TestBackup::restoreKeepsEarlierBackupsOfTheDay()
+{
+    Catalogue c(films());
+    const QString chosen = otherCollection(c.folder, "peliculas-" + today() + ".mdb");
+    const QList<QVariantList> wanted = rowsOf(chosen, "SELECT * FROM Peliculas ORDER BY Clave");
+    for (int round = 0; round < 2; ++round) {
+        c.desktop.answerFile(chosen);
+        c.desktop.answerMessage(QMessageBox::Yes);
+        c.desktop.answerMessage(QMessageBox::Ok);
+        c.form.ui().Restaurar_Copia->trigger();
+    }
+    const QString second = c.folder.file("peliculas-" + today() + "-2.mdb");
+    const QString third = c.folder.file("peliculas-" + today() + "-3.mdb");
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(chosen), restored(second), question(chosen), restored(third) }));
+    QCOMPARE(rowsOf(chosen, "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
+    QCOMPARE(rowsOf(third, "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
+    QCOMPARE(rowsOf(second, "SELECT count(*) FROM Peliculas"), QList<QVariantList> { { 3 } });
+    QCOMPARE(rowsOf(second, "SELECT titulo FROM Peliculas WHERE Clave = 1"), QList<QVariantList> { { "Casablanca" } });
+}
+
+void TestBackup::restoreAnsweredNo()
+{
+    Catalogue c(films());
+    const QString chosen = otherCollection(c.folder, "otra.mdb");
+    const QList<QVariantList> before = c.everything();
+    const QStringList files = fileNames(c.folder.path());
+    c.desktop.answerFile(chosen);
+    c.desktop.answerMessage(QMessageBox::No);
+    c.form.ui().Restaurar_Copia->trigger();
+    QCOMPARE(c.desktop.messages(), QList<MessageBox> { question(chosen) });
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(fileNames(c.folder.path()), files);
+}
+
+void TestBackup::restoreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("cut short") << "truncated";
+    QTest::newRow("a page overwritten") << "page";
+    QTest::newRow("no films table") << "no table";
+    QTest::newRow("films table without a column") << "no column";
+    QTest::newRow("a column of another kind") << "column kind";
+    QTest::newRow("a title that is bytes") << "value kind";
+    QTest::newRow("a yes/no that is text") << "yes/no text";
+    QTest::newRow("films as a view") << "view";
+    QTest::newRow("a costly index") << "index bomb";
+    QTest::newRow("a computed column") << "memory bomb";
+    QTest::newRow("a virtual table") << "virtual";
+    QTest::newRow("a link to a good backup") << "link";
+    QTest::newRow("a pipe") << "fifo";
+}
+
+void TestBackup::restoreRefused()
+{
+    QFETCH(QString, damage);
+    Catalogue c(films());
+    QString chosen = otherCollection(c.folder, "otra.mdb");
+    if (damage == "random") {
+        QByteArray bytes(70000, 0);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(QRandomGenerator::global()->generate());
+        writeAll(chosen, bytes);
+    } else if (damage == "truncated") {
+        execOn(chosen, "INSERT INTO Peliculas (titulo, Front) VALUES ('grande', randomblob(200000))");
+        QFile::resize(chosen, QFileInfo(chosen).size() / 2);
+    } else if (damage == "page") {
+        execOn(chosen, "INSERT INTO Peliculas (titulo, Front) VALUES ('grande', randomblob(200000))");
+        // The films table's first page, its header and first cells.
+        const qint64 root
+            = rowsOf(chosen, "SELECT rootpage FROM sqlite_schema WHERE name = 'Peliculas'")[0][0].toLongLong();
+        const qint64 pageSize = rowsOf(chosen, "PRAGMA page_size")[0][0].toLongLong();
+        QByteArray bytes = readAll(chosen);
+        for (qint64 i = (root - 1) * pageSize; i < (root - 1) * pageSize + 200; ++i)
+            bytes[i] = char(0xA5);
+        writeAll(chosen, bytes);
+    } else if (damage == "no table") {
+        execOn(chosen, "ALTER TABLE Peliculas RENAME TO Otras");
+    } else if (damage == "no column") {
+        execOn(chosen, "ALTER TABLE Peliculas DROP COLUMN back");
+    } else if (damage == "column kind") {
+        hostile::editSchema(chosen,
+            "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'Front BLOB', 'Front TEXT') "
+            "WHERE name = 'Peliculas'");
+    } else if (damage == "value kind") {
+        execOn(chosen, "INSERT INTO Peliculas (titulo) VALUES (x'414243')");
+    } else if (damage == "yes/no text") {
+        execOn(
+            chosen, "PRAGMA ignore_check_constraints = ON; INSERT INTO Peliculas (titulo, Vista) VALUES ('a', 'sí')");
+    } else if (damage == "view") {
+        execOn(chosen, "ALTER TABLE Peliculas RENAME TO Otras; CREATE VIEW Peliculas AS SELECT * FROM Otras");
+    } else if (damage == "index bomb") {
+        hostile::addIndexBomb(chosen, 3);
+    } else if (damage == "memory bomb") {
+        hostile::addMemoryBomb(chosen);
+    } else if (damage == "virtual") {
+        hostile::addVirtualTable(chosen);
+    } else if (damage == "link") {
+        const QString link = c.folder.file("enlace.mdb");
+        QVERIFY(QFile::link(chosen, link));
+        chosen = link;
+    } else if (damage == "fifo") {
+        chosen = c.folder.file("tuberia.mdb");
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    }
+    const QList<QVariantList> before = c.everything();
+    const QByteArray print = fingerprint(c.folder.catalogue());
+    const QStringList files = fileNames(c.folder.path());
+    c.desktop.answerFile(chosen);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Restaurar_Copia->trigger();
+
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { { "Formato de base de datos no reconocido '" + chosen + "'.", "Vorna",
+            QMessageBox::Critical, QMessageBox::Ok } }));
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(fingerprint(c.folder.catalogue()), print);
+    QCOMPARE(fileNames(c.folder.path()), files);
+    QVERIFY(c.form.Data1.Recordset());
+}
+
+QTEST_MAIN(TestBackup)
+#include "TestBackup.moc"

@@ -1,0 +1,122 @@
+#include "vorna/catalogue/BackupCommands.h"
+
+#include "common/Desktop.h"
+#include "vorna/catalogue/CatalogueBackup.h"
+#include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/FailureStyle.h"
+#include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/exchange/ReceivedCatalogue.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QMainWindow>
+
+namespace vorna {
+
+namespace {
+
+const QString CatalogueFile = QStringLiteral("peliculas.mdb");
+
+// The file dialog set up for a backup file; cancelling raises the cancel error.
+CommonDialog &backupDialog(CommandContext &context, const QString &title)
+{
+    CommonDialog &dialog = context.CommonDialog1;
+    dialog.CancelError = true;
+    dialog.DialogTitle = title;
+    dialog.DefaultExt = QStringLiteral("mdb");
+    dialog.Filter = QStringLiteral("Copias de Seguridad mdb|*.mdb|Todos los Archivos (*.*)|*.*");
+    dialog.InitDir = context.desktop.programFolder();
+    return dialog;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+BackupCommands::BackupCommands(CommandContext &context, ViewCommands &views)
+    : m_context(context)
+    , m_views(views)
+{ }
+
+void BackupCommands::Copia_Seguridad_Click()
+{
+    // What the user changed in the current row goes into the copy; a refused change keeps the
+    // command from running.
+    if (!m_context.grid().commitRow())
+        return;
+    CommonDialog &dialog = backupDialog(m_context, QStringLiteral("Guardar Copia de Seguridad..."));
+    dialog.FileName = backup::backupFileName(QDate::currentDate());
+    if (!failure::unless(err::CancelSelected, [&] { dialog.ShowSave(); }))
+        return;
+    const QString target = QFileInfo(dialog.FileName).absoluteFilePath();
+    const QString catalogue = m_context.programFile(CatalogueFile);
+    // The open catalogue is never replaced under its bindings.
+    if (sameFile(target, catalogue)) {
+        m_context.desktop.message(
+            { QStringLiteral("La copia de seguridad no puede guardarse sobre el catálogo\r") + target,
+                CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+        return;
+    }
+    m_context.window.setCursor(Qt::WaitCursor);
+    backup::writeBackup(catalogue, target);
+    m_context.window.unsetCursor();
+    m_context.desktop.message(
+        { target, QStringLiteral("Copia de seguridad creada en..."), QMessageBox::Information, QMessageBox::Ok });
+}
+
+void BackupCommands::Restaurar_Copia_Click()
+{
+    if (!m_context.grid().commitRow())
+        return;
+    CommonDialog &dialog = backupDialog(m_context, QStringLiteral("Seleccionar Copia de Seguridad..."));
+    if (!failure::unless(err::CancelSelected, [&] { dialog.ShowOpen(); }))
+        return;
+    const QString chosen = dialog.FileName;
+    const QString catalogue = m_context.programFile(CatalogueFile);
+
+    m_context.window.setCursor(Qt::WaitCursor);
+    const exchange::ReceivedCatalogue checked(chosen);
+    m_context.window.unsetCursor();
+    const auto answer = m_context.desktop.message({ QStringLiteral("El catálogo se sustituirá por la copia\r") + chosen
+            + QStringLiteral("\r¿Desea continuar?"),
+        QStringLiteral("Restaurar Copia"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No });
+    if (answer != QMessageBox::Yes)
+        return;
+
+    m_context.window.setCursor(Qt::WaitCursor);
+    const QString kept = backup::keptCataloguePath(m_context.desktop.programFolder(), QDate::currentDate());
+    backup::writeBackup(catalogue, kept);
+    // The bindings let go of the file while its content is replaced, and read it afresh after.
+    try {
+        for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
+            data->setDatabaseName(QString());
+            data->Refresh();
+        }
+        backup::restoreInto(checked.path(), catalogue);
+    } catch (...) {
+        attachCatalogue();
+        throw;
+    }
+    attachCatalogue();
+    m_views.Todas_Click();
+    m_context.window.unsetCursor();
+    m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
+        QStringLiteral("Restaurar Copia"), QMessageBox::Information, QMessageBox::Ok });
+}
+
+void BackupCommands::attachCatalogue()
+{
+    const QString catalogue = m_context.programFile(CatalogueFile);
+    for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
+        data->setDatabaseName(catalogue);
+        data->Refresh();
+    }
+}
+
+} // namespace vorna

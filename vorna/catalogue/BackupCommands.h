@@ -1,0 +1,28 @@
+#pragma once
+
+namespace vorna {
+
+class CommandContext;
+class ViewCommands;
+
+// Backing up the catalogue to a file of the user's choice and restoring it from one.
+class BackupCommands
+{
+public:
+    BackupCommands(CommandContext &context, ViewCommands &views);
+
+    // Writes a consistent, checked copy of the catalogue to a chosen file and says where it went.
+    void Copia_Seguridad_Click();
+    // Checks a chosen backup as a received file, asks, keeps the catalogue as a dated backup
+    // beside it, puts the backup's content in its place and shows every film.
+    void Restaurar_Copia_Click();
+
+private:
+    // Attaches the catalogue view and the private cursor to the catalogue file again.
+    void attachCatalogue();
+
+    CommandContext &m_context;
+    ViewCommands &m_views;
+};
+
+} // namespace vorna
