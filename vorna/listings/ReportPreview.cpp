@@ -12,9 +12,11 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -61,7 +63,9 @@ ReportPreview::ReportPreview(Report report, Desktop &desktop, CommandRunner runC
     m_of = new QLabel;
     setUpToolBar();
     layOut();
-    resize(760, 900);
+    // As tall as a page wants, within the screen.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(760, screen.width() * 9 / 10), std::min(900, screen.height() * 9 / 10));
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -69,20 +73,32 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::setUpToolBar()
 {
     auto *toolBar = new QToolBar;
-    auto add = [this, toolBar](const QString &text, const QKeySequence &keys, const std::function<void()> &slot) {
+    // The page buttons show the style's arrows; their texts stay their tool tips and the names a
+    // screen reader says.
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto add = [this, toolBar](const QString &text, const QKeySequence &keys, const std::function<void()> &slot,
+                   QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
         QAction *action = toolBar->addAction(text);
+        if (icon != QStyle::SP_CustomBase)
+            action->setIcon(style()->standardIcon(icon));
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(QStringLiteral("Primera página"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); });
-    add(QStringLiteral("Página anterior"), QKeySequence::MoveToPreviousPage,
-        [this] { setCurrentPage(currentPage() - 1); });
+    add(
+        QStringLiteral("Primera página"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); },
+        QStyle::SP_MediaSkipBackward);
+    add(
+        QStringLiteral("Página anterior"), QKeySequence::MoveToPreviousPage,
+        [this] { setCurrentPage(currentPage() - 1); }, QStyle::SP_ArrowBack);
     toolBar->addWidget(m_number);
     toolBar->addWidget(m_of);
-    add(QStringLiteral("Página siguiente"), QKeySequence::MoveToNextPage,
-        [this] { setCurrentPage(currentPage() + 1); });
-    add(QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); });
+    add(
+        QStringLiteral("Página siguiente"), QKeySequence::MoveToNextPage, [this] { setCurrentPage(currentPage() + 1); },
+        QStyle::SP_ArrowForward);
+    add(
+        QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); },
+        QStyle::SP_MediaSkipForward);
     toolBar->addSeparator();
 
     auto *orientation = new QActionGroup(this);
