@@ -107,6 +107,7 @@ private slots:
     void readsEachLayout();
     void refusedFiles_data();
     void refusedFiles();
+    void refusedEntryAndRepeatedTitle();
 
 private:
     std::unique_ptr<Catalogue> m_catalogue;
@@ -232,6 +233,34 @@ void TestTellicoCollection::refusedFiles()
     QCOMPARE(c.desktop.messages(), (QList<MessageBox> { report(text.contains("%1") ? text.arg(path) : text) }));
     QCOMPARE(films(c), before);
     QVERIFY(!QFileInfo::exists(QDir(m_files->path()).filePath(QStringLiteral("fuera.png"))));
+}
+
+void TestTellicoCollection::refusedEntryAndRepeatedTitle()
+{
+    Catalogue &c = *m_catalogue;
+    const QList<QVariantList> before = films(c);
+    const QString path = m_files->filePath(QStringLiteral("tellico.xml"));
+    writeAll(path,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\">\n"
+        " <collection type=\"3\">\n"
+        "  <entry id=\"1\"><title>ZELIG</title></entry>\n"
+        "  <entry id=\"2\"><title>"
+            + QByteArray(101, 'a')
+            + "</title></entry>\n"
+              " </collection>\n</tellico>\n");
+    c.desktop.answerFile(path);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.desktop.answerMessage(QMessageBox::No);
+    c.form.ui().Importar_Tellico->trigger();
+    const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { { QStringLiteral("Se rechazan 1 filas:\rLínea 5: el título pasa de 100 caracteres\r"
+                                              "¿Importar las demás?"),
+                                 Title, QMessageBox::Question, yesNo, QMessageBox::No },
+            { QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?"), Title,
+                QMessageBox::Question, yesNo, QMessageBox::No },
+            report(QStringLiteral("Se añadieron 0 películas al catálogo.")) }));
+    QCOMPARE(films(c), before);
 }
 
 QTEST_MAIN(TestTellicoCollection)
