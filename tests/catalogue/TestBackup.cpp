@@ -49,16 +49,18 @@ void TestBackup::menuPlaces()
     Catalogue c;
     const QList<QAction *> items = c.form.ui().Fichero->actions();
     // Salir first, as ever; then the collection's import and export; then these two.
-    QCOMPARE(items.size(), 7);
+    QCOMPARE(items.size(), 8);
     QCOMPARE(items[0], c.form.ui().Salir);
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->objectName(), QStringLiteral("Importar_CSV"));
     QCOMPARE(items[3]->objectName(), QStringLiteral("Exportar_CSV"));
-    QVERIFY(items[4]->isSeparator());
-    QCOMPARE(items[5]->objectName(), QStringLiteral("Copia_Seguridad"));
-    QCOMPARE(items[5]->text(), QStringLiteral("Copia de seguridad..."));
-    QCOMPARE(items[6]->objectName(), QStringLiteral("Restaurar_Copia"));
-    QCOMPARE(items[6]->text(), QStringLiteral("Restaurar copia..."));
+    QCOMPARE(items[4]->objectName(), QStringLiteral("Importar_Tellico"));
+    QCOMPARE(items[4]->text(), QStringLiteral("Importar colección de Tellico..."));
+    QVERIFY(items[5]->isSeparator());
+    QCOMPARE(items[6]->objectName(), QStringLiteral("Copia_Seguridad"));
+    QCOMPARE(items[6]->text(), QStringLiteral("Copia de seguridad..."));
+    QCOMPARE(items[7]->objectName(), QStringLiteral("Restaurar_Copia"));
+    QCOMPARE(items[7]->text(), QStringLiteral("Restaurar copia..."));
 }
 
 void TestBackup::backup()

@@ -102,6 +102,7 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
     m_context.onTriggered(ui.Exportar_CSV, [this] { m_collection->Exportar_CSV_Click(); });
+    m_context.onTriggered(ui.Importar_Tellico, [this] { m_collection->Importar_Tellico_Click(); });
     m_context.onTriggered(ui.Seleccionar, [this] { m_skins->Seleccionar_Click(); });
     m_context.onTriggered(ui.Actualiza_Internet, [this] { m_update->Actualiza_Internet_Click(); });
     m_context.onTriggered(ui.FicheroI, [this] { m_listings->FicheroI_Click(); });

@@ -7,6 +7,7 @@
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/CsvExport.h"
 #include "vorna/exchange/CsvImport.h"
+#include "vorna/exchange/TellicoImport.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -17,6 +18,7 @@ namespace {
 
 const QString ImportTitle = QStringLiteral("Importar CSV");
 const QString ExportTitle = QStringLiteral("Exportar CSV");
+const QString TellicoTitle = QStringLiteral("Importar Tellico");
 
 // The hourglass and a progress text in panel 3 while a long step runs, both undone at the end.
 class Busy
@@ -53,13 +55,14 @@ QString refusedList(const import::ImportCheck &check)
     return text;
 }
 
-// The window's file dialog set for a CSV file in the program folder.
-CommonDialog &csvDialog(CommandContext &context, const QString &title, const QString &filter)
+// The window's file dialog set for a file of the given extension in the program folder.
+CommonDialog &fileDialog(CommandContext &context, const QString &title, const QString &filter,
+    const QString &extension = QStringLiteral("csv"))
 {
     CommonDialog &dialog = context.CommonDialog1;
     dialog.CancelError = false;
     dialog.DialogTitle = title;
-    dialog.DefaultExt = QStringLiteral("csv");
+    dialog.DefaultExt = extension;
     dialog.Filter = filter;
     dialog.InitDir = context.desktop.programFolder();
     return dialog;
@@ -77,7 +80,7 @@ void CollectionCommands::Importar_CSV_Click()
     Desktop &desktop = m_context.desktop;
     if (!m_context.grid().commitEditorAndRow())
         return;
-    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
+    CommonDialog &dialog = fileDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
         QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"));
     const QString path = dialog.ShowOpen();
     if (path.isEmpty())
@@ -86,12 +89,6 @@ void CollectionCommands::Importar_CSV_Click()
     auto report = [&](const QString &text) {
         desktop.message({ text, ImportTitle, QMessageBox::Information, QMessageBox::Ok });
     };
-    auto ask = [&](const QString &text) {
-        return desktop.message(
-                   { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
-            == QMessageBox::Yes;
-    };
-
     std::unique_ptr<import::CsvFilmSource> source;
     try {
         source = std::make_unique<import::CsvFilmSource>(path);
@@ -107,9 +104,23 @@ void CollectionCommands::Importar_CSV_Click()
             + source->header().join(QStringLiteral(", ")));
         return;
     }
+    importFilms(*source, ImportTitle);
+}
+
+void CollectionCommands::importFilms(import::FilmSource &source, const QString &title)
+{
+    Desktop &desktop = m_context.desktop;
+    auto report = [&](const QString &text) {
+        desktop.message({ text, title, QMessageBox::Information, QMessageBox::Ok });
+    };
+    auto ask = [&](const QString &text) {
+        return desktop.message(
+                   { text, title, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No })
+            == QMessageBox::Yes;
+    };
 
     const auto catalogue = Database::open(m_context.Data1.DatabaseName());
-    const import::ImportCheck check = import::checkImport(*source, *catalogue);
+    const import::ImportCheck check = import::checkImport(source, *catalogue);
     if (check.accepted == 0) {
         report(QStringLiteral("No hay ninguna película que importar.\r") + refusedList(check));
         return;
@@ -129,7 +140,7 @@ void CollectionCommands::Importar_CSV_Click()
     {
         Busy busy(m_context);
         busy.show(QStringLiteral("Importando 0 de %1").arg(total));
-        added = import::storeImport(*source, *catalogue, withRepeated, total,
+        added = import::storeImport(source, *catalogue, withRepeated, total,
             [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
     }
     report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added));
@@ -144,7 +155,7 @@ void CollectionCommands::Exportar_CSV_Click()
     Recordset *view = m_context.Data1.Recordset();
     if (!view)
         throw RuntimeError::of(err::ObjectNotSet);
-    CommonDialog &dialog = csvDialog(m_context, QStringLiteral("Exportar Películas a CSV..."),
+    CommonDialog &dialog = fileDialog(m_context, QStringLiteral("Exportar Películas a CSV..."),
         QStringLiteral("Archivos CSV (*.csv)|*.csv|Todos los Archivos (*.*)|*.*"));
     dialog.FileName = QStringLiteral("Peliculas.csv");
     const QString path = dialog.ShowSave();
@@ -168,6 +179,52 @@ void CollectionCommands::Exportar_CSV_Click()
     }
     desktop.message({ QStringLiteral("Se exportaron %1 películas a\r").arg(written) + path, ExportTitle,
         QMessageBox::Information, QMessageBox::Ok });
+}
+
+void CollectionCommands::Importar_Tellico_Click()
+{
+    Desktop &desktop = m_context.desktop;
+    if (!m_context.grid().commitEditorAndRow())
+        return;
+    CommonDialog &dialog = fileDialog(m_context, QStringLiteral("Importar Colección de Tellico..."),
+        QStringLiteral("Colecciones de Tellico (*.tc;*.xml)|*.tc;*.xml|Todos los Archivos (*.*)|*.*"),
+        QStringLiteral("tc"));
+    const QString path = dialog.ShowOpen();
+    if (path.isEmpty())
+        return;
+
+    import::TellicoFilmSource source(path);
+    QString refused;
+    switch (source.refusal()) {
+    case tellico::Refusal::None:
+        break;
+    case tellico::Refusal::NotTellico:
+        refused = QStringLiteral("El fichero no es una colección de Tellico:\r%1").arg(path);
+        break;
+    case tellico::Refusal::TooLarge:
+        refused = QStringLiteral("La colección descomprimida pasa de lo que se admite (%1 MB por entrada, %2 MB en "
+                                 "total); no se importa:\r%3")
+                      .arg(tellico::MaxEntryBytes >> 20)
+                      .arg(tellico::MaxTotalBytes >> 20)
+                      .arg(path);
+        break;
+    case tellico::Refusal::BadEntryName:
+        refused = QStringLiteral("El fichero tiene una entrada con un nombre no admitido (%1); no se importa:\r%2")
+                      .arg(source.badName(), path);
+        break;
+    case tellico::Refusal::Entities:
+        refused = QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1").arg(path);
+        break;
+    case tellico::Refusal::OtherType:
+        refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
+                      .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
+        break;
+    }
+    if (!refused.isEmpty()) {
+        desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
+        return;
+    }
+    importFilms(source, TellicoTitle);
 }
 
 } // namespace vorna

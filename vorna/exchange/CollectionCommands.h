@@ -1,11 +1,18 @@
 #pragma once
 
+class QString;
+
 namespace vorna {
 
 class CommandContext;
 class ViewCommands;
 
-// Moving a collection in and out: films imported from a CSV file, the current view exported to one.
+namespace import {
+class FilmSource;
+}
+
+// Moving a collection in and out: films imported from a CSV file or a Tellico collection, the
+// current view exported to a CSV file.
 class CollectionCommands
 {
 public:
@@ -13,8 +20,12 @@ public:
 
     void Importar_CSV_Click();
     void Exportar_CSV_Click();
+    void Importar_Tellico_Click();
 
 private:
+    // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so.
+    void importFilms(import::FilmSource &source, const QString &title);
+
     CommandContext &m_context;
     ViewCommands &m_views;
 };

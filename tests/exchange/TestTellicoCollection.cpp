@@ -1,0 +1,267 @@
+#include "tests/support/BoxComparison.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/CoverPictures.h"
+#include "tests/support/ExchangeRows.h"
+#include "tests/support/FolderFiles.h"
+#include "ui_Form1.h"
+
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <zip.h>
+
+using namespace vorna;
+using namespace vorna::test;
+
+namespace {
+
+const QString Title = QStringLiteral("Importar Tellico");
+
+MessageBox report(const QString &text)
+{
+    return { text, Title, QMessageBox::Information, QMessageBox::Ok };
+}
+
+// Entries of a zip in the order written: name and bytes.
+using Entries = QList<std::pair<QByteArray, QByteArray>>;
+
+// A zip written with libzip, every entry deflated.
+void writeZip(const QString &path, const Entries &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    for (const auto &[name, bytes] : entries) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        QVERIFY(source);
+        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+}
+
+const QByteArray Doctype = "<!DOCTYPE tellico PUBLIC \"-//Robby Stephenson/DTD Tellico V11.0//EN\" "
+                           "\"http://periapsis.org/tellico/dtd/v11/tellico.dtd\">\n";
+
+// A collection document in Tellico's layout: entries, then images, then borrowers and loans.
+QByteArray collectionXml(const QByteArray &type, const QByteArray &images, const QByteArray &doctype = Doctype)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+        + "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+          " <collection title=\"Mis películas\" type=\""
+        + type
+        + "\">\n"
+          "  <fields><field name=\"_default\"/></fields>\n"
+          "  <entry id=\"1\">\n"
+          "   <title>Alien</title>\n"
+          "   <genres><genre>Ciencia ficción</genre></genres>\n"
+          "   <plot>Nostromo\nsegunda línea</plot>\n"
+          "   <comments>no se toma</comments>\n"
+          "   <seen>true</seen>\n"
+          "   <cover>alien.png</cover>\n"
+          "  </entry>\n"
+          "  <entry id=\"2\">\n"
+          "   <title>Ñu &amp; «Brazil»</title>\n"
+          "   <comments>Sólo comentarios</comments>\n"
+          "   <cover>brazil.jpeg</cover>\n"
+          "  </entry>\n"
+          "  <entry id=\"3\">\n"
+          "   <title>Sin foto</title>\n"
+          "   <cover>fuera.png</cover>\n"
+          "  </entry>\n"
+          "  <images>\n"
+        + images
+        + "  </images>\n"
+          "  <borrowers>\n"
+          "   <borrower name=\"Ana\" uid=\"a1\">\n"
+          "    <loan uid=\"l1\" entryRef=\"1\" loanDate=\"2024-05-01\"/>\n"
+          "   </borrower>\n"
+          "  </borrowers>\n"
+          " </collection>\n"
+          "</tellico>\n";
+}
+
+QByteArray embedded(const QByteArray &id, const QByteArray &format, const QByteArray &bytes)
+{
+    return "   <image format=\"" + format + "\" id=\"" + id + "\" width=\"3\" height=\"3\">" + bytes.toBase64()
+        + "</image>\n";
+}
+
+// The films of a catalogue without their keys, in key order.
+QList<QVariantList> films(const Catalogue &c)
+{
+    return exchangeRows(c.folder.catalogue());
+}
+
+} // namespace
+
+class TestTellicoCollection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readsEachLayout_data();
+    void readsEachLayout();
+    void refusedFiles_data();
+    void refusedFiles();
+    void refusedEntryAndRepeatedTitle();
+
+private:
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void TestTellicoCollection::init()
+{
+    m_catalogue = std::make_unique<Catalogue>(QList<QVariantMap> { { { "titulo", "Zelig" } } });
+    m_files = std::make_unique<QTemporaryDir>();
+}
+
+void TestTellicoCollection::readsEachLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("zipped");
+    QTest::addRow("tc, zipped and embedded image") << QStringLiteral("pelis.tc") << true;
+    QTest::addRow("bare tellico.xml") << QStringLiteral("tellico.xml") << false;
+}
+
+void TestTellicoCollection::readsEachLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, zipped);
+    Catalogue &c = *m_catalogue;
+    const QByteArray alien = pictureBytes("PNG", 3);
+    const QByteArray brazil = pictureBytes("JPEG", 4);
+    const QString path = m_files->filePath(name);
+    if (zipped) {
+        const QByteArray xml = collectionXml("3", embedded("brazil.jpeg", "JPEG", brazil));
+        writeZip(path, { { "tellico.xml", xml }, { "images/alien.png", alien } });
+    } else {
+        writeAll(
+            path, collectionXml("3", embedded("alien.png", "PNG", alien) + embedded("brazil.jpeg", "JPEG", brazil)));
+    }
+    c.desktop.answerFile(path);
+    c.form.ui().Importar_Tellico->trigger();
+
+    QCOMPARE(
+        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
+    const QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 4);
+    const QList<QVariantList> expected {
+        { "Alien", " ", 0, 1, "Ana", alien, QVariant(), "Nostromo\nsegunda línea" },
+        { "Ñu & «Brazil»", " ", 0, 0, "", brazil, QVariant(), "Sólo comentarios" },
+        { "Sin foto", " ", 0, 0, "", QVariant(), QVariant(), "" },
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        const QVariantList &row = rows[i + 1];
+        QCOMPARE(row[0].toString(), expected[i][0].toString());
+        QCOMPARE(row[1].toString(), expected[i][1].toString());
+        QCOMPARE(row[2].toInt(), expected[i][2].toInt());
+        QCOMPARE(row[3].toInt(), expected[i][3].toInt());
+        QCOMPARE(row[4].toString(), expected[i][4].toString());
+        QCOMPARE(row[5].isValid(), expected[i][5].isValid());
+        QCOMPARE(row[5].toByteArray(), expected[i][5].toByteArray());
+        QVERIFY(!row[6].isValid());
+        QCOMPARE(row[7].toString(), expected[i][7].toString());
+    }
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Ñu & «Brazil»", "Sin foto", "Zelig" }));
+    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 4"));
+    QCOMPARE(c.form.panel(3)->text(), QString());
+}
+
+void TestTellicoCollection::refusedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Entries>("entries"); // empty: the file is bare
+    QTest::addColumn<QByteArray>("bare");
+    QTest::addColumn<QString>("text");
+    const QByteArray video = collectionXml("3", QByteArray());
+
+    QTest::addRow("zip bomb") << QStringLiteral(
+        "bomba.tc") << Entries { { "tellico.xml", video }, { "images/alien.png", QByteArray((64 << 20) + 1, '\0') } }
+                              << QByteArray()
+                              << QStringLiteral("La colección descomprimida pasa de lo que se admite (64 MB por "
+                                                "entrada, 256 MB en total); no se importa:\r%1");
+    QTest::addRow("entry path with ..")
+        << QStringLiteral("fuera.tc") << Entries { { "tellico.xml", video }, { "images/../../fuera.png", "x" } }
+        << QByteArray()
+        << QStringLiteral(
+               "El fichero tiene una entrada con un nombre no admitido (images/../../fuera.png); no se importa:\r%1");
+    QTest::addRow("absolute entry path")
+        << QStringLiteral("raiz.tc") << Entries { { "/etc/tellico.xml", video } } << QByteArray()
+        << QStringLiteral(
+               "El fichero tiene una entrada con un nombre no admitido (/etc/tellico.xml); no se importa:\r%1");
+    QTest::addRow("zip without tellico.xml")
+        << QStringLiteral("vacio.tc") << Entries { { "images/a.png", "x" } } << QByteArray()
+        << QStringLiteral("El fichero no es una colección de Tellico:\r%1");
+    QByteArray random(64 * 1024, '\0');
+    QRandomGenerator generator(7);
+    for (char &byte : random)
+        byte = char(generator.generate());
+    QTest::addRow("random bytes") << QStringLiteral("azar.tc") << Entries() << random
+                                  << QStringLiteral("El fichero no es una colección de Tellico:\r%1");
+    QTest::addRow("book collection")
+        << QStringLiteral("libros.tc") << Entries { { "tellico.xml", collectionXml("2", QByteArray()) } }
+        << QByteArray()
+        << QStringLiteral("La colección de Tellico es de tipo 2 (libros), no de películas; no se importa.");
+    QTest::addRow("entity declarations")
+        << QStringLiteral("tellico.xml") << Entries()
+        << collectionXml("3", QByteArray(),
+               "<!DOCTYPE tellico [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n")
+        << QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1");
+}
+
+void TestTellicoCollection::refusedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(Entries, entries);
+    QFETCH(QByteArray, bare);
+    QFETCH(QString, text);
+    Catalogue &c = *m_catalogue;
+    const QList<QVariantList> before = films(c);
+    const QString path = m_files->filePath(name);
+    if (entries.isEmpty())
+        writeAll(path, bare);
+    else
+        writeZip(path, entries);
+    c.desktop.answerFile(path);
+    c.form.ui().Importar_Tellico->trigger();
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { report(text.contains("%1") ? text.arg(path) : text) }));
+    QCOMPARE(films(c), before);
+    QVERIFY(!QFileInfo::exists(QDir(m_files->path()).filePath(QStringLiteral("fuera.png"))));
+}
+
+void TestTellicoCollection::refusedEntryAndRepeatedTitle()
+{
+    Catalogue &c = *m_catalogue;
+    const QList<QVariantList> before = films(c);
+    const QString path = m_files->filePath(QStringLiteral("tellico.xml"));
+    writeAll(path,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\">\n"
+        " <collection type=\"3\">\n"
+        "  <entry id=\"1\"><title>ZELIG</title></entry>\n"
+        "  <entry id=\"2\"><title>"
+            + QByteArray(101, 'a')
+            + "</title></entry>\n"
+              " </collection>\n</tellico>\n");
+    c.desktop.answerFile(path);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.desktop.answerMessage(QMessageBox::No);
+    c.form.ui().Importar_Tellico->trigger();
+    const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { { QStringLiteral("Se rechazan 1 filas:\rLínea 5: el título pasa de 100 caracteres\r"
+                                              "¿Importar las demás?"),
+                                 Title, QMessageBox::Question, yesNo, QMessageBox::No },
+            { QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?"), Title,
+                QMessageBox::Question, yesNo, QMessageBox::No },
+            report(QStringLiteral("Se añadieron 0 películas al catálogo.")) }));
+    QCOMPARE(films(c), before);
+}
+
+QTEST_MAIN(TestTellicoCollection)
+#include "TestTellicoCollection.moc"
