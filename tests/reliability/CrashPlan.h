@@ -29,6 +29,36 @@ inline QString notes(qint64 seq)
     return QStringLiteral("o%1").arg(seq);
 }
 
+// The films of the CSV file the worker imports in an operation: each title names the operation
+// and the row, so that the films found on disk tell which imports went in and whether whole.
+constexpr int ImportedFilms = 300;
+inline QString importedTitle(qint64 seq, int row)
+{
+    return QStringLiteral("Importada %1 %2").arg(seq).arg(row);
+}
+inline QString importedBorrower(int row)
+{
+    return row % 3 ? QString() : QStringLiteral("Ana %1").arg(row);
+}
+inline bool importedSeen(int row)
+{
+    return row % 2;
+}
+inline QString importedNotes(qint64 seq, int row)
+{
+    return QStringLiteral("notas; de la \"%1\"\nfila %2").arg(seq).arg(row);
+}
+inline QByteArray importCsv(qint64 seq)
+{
+    auto quoted
+        = [](QString text) { return '"' + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"'; };
+    QByteArray csv = "Titulo;Prestamo;Vista;Observaciones\r\n";
+    for (int row = 0; row < ImportedFilms; ++row)
+        csv += importedTitle(seq, row).toUtf8() + ';' + importedBorrower(row).toUtf8() + ';'
+            + (importedSeen(row) ? "si" : "no") + ';' + quoted(importedNotes(seq, row)) + "\r\n";
+    return csv;
+}
+
 // The cover stored by an operation: a header naming it, then bytes of a varying length.
 inline QByteArray cover(qint64 seq)
 {

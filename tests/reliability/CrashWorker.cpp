@@ -1,6 +1,6 @@
 // Runs the catalogue's write commands on one program folder, headless, until it is killed:
-// grid edits, cover stores, exchange loads and writes, the export, the skin choice and the text
-// listing. Before each command it prints "begin" and the command, after it "done", flushed, so
+// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice and
+// the text listing. Before each command it prints "begin" and the command, after it "done", flushed, so
 // that whoever kills it knows what was finished and what was under way.
 #include "tests/reliability/CrashPlan.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -11,6 +11,7 @@
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/CoverSide.h"
+#include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/listings/ListingCommands.h"
 
@@ -99,6 +100,18 @@ public:
         m_form.exchange().Genera_Todos_INT_Click();
     }
 
+    void importCsv(qint64 seq)
+    {
+        const QString file = QDir(m_scratch).filePath(QStringLiteral("import.csv"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(crash::importCsv(seq)) < 0)
+            fail(QStringLiteral("cannot write ") + file);
+        out.close();
+        m_desktop.answerFile(file);
+        m_desktop.answerMessage(QMessageBox::Ok);
+        m_form.collection().Importar_CSV_Click();
+    }
+
     void chooseSkin(int which)
     {
         m_desktop.answerFile(
@@ -180,7 +193,10 @@ int main(int argc, char *argv[])
             } else if (pick < 76) {
                 say(QStringLiteral("begin export"));
                 worker.exportAll();
-            } else if (pick < 89) {
+            } else if (pick < 84) {
+                say(QStringLiteral("begin import %1").arg(seq));
+                worker.importCsv(seq);
+            } else if (pick < 93) {
                 const int skin = int(random.bounded(2));
                 say(QStringLiteral("begin skin %1").arg(skin));
                 worker.chooseSkin(skin);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,8 +19,9 @@ using namespace vorna::test;
 namespace crash = vorna::test::crash;
 
 // The catalogue's write commands killed at random moments: after every kill the catalogue is
-// sound and holds every change reported done, the in-flight change whole or not at all, and the
-// settings file, the exchange files and the listing are each a complete old or new file.
+// sound and holds every change reported done, the in-flight change whole or not at all (a CSV
+// import of some hundred films too), and the settings file, the exchange files and the listing
+// are each a complete old or new file.
 class TestCrashSafety : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ struct Expected
     qint64 edit[crash::Films + 1] = {};
     qint64 cover[crash::Films + 1][3] = {};
     int loaded = 0;
+    QSet<qint64> imports; // imports reported done since the last check
     std::optional<QByteArray> settings; // none until start-up first made the file
 };
 
@@ -165,6 +168,8 @@ public:
                 checkExchangeFiles();
             if (failure.isEmpty())
                 checkListing();
+            if (failure.isEmpty())
+                forgetImports();
         } catch (const std::exception &error) {
             failure = QString::fromLocal8Bit(error.what());
         }
@@ -187,6 +192,8 @@ private:
             m_expected.cover[command.number(1)][command.number(2)] = command.seq(3);
         else if (command.is("load"))
             ++m_expected.loaded;
+        else if (command.is("import"))
+            m_expected.imports.insert(command.seq(1));
         else if (command.is("skin"))
             m_expected.settings = settingsContent(skinPath(QLatin1String(crash::SkinNames[command.number(1)])));
     }
@@ -226,16 +233,52 @@ private:
             }
         }
         const auto others = rowsOf(m_folder.catalogue(),
-            QStringLiteral("SELECT titulo, Observaciones, Front, back "
+            QStringLiteral("SELECT titulo, Observaciones, Front, back, Prestamo, Vista, Caratula "
                            "FROM Peliculas WHERE Clave > %1")
                 .arg(crash::Films));
-        for (const QVariantList &row : others)
-            if (row != QVariantList { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover, QVariant() })
-                return void(failure = QStringLiteral("a loaded film is incomplete"));
-        const int loaded = int(others.size());
+        int loaded = 0;
+        QMap<qint64, int> imported; // import -> its films found
+        for (const QVariantList &row : others) {
+            if (row[0].toString() == crash::LoadedTitle) {
+                if (row.mid(0, 4) != QVariantList { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover, QVariant() })
+                    return void(failure = QStringLiteral("a loaded film is incomplete"));
+                ++loaded;
+                continue;
+            }
+            const QStringList words = row[0].toString().split(QLatin1Char(' '));
+            const qint64 seq = words.value(1).toLongLong();
+            const int number = words.value(2).toInt();
+            if (words.size() != 3 || row[0].toString() != crash::importedTitle(seq, number)
+                || row[1].toString() != crash::importedNotes(seq, number) || row[2].isValid() || row[3].isValid()
+                || row[4].toString() != crash::importedBorrower(number)
+                || row[5].toBool() != crash::importedSeen(number) || row[6].toBool())
+                return void(failure = QStringLiteral("film \"%1\" is no imported film").arg(row[0].toString()));
+            ++imported[seq];
+        }
         if (loaded != m_expected.loaded && !(inFlight.is("load") && loaded == m_expected.loaded + 1))
             return void(failure = QStringLiteral("%1 loaded films, %2 reported").arg(loaded).arg(m_expected.loaded));
         m_expected.loaded = loaded;
+        // Each import whole or not at all: the ones reported done, and perhaps the one under way.
+        QSet<qint64> imports = m_expected.imports;
+        if (inFlight.is("import") && imported.contains(inFlight.seq(1)))
+            imports.insert(inFlight.seq(1));
+        for (auto it = imported.cbegin(); it != imported.cend(); ++it)
+            if (it.value() != crash::ImportedFilms || !imports.contains(it.key()))
+                return void(failure = QStringLiteral("%1 films of import %2").arg(it.value()).arg(it.key()));
+        if (imported.size() != imports.size())
+            return void(
+                failure = QStringLiteral("%1 imports found, %2 expected").arg(imported.size()).arg(imports.size()));
+    }
+
+    // Takes the imported films and their exchange files away once checked, so that the catalogue
+    // and the folder stay the size of the other commands' films.
+    void forgetImports()
+    {
+        execOn(m_folder.catalogue(), QStringLiteral("DELETE FROM Peliculas WHERE titulo LIKE 'Importada %'"));
+        QDir folder(m_folder.path());
+        for (const QString &name : folder.entryList({ QStringLiteral("Importada *.int") }, QDir::Files))
+            folder.remove(name);
+        m_expected.imports.clear();
     }
 
     void checkSettings(const InFlight &inFlight)
@@ -272,6 +315,12 @@ private:
             if (rows.size() != 1 || rows[0][0].toString() != title)
                 return void(failure = name + QStringLiteral(" does not hold its one film"));
             const QVariantList &row = rows[0];
+            if (title.startsWith(QLatin1String("Importada "))) {
+                const QStringList words = title.split(QLatin1Char(' '));
+                if (row[1].toString() != crash::importedNotes(words.value(1).toLongLong(), words.value(2).toInt()))
+                    return void(failure = name + QStringLiteral(" is not the imported film"));
+                continue;
+            }
             if (title == crash::LoadedTitle) {
                 if (row != QVariantList { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover, QVariant() })
                     return void(failure = name + QStringLiteral(" is not the loaded film"));

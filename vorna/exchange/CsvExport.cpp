@@ -43,6 +43,51 @@ QString pictureExtension(const QByteArray &bytes)
     return QStringLiteral(".bin");
 }
 
+// The keys of the films to write, by their place in the view, in a temporary table of the
+// export's connection: one statement then reads every film in the view's order.
+class ExportOrder
+{
+public:
+    ExportOrder(Database &catalogue, int count, const std::function<qint64(int position)> &keyAt)
+        : m_catalogue(catalogue)
+    {
+        catalogue.exec("DROP TABLE IF EXISTS temp.csv_export_order");
+        catalogue.exec("CREATE TEMP TABLE csv_export_order (position INTEGER PRIMARY KEY, film INTEGER)");
+        Statement insert(catalogue.handle(), "INSERT INTO temp.csv_export_order VALUES (?, ?)");
+        for (int position = 0; position < count; ++position) {
+            StatementUse use(insert);
+            insert.bind(1, position);
+            insert.bind(2, keyAt(position));
+            insert.step();
+        }
+    }
+    ~ExportOrder()
+    {
+        try {
+            m_catalogue.exec("DROP TABLE IF EXISTS temp.csv_export_order");
+        } catch (const RuntimeError &) { }
+    }
+
+private:
+    Database &m_catalogue;
+};
+
+// Runs a body in one read transaction of the connection, so that every row comes from one state.
+template <typename Body> auto inTransaction(Database &catalogue, Body body)
+{
+    catalogue.exec("BEGIN");
+    try {
+        auto result = body();
+        catalogue.exec("COMMIT");
+        return result;
+    } catch (...) {
+        try {
+            catalogue.exec("ROLLBACK");
+        } catch (const RuntimeError &) { }
+        throw;
+    }
+}
+
 } // namespace
 
 QString exportHeader()
@@ -67,51 +112,55 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
 
     PartialFile file(folder, path, err::PermissionDenied);
     QByteArray out = "\xEF\xBB\xBF" + exportHeader().toUtf8() + "\r\n";
-    Statement row(catalogue.handle(),
-        withCovers ? "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
-                     "WHERE rowid = ?"
-                   : "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones FROM Peliculas WHERE rowid = ?");
     const QString yes = QStringLiteral("Sí");
     const QString no = QStringLiteral("No");
-    int written = 0;
-    for (int position = 0; position < count; ++position) {
-        const qint64 key = keyAt(position);
+    const int written = inTransaction(catalogue, [&] {
+        const ExportOrder order(catalogue, count, keyAt);
+        // Films deleted meanwhile have no row to join and are left out.
+        Statement row(catalogue.handle(),
+            QByteArray("SELECT p.titulo, p.Clave, p.Caratula, p.Vista, p.Prestamo, p.Observaciones")
+                + (withCovers ? ", p.Front, p.back" : "")
+                + " FROM temp.csv_export_order o JOIN main.Peliculas p ON p.rowid = o.film ORDER BY o.position");
         StatementUse use(row);
-        row.bind(1, key);
-        if (!row.step())
-            continue; // deleted meanwhile
-        appendField(out, row.column(0).toString());
-        out += Separator;
-        out += QByteArray::number(row.columnInt64(1));
-        out += Separator;
-        appendField(out, row.columnInt64(2) ? yes : no);
-        out += Separator;
-        appendField(out, row.columnInt64(3) ? yes : no);
-        out += Separator;
-        appendField(out, row.column(4).toString());
-        out += Separator;
-        appendField(out, row.column(5).toString());
-        for (int side = 1; side <= 2; ++side) {
+        int done = 0;
+        while (row.step()) {
+            const qint64 key = row.columnInt64(1);
+            appendField(out, row.column(0).toString());
             out += Separator;
-            if (!withCovers)
-                continue;
-            const QVariant cover = row.column(5 + side);
-            if (!cover.isValid())
-                continue;
-            const QByteArray bytes = cover.toByteArray();
-            const QString name = QStringLiteral("%1-%2%3").arg(key).arg(side).arg(pictureExtension(bytes));
-            replaceFile(QDir(covers).filePath(name), bytes, err::PermissionDenied);
-            appendField(out, coversName + QLatin1Char('/') + name);
+            out += QByteArray::number(key);
+            out += Separator;
+            appendField(out, row.columnInt64(2) ? yes : no);
+            out += Separator;
+            appendField(out, row.columnInt64(3) ? yes : no);
+            out += Separator;
+            appendField(out, row.column(4).toString());
+            out += Separator;
+            appendField(out, row.column(5).toString());
+            for (int side = 1; side <= 2; ++side) {
+                out += Separator;
+                if (!withCovers)
+                    continue;
+                const QVariant cover = row.column(5 + side);
+                if (!cover.isValid())
+                    continue;
+                const QByteArray bytes = cover.toByteArray();
+                const QString name = QStringLiteral("%1-%2%3").arg(key).arg(side).arg(pictureExtension(bytes));
+                replaceFile(QDir(covers).filePath(name), bytes, err::PermissionDenied);
+                appendField(out, coversName + QLatin1Char('/') + name);
+            }
+            out += "\r\n";
+            ++done;
+            if (out.size() > 256 * 1024) {
+                file.write(out);
+                out.clear();
+            }
+            if (progress && done % 500 == 0)
+                progress(done, count);
         }
-        out += "\r\n";
-        ++written;
-        if (out.size() > 256 * 1024) {
-            file.write(out);
-            out.clear();
-        }
-        if (progress && (written % 500 == 0 || position + 1 == count))
-            progress(written, count);
-    }
+        return done;
+    });
+    if (progress)
+        progress(written, count);
     file.write(out);
     file.commit();
     return written;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vorna::import {
 
 namespace {
@@ -9,8 +11,12 @@ namespace {
 // Lower case, without accents or blanks: "Prestada a" and "prestadaa" are one name.
 QString plainName(const QString &name)
 {
+    // Plain ASCII, what most cells hold, decomposes to itself.
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString decomposed = ascii ? name : name.normalized(QString::NormalizationForm_D);
     QString plain;
-    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+    plain.reserve(decomposed.size());
+    for (const QChar c : decomposed)
         if (!c.isMark() && !c.isSpace())
             plain += c.toLower();
     return plain;

@@ -90,6 +90,14 @@ bool Reader::fill()
     return true;
 }
 
+template <typename Ends> void Reader::appendRun(QString &field, qsizetype start, Ends ends)
+{
+    // The characters up to the next one that means something, taken at once.
+    while (m_at < m_buffer.size() && !ends(m_buffer.at(m_at)))
+        ++m_at;
+    field += QStringView(m_buffer).sliced(start, m_at - start);
+}
+
 std::optional<Record> Reader::next()
 {
     // Blank lines between records are no records.
@@ -129,7 +137,8 @@ std::optional<Record> Reader::next()
             } else {
                 if (c == QLatin1Char('\n'))
                     ++m_line;
-                field += c;
+                appendRun(
+                    field, m_at - 1, [](QChar next) { return next == QLatin1Char('"') || next == QLatin1Char('\n'); });
             }
         } else if (c == m_separator) {
             record.fields << field;
@@ -150,7 +159,10 @@ std::optional<Record> Reader::next()
             quoted = true;
             wasQuoted = true;
         } else {
-            field += c;
+            appendRun(field, m_at - 1, [this](QChar next) {
+                return next == m_separator || next == QLatin1Char('\n') || next == QLatin1Char('\r')
+                    || next == QLatin1Char('"');
+            });
         }
     }
     record.fields << field;

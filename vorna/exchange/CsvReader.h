@@ -38,6 +38,8 @@ public:
 
 private:
     bool fill();
+    // Appends the buffer from start up to the first character for which ends is true.
+    template <typename Ends> void appendRun(QString &field, qsizetype start, Ends ends);
     QString m_path;
     QFile m_file;
     bool m_utf8 = true;
