@@ -1,5 +1,6 @@
 // The whole-catalogue export on catalogues of 1,000 and 10,000 films, beside a baseline in the same
 // run that walks the same films with bare SQLite, copies the template and inserts the row for each.
+#include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "vorna/catalogue/Form1.h"
@@ -19,23 +20,6 @@ using namespace vorna;
 using namespace vorna::bench;
 
 namespace {
-
-// The real desktop, with the bench's program folder and every box answered at once.
-class BenchDesktop : public QtDesktop
-{
-public:
-    explicit BenchDesktop(QString folder)
-        : m_folder(std::move(folder))
-    { }
-    QString programFolder() const override { return m_folder; }
-    QMessageBox::StandardButton message(const MessageBox &box) override
-    {
-        return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    }
-
-private:
-    QString m_folder;
-};
 
 void check(bool ok)
 {

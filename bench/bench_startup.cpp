@@ -1,6 +1,7 @@
 // Start-up as a user sees it: from the start of a process until the record count is painted in
 // the status bar, beside a plain Qt window that reads the same row keys when it is first painted.
 // Both are started from outside, warm and with the catalogue file evicted from the page cache.
+#include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
@@ -31,18 +32,6 @@ using namespace vorna;
 using namespace vorna::bench;
 
 namespace {
-
-class BenchDesktop : public QtDesktop
-{
-public:
-    explicit BenchDesktop(QString folder)
-        : m_folder(std::move(folder))
-    { }
-    QString programFolder() const override { return m_folder; }
-
-private:
-    QString m_folder;
-};
 
 // Writes one byte to the parent once a painted widget is ready, after the paint has ended.
 class PaintWatch : public QObject

@@ -3,6 +3,7 @@
 // is a separate process on 127.0.0.1 that makes the 100 MB as it sends them, so that only the
 // client's memory is measured.
 #include "Actualizacion/Form1.h"
+#include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
 #include "common/Inet.h"
 #include "common/QtDesktop.h"
@@ -75,22 +76,6 @@ bool sendAll(int socket, const char *data, size_t size)
         close(client);
     }
 }
-
-// The real desktop in a fresh folder; every box is answered at once and no program is started.
-class BenchDesktop : public QtDesktop
-{
-public:
-    explicit BenchDesktop(QString folder)
-        : m_folder(std::move(folder))
-    { }
-    QString programFolder() const override { return m_folder; }
-    QMessageBox::StandardButton message(const MessageBox &) override { return QMessageBox::Ok; }
-    bool startProgram(const QString &, Window) override { return true; }
-    void endProgram() override { }
-
-private:
-    QString m_folder;
-};
 
 QString freshFolder()
 {

@@ -26,6 +26,8 @@ private slots:
 
 private:
     std::unique_ptr<Form1> start();
+    // Chooses a skin the command refuses: the failure's box, and the skin in force unchanged.
+    void chooseRefusedSkin(Form1 &form, const QString &chosen, const QString &message);
     QByteArray settings() const { return vorna::test::readAll(m_folder->file("PELICULAS.INI")); }
 
     std::unique_ptr<ProgramFolderFixture> m_folder;
@@ -114,15 +116,23 @@ void TestSkinCommand::refusedSkinKeepsThePreviousChoice()
     auto form = start();
     QVERIFY(form);
     const QByteArray before = settings();
-    m_desktop->answerFile(m_folder->catalogue());
-    m_desktop->answerMessage(QMessageBox::Ok);
-    form->ui().Seleccionar->trigger();
-
+    chooseRefusedSkin(
+        *form, m_folder->catalogue(), RuntimeError::of(err::InvalidFileFormat, m_folder->catalogue()).description());
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(settings(), before);
-    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
+}
+
+void TestSkinCommand::chooseRefusedSkin(Form1 &form, const QString &chosen, const QString &message)
+{
+    m_desktop->answerFile(chosen);
+    m_desktop->answerMessage(QMessageBox::Ok);
+    form.ui().Seleccionar->trigger();
+
+    QCOMPARE(form.skins().Skin1.skin().name, QStringLiteral("Chizh"));
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[1].box;
-    QCOMPARE(box.text, RuntimeError::of(err::InvalidFileFormat, m_folder->catalogue()).description());
+    QCOMPARE(box.text, message);
     QCOMPARE(box.title, Form1::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -136,21 +146,13 @@ void TestSkinCommand::pathTheSettingsFileCannotHoldIsRefused()
     QVERIFY(QDir(m_folder->path()).mkdir("Skins \"raras\""));
     const QString chosen = m_folder->file("Skins \"raras\"/verde.skn");
     QVERIFY(QFile::copy(m_folder->file("Skins/ambar.skn"), chosen));
-    m_desktop->answerFile(chosen);
-    m_desktop->answerMessage(QMessageBox::Ok);
-    form->ui().Seleccionar->trigger();
-
-    QCOMPARE(settings(), before);
-    QCOMPARE(form->skins().Skin1.skin().name, QStringLiteral("Chizh"));
-    QCOMPARE(m_desktop->shown.size(), 2);
-    const MessageBox box = m_desktop->shown[1].box;
-    QCOMPARE(box.text,
+    chooseRefusedSkin(*form, chosen,
         QStringLiteral("No se puede recordar el skin \"%1\": su ruta tiene comillas dobles o caracteres "
                        "que PELICULAS.INI no puede guardar. Elija un skin de otra carpeta.")
             .arg(chosen));
-    QCOMPARE(box.title, Form1::applicationTitle());
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(settings(), before);
     // The next start still finds its skin.
     form.reset();
     QVERIFY(start());

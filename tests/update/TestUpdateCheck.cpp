@@ -2,6 +2,7 @@
 #include "common/Inet.h"
 #include "common/ProgramFolder.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "vorna/catalogue/Form1.h"
@@ -15,6 +16,7 @@
 
 using namespace vorna;
 using vorna::test::HttpServer;
+using vorna::test::PaintCounter;
 using vorna::test::ScriptedDesktop;
 
 class TestUpdateCheck : public QObject
@@ -303,20 +305,7 @@ void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
     QTRY_VERIFY(form.startupDone());
 
     // The window paints while the check waits, and a close ends the check at once.
-    int paints = 0;
-    struct PaintCounter : QObject
-    {
-        int &count;
-        explicit PaintCounter(int &c)
-            : count(c)
-        { }
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++count;
-            return false;
-        }
-    } counter(paints);
+    PaintCounter counter;
     form.panel(3)->installEventFilter(&counter);
     QTimer::singleShot(500, [&] { form.panel(3)->update(); });
     bool runningAtClose = false;
@@ -331,7 +320,7 @@ void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
 
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(runningAtClose);
-    QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+    QVERIFY2(counter.paints >= 1, qPrintable(QString::number(counter.paints)));
     QVERIFY(!form.findChild<Inet *>("Inet1")->StillExecuting());
     QCOMPARE(form.panel(3)->text(), QStringLiteral("Descargando UPD"));
     QCOMPARE(desktop.problems(), QStringList());

@@ -3,6 +3,7 @@
 #include "Actualizacion/InstallerDownload.h"
 #include "common/ProgramFolder.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/update/Signing.h"
@@ -19,6 +20,7 @@
 
 using namespace vorna;
 using vorna::test::HttpServer;
+using vorna::test::PaintCounter;
 using vorna::test::Shown;
 
 namespace {
@@ -514,20 +516,7 @@ void TestUpdater::slowServerEndsAtTheRateFloor()
     updater.desktop.answerMessage(QMessageBox::Ok);
 
     // The window repaints while the transfer runs, and a click on No is not taken meanwhile.
-    int paints = 0;
-    struct PaintCounter : QObject
-    {
-        int &count;
-        explicit PaintCounter(int &c)
-            : count(c)
-        { }
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++count;
-            return false;
-        }
-    } counter(paints);
+    PaintCounter counter;
     updater.form->panel(2)->installEventFilter(&counter);
     QTimer::singleShot(1100, [&] { QTest::mouseClick(updater.ui().Command2, Qt::LeftButton); });
 
@@ -537,7 +526,7 @@ void TestUpdater::slowServerEndsAtTheRateFloor()
     const qint64 elapsed = clock.elapsed();
 
     QVERIFY2(elapsed >= 1400 && elapsed < 5000, qPrintable(QString::number(elapsed)));
-    QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+    QVERIFY2(counter.paints >= 1, qPrintable(QString::number(counter.paints)));
     QCOMPARE(updater.texts(), QStringList { transferError });
     QVERIFY(updater.desktop.programsStarted().isEmpty());
     QVERIFY(!updater.desktop.ended());

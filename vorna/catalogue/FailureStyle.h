@@ -4,7 +4,7 @@
 
 #include <exception>
 
-// The ways a command fails, as the Parts name them. A command without a style of its own runs
+// The ways a command fails. A command without a style of its own runs
 // through CommandContext::runCommand, which shows the failure's description; start-up shows the
 // number alone and ends (CommandContext::showNumberAndEnd). Every style treats any other
 // std::exception as the failure it is: ended silently, or reported by runCommand.
@@ -22,7 +22,7 @@ inline bool nothingReported(const RuntimeError &)
     return false;
 }
 
-// "Any failure ends the command silently" (Parts 2.1, 2.2, 3.2): what was done stays done, and
+// "Any failure ends the command silently": what was done stays done, and
 // only a failure for which reported is true goes on to the caller.
 template <class Step, class Reported> void endsSilently(Step &&step, Reported &&reported)
 {

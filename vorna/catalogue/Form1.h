@@ -30,7 +30,7 @@ class SkinCommands;
 class UpdateCommand;
 class ViewCommands;
 
-// The catalogue's main window (Part 1.3): the form, the data controls, start-up, the status bar,
+// The catalogue's main window: the form, the data controls, start-up, the status bar,
 // and the wiring of each feature's commands, which own their state (CommandContext lends them
 // what they share).
 class Form1 : public QMainWindow

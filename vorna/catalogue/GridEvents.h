@@ -7,7 +7,7 @@ namespace vorna {
 class CommandContext;
 class CoverCommands;
 
-// The record grid's events (Part 1.4): delete confirmation, data errors, sorting by a header,
+// The record grid's events: delete confirmation, data errors, sorting by a header,
 // the row change that loads the covers, and the start of a new row.
 class GridEvents
 {

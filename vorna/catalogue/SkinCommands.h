@@ -10,7 +10,7 @@ namespace vorna {
 
 class CommandContext;
 
-// The main window's skin (Parts 1.3, 1.6): loading one, and the command that chooses one.
+// The main window's skin: loading one, and the command that chooses one.
 class SkinCommands
 {
 public:

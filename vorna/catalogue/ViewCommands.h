@@ -9,7 +9,7 @@ namespace vorna {
 
 class CommandContext;
 
-// The views and searches of the catalogue view (Part 1.5): each replaces Data1's view and shows
+// The views and searches of the catalogue view: each replaces Data1's view and shows
 // its count.
 class ViewCommands
 {

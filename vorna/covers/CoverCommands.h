@@ -12,7 +12,7 @@ namespace vorna {
 
 class CommandContext;
 
-// The main window's cover procedures and commands (Parts 2.1, 2.2): storing and reading covers,
+// The main window's cover procedures and commands: storing and reading covers,
 // the cover boxes' clicks and pop-up menu, the enlarged view and saving a cover to a file.
 class CoverCommands
 {

@@ -7,7 +7,7 @@ namespace vorna {
 class CommandContext;
 class ViewCommands;
 
-// The exchange commands (Parts 3.1 to 3.3): write the current film to an exchange file, add the
+// The exchange commands: write the current film to an exchange file, add the
 // film of a received one, and turn the whole catalogue into exchange files.
 class ExchangeCommands
 {

@@ -19,7 +19,7 @@ namespace exchange {
 // Data3 is idle afterwards, also after a failure; source is only read.
 QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder);
 
-// The whole-catalogue export (Part 3.3): walks the binding's own cursor over every film in title
+// The whole-catalogue export: walks the binding's own cursor over every film in title
 // order and writes each to its exchange file in folder through Data3. Pending window events run
 // once per film through letEventsRun, then progress hears the films written so far and the total.
 // Should another command replace the cursor meanwhile, the walk ends with the object-invalid

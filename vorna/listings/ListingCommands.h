@@ -4,7 +4,7 @@ namespace vorna {
 
 class CommandContext;
 
-// The listing commands (Parts 4.1, 4.2): "en Fichero" and "en Pantalla" of the menu "Imprimir".
+// The listing commands: "en Fichero" and "en Pantalla" of the menu "Imprimir".
 class ListingCommands
 {
 public:

@@ -4,7 +4,7 @@ namespace vorna {
 
 class CommandContext;
 
-// The online update command (Part 5.1): checks the update location for another version and
+// The online update command: checks the update location for another version and
 // hands over to the updater.
 class UpdateCommand
 {
