@@ -12,6 +12,7 @@ void Data::Refresh()
 {
     // The old record set goes first, so that a failure leaves no stale rows behind.
     m_recordset.reset();
+    m_rowsPending = false;
     if (m_databaseName.isEmpty()) {
         m_database.reset();
         emit refreshed();
@@ -22,13 +23,24 @@ void Data::Refresh()
             m_database.reset();
             m_database = Database::open(m_databaseName);
         }
-        if (!m_recordSource.isEmpty())
+        if (m_rowsOnDemand)
+            m_rowsPending = !m_recordSource.isEmpty();
+        else if (!m_recordSource.isEmpty())
             m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
     } catch (...) {
         emit refreshed();
         throw;
     }
     emit refreshed();
+}
+
+vorna::Recordset *Data::Recordset() const
+{
+    if (m_rowsPending) {
+        m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
+        m_rowsPending = false;
+    }
+    return m_recordset.get();
 }
 
 } // namespace vorna

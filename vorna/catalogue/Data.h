@@ -32,12 +32,16 @@ public:
     // Columns read with the row keys on each Refresh, for a walk over every row (see Recordset).
     void setReadAhead(const QStringList &columns) { m_readAhead = columns; }
 
+    // A binding that no control shows may leave its rows unread until its record set is first
+    // asked for: start-up attaches the private cursor without reading the whole table for nothing.
+    void setRowsOnDemand(bool onDemand) { m_rowsOnDemand = onDemand; }
+
     // Opens the database named, runs the record source and makes its first row current. With no
     // database name the binding lets go of its file and has no record set.
     void Refresh();
 
-    // The open record set, or nullptr.
-    vorna::Recordset *Recordset() const { return m_recordset.get(); }
+    // The open record set, or nullptr; a binding with rows on demand runs its record source now.
+    vorna::Recordset *Recordset() const;
 
     // True while attached to a file.
     bool isAttached() const { return m_database != nullptr; }
@@ -51,8 +55,10 @@ private:
     QString m_recordSource;
     QVariantList m_parameters;
     QStringList m_readAhead;
+    bool m_rowsOnDemand = false;
+    mutable bool m_rowsPending = false;
     std::shared_ptr<Database> m_database;
-    std::unique_ptr<vorna::Recordset> m_recordset;
+    mutable std::unique_ptr<vorna::Recordset> m_recordset;
 };
 
 } // namespace vorna

@@ -66,6 +66,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
 
     Data1.setRecordSource(QStringLiteral("Peliculas"));
     Data2.setRecordSource(QStringLiteral("Peliculas"));
+    Data2.setRowsOnDemand(true);
 
     setUpFonts();
     setUpGrid();
