@@ -2,6 +2,7 @@
 
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/Recordset.h"
 
 #include <QBuffer>
@@ -63,8 +64,11 @@ QString catalogueFolder(int films)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1-films").arg(films);
     const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
-    if (QFile::exists(catalogue))
+    // The catalogue as the program keeps it: with its key index (made once for an older one).
+    if (QFile::exists(catalogue)) {
+        keepKeyIndex(catalogue);
         return folder;
+    }
 
     QDir().mkpath(folder + QStringLiteral("/Skins"));
     const QDir built(builtProgramFolder());
@@ -122,6 +126,7 @@ QString catalogueFolder(int films)
     sqlite3_finalize(insert);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+    keepKeyIndex(partial);
     QFile::rename(partial, catalogue);
     return folder;
 }

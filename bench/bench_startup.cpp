@@ -212,31 +212,16 @@ int main(int argc, char *argv[])
                              .arg(std::max(residentProgram, residentWindow) * 100, 0, 'f', 1);
         }
     }
-    // What the cold key scan would take from an index on the keys alone, on a copy of the largest
-    // catalogue that holds one.
+    // What the key index brings to a cold key scan: the same keys read from the table itself.
     const int largest = *std::max_element(sizes.begin(), sizes.end());
     const QString catalogue = catalogueFolder(largest) + QStringLiteral("/peliculas.mdb");
-    const QString indexed = catalogue + QStringLiteral(".indexed");
-    if (!QFile::exists(indexed)) {
-        QFile::copy(catalogue, indexed + QStringLiteral(".partial"));
-        bareStatement(indexed + QStringLiteral(".partial"), "SELECT 1", TextFunctions::BuiltIn);
-        sqlite3 *db = nullptr;
-        sqlite3_open(qPrintable(indexed + QStringLiteral(".partial")), &db);
-        if (sqlite3_exec(db, "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)", nullptr, nullptr, nullptr)
-            != SQLITE_OK)
-            std::abort();
-        sqlite3_close(db);
-        QFile::rename(indexed + QStringLiteral(".partial"), indexed);
-    }
-    const Measure table
+    const Measure index
         = measure([&] { bareStatement(catalogue, "SELECT rowid FROM Peliculas", TextFunctions::BuiltIn); },
             [&] { evict(catalogue); }, Runs);
-    const Measure index = measure(
-        [&] {
-            bareStatement(indexed, "SELECT Clave FROM Peliculas INDEXED BY Peliculas_Clave", TextFunctions::BuiltIn);
-        },
-        [&] { evict(indexed); }, Runs);
-    printRow({ QStringLiteral("%1 films: cold key scan from an index on Clave (baseline: cold key scan of the table)")
+    const Measure table
+        = measure([&] { bareStatement(catalogue, "SELECT rowid FROM Peliculas NOT INDEXED", TextFunctions::BuiltIn); },
+            [&] { evict(catalogue); }, Runs);
+    printRow({ QStringLiteral("%1 films: cold key scan through the key index (baseline: cold key scan of the table)")
                    .arg(largest),
         index.milliseconds, table.milliseconds, QStringLiteral("ms") });
 

@@ -169,6 +169,10 @@ void TestBackup::restore()
     QVERIFY(c.desktop.problems().isEmpty());
     QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
     QCOMPARE(rowsOf(c.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    // The restored catalogue gains the key index that the copy lacks.
+    const QString indexes = "SELECT name FROM sqlite_schema WHERE type = 'index'";
+    QCOMPARE(rowsOf(chosen, indexes), QList<QVariantList>());
+    QCOMPARE(rowsOf(c.folder.catalogue(), indexes), QList<QVariantList> { { "Peliculas_Clave" } });
     // The catalogue as it was, whole, beside it.
     QCOMPARE(rowsOf(kept, "SELECT * FROM Peliculas ORDER BY Clave") + rowsOf(kept, "SELECT seq FROM sqlite_sequence"),
         before);

@@ -1,10 +1,15 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/KeyIndex.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace vorna;
 using vorna::test::expectError;
@@ -30,6 +35,8 @@ private slots:
     void openFailures();
     void bindingsShareOneFile();
     void readableBySqliteTool();
+    void keyIndex();
+    void keyIndexLeftAlone();
 
 private:
     QStringList titles(const QString &source, const QVariantList &parameters = {});
@@ -355,6 +362,73 @@ void TestEngine::readableBySqliteTool()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("ok\nAlien\ndelete\n"));
+}
+
+void TestEngine::keyIndex()
+{
+    // How the engine reads the row keys in table order.
+    auto plan = [this] {
+        sqlite3 *db = nullptr;
+        sqlite3_open(m_folder->catalogue().toUtf8().constData(), &db);
+        sqlite3_stmt *explain = nullptr;
+        sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN SELECT rowid FROM Peliculas", -1, &explain, nullptr);
+        QStringList steps;
+        while (sqlite3_step(explain) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3)));
+        sqlite3_finalize(explain);
+        sqlite3_close(db);
+        return steps;
+    };
+    QCOMPARE(plan(), QStringList { "SCAN Peliculas" });
+    QCOMPARE(m_folder->column("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Peliculas'"),
+        QVariantList());
+    const QStringList before = titles("Peliculas");
+
+    keepKeyIndex(m_folder->catalogue());
+    QCOMPARE(m_folder->column("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Peliculas'"),
+        QVariantList { "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)" });
+    QCOMPARE(plan(), QStringList { "SCAN Peliculas USING COVERING INDEX Peliculas_Clave" });
+    // The table's order, the rows and the files' checks are those of the table without it.
+    QCOMPARE(titles("Peliculas"), before);
+    QCOMPARE(m_folder->column("PRAGMA integrity_check"), QVariantList { "ok" });
+
+    // Kept up by every write, and made once.
+    m_folder->addFilm({ { "titulo", "Zelig" } });
+    QCOMPARE(titles("Peliculas").last(), QStringLiteral("Zelig"));
+    const QByteArray kept = vorna::test::readAll(m_folder->catalogue());
+    keepKeyIndex(m_folder->catalogue());
+    QCOMPARE(vorna::test::readAll(m_folder->catalogue()), kept);
+}
+
+void TestEngine::keyIndexLeftAlone()
+{
+    // A missing file and a file of another kind: nothing is made, nothing is raised.
+    keepKeyIndex(m_folder->file("nonesuch.mdb"));
+    QVERIFY(!QFile::exists(m_folder->file("nonesuch.mdb")));
+    vorna::test::writeAll(m_folder->file("text.mdb"), QByteArray(4096, 'x'));
+    keepKeyIndex(m_folder->file("text.mdb"));
+    QCOMPARE(vorna::test::readAll(m_folder->file("text.mdb")), QByteArray(4096, 'x'));
+
+    const QByteArray original = vorna::test::readAll(m_folder->catalogue());
+    // Another program writing: the index is not waited for, and its write goes through.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(m_folder->catalogue().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    keepKeyIndex(m_folder->catalogue());
+    QCOMPARE(sqlite3_exec(other, "INSERT INTO Peliculas (titulo) VALUES ('Zelig'); COMMIT", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    QCOMPARE(m_folder->column("SELECT count(*) FROM sqlite_schema WHERE type = 'index'"), QVariantList { 0 });
+    QCOMPARE(titles("Peliculas").last(), QStringLiteral("Zelig"));
+
+    // A write-protected catalogue is read as it is.
+    if (geteuid() == 0)
+        QSKIP("write protection does not hold for root");
+    vorna::test::writeAll(m_folder->catalogue(), original);
+    QFile::setPermissions(m_folder->catalogue(), QFile::ReadOwner);
+    keepKeyIndex(m_folder->catalogue());
+    QFile::setPermissions(m_folder->catalogue(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(vorna::test::readAll(m_folder->catalogue()), original);
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

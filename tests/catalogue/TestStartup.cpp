@@ -56,8 +56,14 @@ void TestStartup::title()
 
 void TestStartup::firstStartWritesTheSettingsFile()
 {
+    const QString keyIndex = "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Peliculas'";
+    QCOMPARE(m_folder->column(keyIndex), QVariantList());
     Form1 form(*m_desktop);
     form.Form_Paint();
+    // The catalogue gains the index of its keys; its exchange template stays as shipped.
+    QCOMPARE(m_folder->column(keyIndex), QVariantList { "Peliculas_Clave" });
+    QCOMPARE(vorna::test::readAll(m_folder->file("Peliculas Temporal.mdb")),
+        vorna::test::readAll(ProgramFolderFixture::builtProgramFolder() + "/Peliculas Temporal.mdb"));
     QVERIFY(form.startupDone());
     QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), '"' + defaultSkin().toLocal8Bit() + "\"\r\n");
     QCOMPARE(form.skins().Skin1.skin().name, QStringLiteral("Chizh"));

@@ -6,6 +6,7 @@
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/FailureStyle.h"
 #include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ReceivedCatalogue.h"
 
@@ -113,6 +114,7 @@ void BackupCommands::Restaurar_Copia_Click()
 void BackupCommands::attachCatalogue()
 {
     const QString catalogue = m_context.programFile(CatalogueFile);
+    keepKeyIndex(catalogue);
     for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
         data->setDatabaseName(catalogue);
         data->Refresh();

@@ -9,6 +9,7 @@
 #include "vorna/catalogue/BackupCommands.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
+#include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/SettingsFile.h"
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
@@ -197,6 +198,7 @@ void Form1::startUp()
     const QString skin = settings_file::readFirstField(settings);
     m_skins->CARGA_SKIN(skin);
 
+    keepKeyIndex(programFile(QStringLiteral("peliculas.mdb")));
     Data1.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
     Data1.Refresh();
     Data2.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
