@@ -257,6 +257,13 @@ void TestEngine::readAheadColumns()
     rs.MoveNext();
     QCOMPARE(rs.Fields("titulo").Value().toString(), QStringLiteral("Ángel azul"));
     QCOMPARE(rs.RecordCount(), 9);
+
+    // A missing title stays missing, an empty one empty.
+    m_folder->exec("INSERT INTO Peliculas (titulo) VALUES (NULL), ('')");
+    data.Refresh();
+    const int last = data.Recordset()->RecordCount() - 1;
+    QCOMPARE(data.Recordset()->valueAt(last - 1, "titulo"), QVariant());
+    QCOMPARE(data.Recordset()->valueAt(last, "titulo"), QVariant(QString("")));
 }
 
 void TestEngine::keysOnlyGrowAfterDeletes()

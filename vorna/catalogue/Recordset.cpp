@@ -79,10 +79,14 @@ Recordset::Recordset(std::shared_ptr<Database> database, const QString &source, 
         m_keys.push_back(keys.columnInt64(0));
         int at = 1;
         for (auto &[index, values] : m_readAhead) {
+            if (!m_table.columns[index].yesNo && keys.isText(at)) {
+                values.appendText(keys.text(at++));
+                continue;
+            }
             QVariant value = keys.column(at++);
             if (m_table.columns[index].yesNo && value.isValid())
                 value = QVariant(value.toLongLong() != 0);
-            values.push_back(std::move(value));
+            values.append(value);
         }
     }
     m_position = m_keys.empty() ? -1 : 0;
@@ -131,14 +135,14 @@ QVariant Recordset::read(qint64 key, int column)
 QVariant Recordset::stored(int position, int column)
 {
     if (auto ahead = m_readAhead.find(column); ahead != m_readAhead.end())
-        return ahead->second[size_t(position)];
+        return ahead->second.at(size_t(position));
     return read(m_keys[size_t(position)], column);
 }
 
 void Recordset::reloadReadAhead(int position)
 {
     for (auto &[index, values] : m_readAhead)
-        values[size_t(position)] = read(m_keys[size_t(position)], index);
+        values.set(size_t(position), read(m_keys[size_t(position)], index));
 }
 
 QVariant Recordset::value(const QString &name)
@@ -260,7 +264,7 @@ void Recordset::Update()
         insert.step();
         m_keys.push_back(sqlite3_last_insert_rowid(db));
         for (auto &[index, values] : m_readAhead)
-            values.emplace_back();
+            values.append(QVariant());
         reloadReadAhead(RecordCount() - 1);
         m_editMode = EditMode::None;
         m_pending.clear();
@@ -307,7 +311,7 @@ void Recordset::Delete()
     emit rowAboutToBeRemoved(position);
     m_keys.erase(m_keys.begin() + position);
     for (auto &[index, values] : m_readAhead)
-        values.erase(values.begin() + position);
+        values.erase(size_t(position));
     m_editMode = EditMode::None;
     m_pending.clear();
     m_currentDeleted = true;

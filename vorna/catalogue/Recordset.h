@@ -2,6 +2,7 @@
 
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/PackedColumn.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -115,7 +116,7 @@ private:
     EditMode m_editMode = EditMode::None;
     std::map<int, QVariant> m_pending; // column -> value of the row being edited
     QHash<int, std::shared_ptr<Statement>> m_readers; // column -> "SELECT col ... WHERE rowid = ?"
-    std::map<int, std::vector<QVariant>> m_readAhead; // column -> its value in each row
+    std::map<int, PackedColumn> m_readAhead; // column -> its value in each row
 };
 
 } // namespace vorna

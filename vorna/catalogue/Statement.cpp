@@ -106,4 +106,15 @@ qint64 Statement::columnInt64(int index) const
     return sqlite3_column_int64(m_stmt, index);
 }
 
+bool Statement::isText(int index) const
+{
+    return sqlite3_column_type(m_stmt, index) == SQLITE_TEXT;
+}
+
+QByteArrayView Statement::text(int index) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, index));
+}
+
 } // namespace vorna

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVariant>
 
 struct sqlite3;
@@ -30,6 +31,9 @@ public:
     // A column of the current row: NULL as an invalid variant, integers, reals, texts, blobs.
     QVariant column(int index) const;
     qint64 columnInt64(int index) const;
+    // Whether a column of the current row holds a text, and its UTF-8 bytes, valid until the next step.
+    bool isText(int index) const;
+    QByteArrayView text(int index) const;
 
     sqlite3_stmt *handle() const { return m_stmt; }
 
