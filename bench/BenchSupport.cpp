@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace vorna::bench {
 
@@ -183,12 +184,12 @@ long bareStatement(
         std::abort();
     if (!parameter.isEmpty())
         sqlite3_bind_text(stmt, 1, parameter.constData(), int(parameter.size()), SQLITE_STATIC);
-    long rows = 0;
+    std::vector<sqlite3_int64> keys;
     while (sqlite3_step(stmt) == SQLITE_ROW)
-        ++rows;
+        keys.push_back(sqlite3_column_int64(stmt, 0));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return rows;
+    return long(keys.size());
 }
 
 QByteArray keysOnly(const QString &statement)

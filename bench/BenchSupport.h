@@ -32,7 +32,8 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
 enum class TextFunctions { Program, BuiltIn };
 
 // Steps a statement to its end on a plain read-only SQLite connection, with one text parameter
-// when it is not empty; returns the number of rows. Aborts on a failure.
+// when it is not empty, keeping the first column of every row as a number (the row keys, as a
+// record set keeps them); returns the number of rows. Aborts on a failure.
 long bareStatement(
     const QString &catalogue, const QByteArray &sql, TextFunctions functions, const QByteArray &parameter = {});
 

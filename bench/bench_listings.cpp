@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -127,27 +128,34 @@ int main(int argc, char *argv[])
     vorna::QtDesktop desktop;
     vorna::bench::printHeader();
 
-    {
+    // The text listing at each size asked for (100,000 films by default); the report's rows only
+    // in the default run.
+    const QList<int> sizes = vorna::bench::sizesFromArguments(argc, argv, { 100000 });
+    for (int films : sizes) {
         QTemporaryDir dir;
-        const QString folder = programFolder(dir, 100000);
+        const QString folder = programFolder(dir, films);
         const QString catalogue = folder + "/peliculas.mdb";
-        vorna::Data cursor;
-        cursor.setDatabaseName(catalogue);
-        const double listing = best([&] {
+        const vorna::bench::Measure listing = vorna::bench::measure([&] {
+            vorna::Data cursor;
+            cursor.setDatabaseName(catalogue);
             vorna::writeTextListing(
                 cursor, folder + "/Peliculas.TXT", QDate::currentDate(), [&desktop] { desktop.doEvents(); });
         });
-        const double bare = best([&] { bareListing(catalogue, folder + "/bare.txt"); });
+        const vorna::bench::Measure bare = vorna::bench::measure([&] { bareListing(catalogue, folder + "/bare.txt"); });
 
         // Both wrote the same titles in the same order.
         const QByteArrayList lines = fileLines(folder + "/Peliculas.TXT");
         const QByteArrayList bareLines = fileLines(folder + "/bare.txt");
         const bool same
-            = lines.mid(2, 100000) == bareLines.mid(0, 100000) && lines.mid(100000 + 4, 6) == bareLines.mid(100000, 6);
-        vorna::bench::printRow({ QStringLiteral("text listing, 100,000 films (baseline: bare SQLite query)"), listing,
-            bare, QStringLiteral("ms"), QStringLiteral("ratio <= 2") });
-        std::printf("  same titles in the same order: %s\n", same ? "yes" : "NO");
+            = lines.mid(2, films) == bareLines.mid(0, films) && lines.mid(films + 4, 6) == bareLines.mid(films, 6);
+        vorna::bench::printRow(QStringLiteral("text listing, %1 films (baseline: bare SQLite query)")
+                                   .arg(QLocale(QLocale::English).toString(films)),
+            listing, bare, films == 100000 ? QStringLiteral("ratio <= 2") : QStringLiteral("-"),
+            films == 1000000 ? QStringLiteral("< 120 MB") : QStringLiteral("-"));
+        std::printf("  %d films: same titles in the same order: %s\n", films, same ? "yes" : "NO");
     }
+    if (argc > 1)
+        return 0;
     {
         QTemporaryDir dir;
         const QString folder = programFolder(dir, 10000);

@@ -33,6 +33,11 @@ using namespace vorna::bench;
 
 namespace {
 
+// The bare key scan as SQLite plans it (through the catalogue's key index), and the same keys
+// read from the films table itself.
+constexpr char KeyScan[] = "SELECT rowid FROM Peliculas";
+constexpr char TableKeyScan[] = "SELECT rowid FROM Peliculas NOT INDEXED";
+
 // Writes one byte to the parent once a painted widget is ready, after the paint has ended.
 class PaintWatch : public QObject
 {
@@ -79,8 +84,8 @@ int runProgram(int argc, char *argv[], const QString &folder, int fd)
     return application.exec();
 }
 
-// An empty window that reads the row keys when it is first painted.
-int runWindow(int argc, char *argv[], const QString &folder, int fd)
+// An empty window that runs a key scan when it is first painted.
+int runWindow(int argc, char *argv[], const QString &folder, int fd, const char *keyScan)
 {
     QApplication application(argc, argv);
     QWidget window;
@@ -88,7 +93,7 @@ int runWindow(int argc, char *argv[], const QString &folder, int fd)
     PaintWatch watch(fd, [&](QObject *watched) {
         if (watched != &window)
             return false;
-        if (bareStatement(catalogue, "SELECT rowid FROM Peliculas", TextFunctions::BuiltIn) == 0)
+        if (bareStatement(catalogue, keyScan, TextFunctions::BuiltIn) == 0)
             std::abort();
         return true;
     });
@@ -176,12 +181,16 @@ Measure fromOutside(const char *mode, const QString &folder, bool cold, int runs
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && (qstrcmp(argv[1], "--program") == 0 || qstrcmp(argv[1], "--window") == 0)) {
+    if (argc == 4) {
         int appArgc = 1;
         const QString folder = QString::fromUtf8(argv[2]);
         const int fd = std::atoi(argv[3]);
-        return qstrcmp(argv[1], "--program") == 0 ? runProgram(appArgc, argv, folder, fd)
-                                                  : runWindow(appArgc, argv, folder, fd);
+        if (qstrcmp(argv[1], "--program") == 0)
+            return runProgram(appArgc, argv, folder, fd);
+        if (qstrcmp(argv[1], "--window") == 0)
+            return runWindow(appArgc, argv, folder, fd, KeyScan);
+        if (qstrcmp(argv[1], "--window-table") == 0)
+            return runWindow(appArgc, argv, folder, fd, TableKeyScan);
     }
 
     const QList<int> sizes = sizesFromArguments(argc, argv, { 1000, 10000, 100000 });
@@ -194,6 +203,7 @@ int main(int argc, char *argv[])
             double residentProgram = 0, residentWindow = 0;
             const Measure program = fromOutside("--program", folder, cold, Runs, residentProgram);
             const Measure window = fromOutside("--window", folder, cold, Runs, residentWindow);
+            const Measure windowTable = fromOutside("--window-table", folder, cold, Runs, residentWindow);
             QString goal = QStringLiteral("-"), memoryGoal = QStringLiteral("-");
             if (films == 100000 && !cold)
                 goal = QStringLiteral("ratio <= 1.3");
@@ -201,11 +211,15 @@ int main(int argc, char *argv[])
                 goal = cold ? QStringLiteral("-") : QStringLiteral("< 1500 ms");
                 memoryGoal = QStringLiteral("< 120 MB");
             }
-            printRow(QStringLiteral("%1 films: start-up until the count is painted, %2 (baseline: plain Qt window "
-                                    "+ bare key scan)")
-                         .arg(films)
-                         .arg(cold ? QStringLiteral("catalogue evicted") : QStringLiteral("warm")),
-                program, window, goal, memoryGoal);
+            const QString startUp = QStringLiteral("%1 films: start-up until the count is painted, %2")
+                                        .arg(films)
+                                        .arg(cold ? QStringLiteral("catalogue evicted") : QStringLiteral("warm"));
+            printRow(startUp + QStringLiteral(" (baseline: plain Qt window + bare key scan)"), program, window, goal,
+                memoryGoal);
+            printRow({ startUp
+                    + QStringLiteral(" (baseline: plain Qt window + key scan of the table, without the key "
+                                     "index)"),
+                program.milliseconds, windowTable.milliseconds, QStringLiteral("ms") });
             if (cold)
                 notes << QStringLiteral("  %1 films: at most %2 % of the catalogue's pages resident after eviction")
                              .arg(films)
