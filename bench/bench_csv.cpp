@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                 import::CsvFilmSource source(csv);
                 auto db = Database::open(catalogue);
                 const import::ImportCheck check = import::checkImport(source, *db);
-                import::storeImport(source, *db, true, check.accepted, {});
+                import::storeImport(source, *db, check, true, {});
             },
             setup);
         const Measure bareInsert = measure(
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
             const QString fresh = freshCatalogue(dir.path());
             import::CsvFilmSource source(csv);
             auto db = Database::open(fresh);
-            import::storeImport(source, *db, true, films, {});
+            import::storeImport(source, *db, import::checkImport(source, *db), true, {});
             QFile::copy(fresh, filled);
         }
         const QString out = dir.filePath(QStringLiteral("out.csv"));

@@ -47,6 +47,7 @@ private slots:
     void refusedRows();
     void repeatedTitles_data();
     void repeatedTitles();
+    void repeatedAmongRefused();
     void readsAcrossChunks_data();
     void readsAcrossChunks();
     void refusedFiles_data();
@@ -213,6 +214,31 @@ void TestCsvCollection::repeatedTitles()
     QCOMPARE(stored,
         (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" }
                                     : QStringList { "Nueva", "Zelig", "zélig" }));
+}
+
+void TestCsvCollection::repeatedAmongRefused()
+{
+    Catalogue &c = *m_catalogue;
+    // Refused rows before and after the repeated title: what is left out is that title alone.
+    importFile(write(QStringLiteral("films.csv"),
+                   "titulo;vista\n"
+                   ";si\n"
+                   "Nueva;si\n"
+                   "Rara;quiza\n"
+                   "ZELIG;no\n"
+                   "Otra;no\n"
+                   "Mala;;de mas\n"
+                   "Ultima;no\n"),
+        { QMessageBox::Yes, QMessageBox::No });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 3 filas:\r"
+                                                     "Línea 2: no tiene título\r"
+                                                     "Línea 4: «quiza» no es sí ni no\r"
+                                                     "Línea 7: tiene 3 campos y la cabecera 2\r"
+                                                     "¿Importar las demás?")),
+            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?")),
+            report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    QCOMPARE(c.gridTitles(), (QStringList { "Nueva", "Otra", "Ultima", "Zelig" }));
 }
 
 void TestCsvCollection::readsAcrossChunks_data()
