@@ -1,5 +1,6 @@
 // CSV import and export of 10,000 and 100,000 films, beside baselines in the same run: a bare
 // SQLite insert loop of the same rows in one transaction, and a bare query writing the same fields.
+// Table rows with medians of five runs, then a note on how peak memory changes with the films.
 #include "bench/BenchSupport.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <utility>
 
 using namespace vorna;
 using namespace vorna::bench;
@@ -43,19 +45,28 @@ QString freshCatalogue(const QString &folder)
     return path;
 }
 
-void row(const char *what, int films, const Measure &m, const Measure &base)
-{
-    std::printf("%-8s %7d films: %8.1f ms %6.1f MB | baseline %8.1f ms %6.1f MB | ratio %.2f\n", what, films,
-        m.milliseconds, m.peakMegabytes, base.milliseconds, base.peakMegabytes, m.milliseconds / base.milliseconds);
-}
+// Every figure is the median of this many runs.
+constexpr int Runs = 5;
+constexpr int GoalFilms = 100000;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 10000, GoalFilms });
     QTemporaryDir dir;
-    for (int films : { 10000, 100000 }) {
+    printHeader();
+    struct Pair
+    {
+        Measure figure, baseline;
+    };
+    QList<Pair> imports, exports;
+    for (int films : sizes) {
+        const bool goal = films == GoalFilms;
+        const QString timeGoal = goal ? QStringLiteral("ratio <= 2") : QStringLiteral("-");
+        const QString memoryGoal
+            = goal ? QStringLiteral("ratio <= 1.10 (flat: what bare SQLite takes)") : QStringLiteral("-");
         const QString csv = dir.filePath(QStringLiteral("in.csv"));
         writeCsvFile(csv, films);
         QString catalogue;
@@ -65,9 +76,9 @@ int main(int argc, char **argv)
                 import::CsvFilmSource source(csv);
                 auto db = Database::open(catalogue);
                 const import::ImportCheck check = import::checkImport(source, *db);
-                import::storeImport(source, *db, true, check.accepted, {});
+                import::storeImport(source, *db, check, true, {});
             },
-            setup);
+            setup, Runs);
         const Measure bareInsert = measure(
             [&] {
                 sqlite3 *db = nullptr;
@@ -86,8 +97,12 @@ int main(int argc, char **argv)
                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
                 sqlite3_close(db);
             },
-            setup);
-        row("import", films, imported, bareInsert);
+            setup, Runs);
+        printRow(QStringLiteral("%1 films: CSV import (baseline: bare SQLite insert loop of the same rows in one "
+                                "transaction)")
+                     .arg(films),
+            imported, bareInsert, timeGoal, memoryGoal);
+        imports << Pair { imported, bareInsert };
 
         // The export reads the catalogue just filled, in title order.
         const QString filled = dir.filePath(QStringLiteral("filled.mdb"));
@@ -96,43 +111,56 @@ int main(int argc, char **argv)
             const QString fresh = freshCatalogue(dir.path());
             import::CsvFilmSource source(csv);
             auto db = Database::open(fresh);
-            import::storeImport(source, *db, true, films, {});
+            import::storeImport(source, *db, import::checkImport(source, *db), true, {});
             QFile::copy(fresh, filled);
         }
         const QString out = dir.filePath(QStringLiteral("out.csv"));
-        const Measure exported = measure([&] {
-            auto db = Database::open(filled);
-            std::vector<qint64> keys;
-            Statement order(db->handle(), "SELECT Clave FROM Peliculas ORDER BY titulo");
-            while (order.step())
-                keys.push_back(order.columnInt64(0));
-            csv::writeCsv(*db, int(keys.size()), [&keys](int i) { return keys[size_t(i)]; }, out, false, {});
-        });
-        const Measure bareQuery = measure([&] {
-            sqlite3 *db = nullptr;
-            sqlite3_open(filled.toUtf8().constData(), &db);
-            Database::registerTextFunctions(db);
-            Statement query(
-                db, "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones FROM Peliculas ORDER BY titulo");
-            QFile file(out + QStringLiteral(".bare"));
-            file.open(QIODevice::WriteOnly);
-            QByteArray buffer;
-            while (query.step()) {
-                for (int c = 0; c < 6; ++c) {
-                    buffer += query.column(c).toString().toUtf8();
-                    buffer += ';';
+        const Measure exported = measure(
+            [&] {
+                auto db = Database::open(filled);
+                std::vector<qint64> keys;
+                Statement order(db->handle(), "SELECT Clave FROM Peliculas ORDER BY titulo");
+                while (order.step())
+                    keys.push_back(order.columnInt64(0));
+                csv::writeCsv(*db, int(keys.size()), [&keys](int i) { return keys[size_t(i)]; }, out, false, {});
+            },
+            {}, Runs);
+        const Measure bareQuery = measure(
+            [&] {
+                sqlite3 *db = nullptr;
+                sqlite3_open(filled.toUtf8().constData(), &db);
+                Database::registerTextFunctions(db);
+                Statement query(db,
+                    "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones FROM Peliculas ORDER BY titulo");
+                QFile file(out + QStringLiteral(".bare"));
+                file.open(QIODevice::WriteOnly);
+                QByteArray buffer;
+                while (query.step()) {
+                    for (int c = 0; c < 6; ++c) {
+                        buffer += query.column(c).toString().toUtf8();
+                        buffer += ';';
+                    }
+                    buffer += "\r\n";
+                    if (buffer.size() > 256 * 1024) {
+                        file.write(buffer);
+                        buffer.clear();
+                    }
                 }
-                buffer += "\r\n";
-                if (buffer.size() > 256 * 1024) {
-                    file.write(buffer);
-                    buffer.clear();
-                }
-            }
-            file.write(buffer);
-            file.close();
-            sqlite3_close(db);
-        });
-        row("export", films, exported, bareQuery);
+                file.write(buffer);
+                file.close();
+                sqlite3_close(db);
+            },
+            {}, Runs);
+        printRow(
+            QStringLiteral("%1 films: CSV export (baseline: bare SQLite query writing the same fields)").arg(films),
+            exported, bareQuery, timeGoal, memoryGoal);
+        exports << Pair { exported, bareQuery };
     }
+    // Flat memory: what the program takes above bare SQLite does not grow with the films.
+    if (sizes.size() > 1)
+        for (const auto &[name, runs] : { std::pair { "import", imports }, std::pair { "export", exports } })
+            std::printf("CSV %s peak memory from %d to %d films: %.2f to %.2f MB; bare SQLite %.2f to %.2f MB\n", name,
+                sizes.first(), sizes.last(), runs.first().figure.peakMegabytes, runs.last().figure.peakMegabytes,
+                runs.first().baseline.peakMegabytes, runs.last().baseline.peakMegabytes);
     return 0;
 }

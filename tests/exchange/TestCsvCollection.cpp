@@ -47,6 +47,9 @@ private slots:
     void refusedRows();
     void repeatedTitles_data();
     void repeatedTitles();
+    void repeatedAmongRefused();
+    void readsAcrossChunks_data();
+    void readsAcrossChunks();
     void refusedFiles_data();
     void refusedFiles();
     void exportReadsBackToTheSameCatalogue();
@@ -211,6 +214,61 @@ void TestCsvCollection::repeatedTitles()
     QCOMPARE(stored,
         (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" }
                                     : QStringList { "Nueva", "Zelig", "zélig" }));
+}
+
+void TestCsvCollection::repeatedAmongRefused()
+{
+    Catalogue &c = *m_catalogue;
+    // Refused rows before and after the repeated title: what is left out is that title alone.
+    importFile(write(QStringLiteral("films.csv"),
+                   "titulo;vista\n"
+                   ";si\n"
+                   "Nueva;si\n"
+                   "Rara;quiza\n"
+                   "ZELIG;no\n"
+                   "Otra;no\n"
+                   "Mala;;de mas\n"
+                   "Ultima;no\n"),
+        { QMessageBox::Yes, QMessageBox::No });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 3 filas:\r"
+                                                     "Línea 2: no tiene título\r"
+                                                     "Línea 4: «quiza» no es sí ni no\r"
+                                                     "Línea 7: tiene 3 campos y la cabecera 2\r"
+                                                     "¿Importar las demás?")),
+            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?")),
+            report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    QCOMPARE(c.gridTitles(), (QStringList { "Nueva", "Otra", "Ultima", "Zelig" }));
+}
+
+void TestCsvCollection::readsAcrossChunks_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addRow("utf-8") << true;
+    QTest::addRow("8-bit") << false;
+}
+
+void TestCsvCollection::readsAcrossChunks()
+{
+    QFETCH(bool, utf8);
+    Catalogue &c = *m_catalogue;
+    // A file of many read chunks: fields, quoted line breaks, doubled quotes and two-byte
+    // characters fall on every kind of chunk boundary.
+    QString text = QStringLiteral("Titulo;Observaciones;Vista\r\n");
+    QList<QVariantList> expected = films(c);
+    for (int i = 0; i < 6000; ++i) {
+        const QString title = QStringLiteral("Año ñandú %1").arg(i);
+        const QString notes = QStringLiteral("Línea «%1»\r\ncon \"comillas\"; ").arg(i) + QString(i % 251, QChar(0xE9));
+        text += title + QStringLiteral(";\"") + QString(notes).replace(QStringLiteral("\""), QStringLiteral("\"\""))
+            + QStringLiteral("\";") + (i % 2 ? QStringLiteral("sí") : QStringLiteral("no")) + QStringLiteral("\r\n");
+        expected << QVariantList { title, " ", 0LL, qlonglong(i % 2), "", QVariant(), QVariant(), notes };
+    }
+    const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
+    QVERIFY(bytes.size() > 3 * 256 * 1024);
+    importFile(write(QStringLiteral("films.csv"), bytes));
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 6000 películas al catálogo.")) }));
+    QCOMPARE(films(c), expected);
 }
 
 void TestCsvCollection::refusedFiles_data()

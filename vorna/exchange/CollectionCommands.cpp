@@ -135,12 +135,11 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
                                           "¿Importarlas también?")
                                .arg(check.repeated));
 
-    const int total = check.accepted - (withRepeated ? 0 : check.repeated);
     int added = 0;
     {
         Busy busy(m_context);
-        busy.show(QStringLiteral("Importando 0 de %1").arg(total));
-        added = import::storeImport(source, *catalogue, withRepeated, total,
+        busy.show(QStringLiteral("Importando 0 de %1").arg(check.toStore(withRepeated)));
+        added = import::storeImport(source, *catalogue, check, withRepeated,
             [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
     }
     report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added));

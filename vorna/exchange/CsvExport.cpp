@@ -3,6 +3,7 @@
 #include "common/PartialFile.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,22 +73,6 @@ private:
     Database &m_catalogue;
 };
 
-// Runs a body in one read transaction of the connection, so that every row comes from one state.
-template <typename Body> auto inTransaction(Database &catalogue, Body body)
-{
-    catalogue.exec("BEGIN");
-    try {
-        auto result = body();
-        catalogue.exec("COMMIT");
-        return result;
-    } catch (...) {
-        try {
-            catalogue.exec("ROLLBACK");
-        } catch (const RuntimeError &) { }
-        throw;
-    }
-}
-
 } // namespace
 
 QString exportHeader()
@@ -114,7 +99,7 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
     QByteArray out = "\xEF\xBB\xBF" + exportHeader().toUtf8() + "\r\n";
     const QString yes = QStringLiteral("Sí");
     const QString no = QStringLiteral("No");
-    const int written = inTransaction(catalogue, [&] {
+    const int written = inTransaction(catalogue, "BEGIN", [&] {
         const ExportOrder order(catalogue, count, keyAt);
         // Films deleted meanwhile have no row to join and are left out.
         Statement row(catalogue.handle(),

@@ -25,6 +25,9 @@ QString plainName(const QString &name)
 // A yes/no cell: 1 yes, 0 no, -1 neither.
 int yesNo(const QString &text)
 {
+    // The export's own "Sí", without the decomposition that plainName needs for it.
+    if (text.compare(QStringLiteral("sí"), Qt::CaseInsensitive) == 0)
+        return 1;
     const QString plain = plainName(text);
     static const QStringList yes { QStringLiteral("si"), QStringLiteral("yes"), QStringLiteral("true"),
         QStringLiteral("1"), QStringLiteral("x") };

@@ -7,6 +7,8 @@ namespace vorna::csv {
 namespace {
 
 constexpr qint64 ChunkBytes = 256 * 1024;
+// Room beyond the decoder's own count for a character begun in the chunk before.
+constexpr qsizetype DecoderSlack = 4;
 
 QStringConverter::Encoding eightBitEncoding()
 {
@@ -15,6 +17,14 @@ QStringConverter::Encoding eightBitEncoding()
     QStringDecoder probe(system);
     const QString e = probe.decode(QByteArray("\xC3\xA9"));
     return e == QString(QChar(0xE9)) ? QStringConverter::Latin1 : system;
+}
+
+// The field built in scratch, at its own size; scratch keeps its storage for the next field.
+QString takeField(QString &scratch)
+{
+    QString field = scratch.isEmpty() ? QString() : QStringView(scratch).toString();
+    scratch.truncate(0);
+    return field;
 }
 
 } // namespace
@@ -28,14 +38,19 @@ Reader::Reader(const QString &path)
 
     // One pass over the bytes tells the encoding and a file that is no text at all.
     QStringDecoder utf8(QStringConverter::Utf8);
-    while (!m_file.atEnd()) {
-        const QByteArray chunk = m_file.read(ChunkBytes);
-        if (chunk.isEmpty() && m_file.error() != QFile::NoError)
+    m_chunk.resize(ChunkBytes);
+    m_buffer.resize(utf8.requiredSpace(ChunkBytes) + DecoderSlack);
+    for (;;) {
+        const qint64 read = m_file.read(m_chunk.data(), ChunkBytes);
+        if (read < 0)
             throw RuntimeError::of(err::DeviceIO, path);
+        if (read == 0)
+            break;
+        const QByteArrayView chunk(m_chunk.constData(), read);
         if (chunk.contains('\0'))
             throw RuntimeError::of(err::InvalidFileFormat, path);
         if (m_utf8) {
-            const QString decoded = utf8.decode(chunk);
+            utf8.appendToBuffer(m_buffer.data(), chunk);
             m_utf8 = !utf8.hasError();
         }
     }
@@ -67,7 +82,7 @@ void Reader::rewind()
 {
     m_file.seek(0);
     m_decoder.emplace(m_utf8 ? QStringConverter::Utf8 : eightBitEncoding());
-    m_buffer.clear();
+    m_buffer.truncate(0);
     m_at = 0;
     m_line = 1;
     m_atEnd = false;
@@ -77,16 +92,21 @@ bool Reader::fill()
 {
     if (m_atEnd)
         return false;
-    const QByteArray chunk = m_file.read(ChunkBytes);
-    if (chunk.isEmpty()) {
-        if (m_file.error() != QFile::NoError)
-            throw RuntimeError::of(err::DeviceIO, m_path);
+    // The chunk and the text buffer keep their storage from one chunk to the next.
+    m_chunk.resize(ChunkBytes);
+    const qint64 read = m_file.read(m_chunk.data(), ChunkBytes);
+    if (read < 0)
+        throw RuntimeError::of(err::DeviceIO, m_path);
+    if (read == 0) {
         m_atEnd = true;
         return false;
     }
     m_buffer.remove(0, m_at);
     m_at = 0;
-    m_buffer += m_decoder->decode(chunk);
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + m_decoder->requiredSpace(read) + DecoderSlack);
+    const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, QByteArrayView(m_chunk.constData(), read));
+    m_buffer.truncate(end - m_buffer.constData());
     return true;
 }
 
@@ -117,7 +137,9 @@ std::optional<Record> Reader::next()
 
     Record record;
     record.line = m_line;
-    QString field;
+    record.fields.reserve(m_fieldCount);
+    QString &field = m_field;
+    field.truncate(0);
     bool quoted = false;
     bool wasQuoted = false;
     for (;;) {
@@ -141,8 +163,7 @@ std::optional<Record> Reader::next()
                     field, m_at - 1, [](QChar next) { return next == QLatin1Char('"') || next == QLatin1Char('\n'); });
             }
         } else if (c == m_separator) {
-            record.fields << field;
-            field.clear();
+            record.fields << takeField(field);
             wasQuoted = false;
         } else if (c == QLatin1Char('\n')) {
             ++m_line;
@@ -165,7 +186,8 @@ std::optional<Record> Reader::next()
             });
         }
     }
-    record.fields << field;
+    record.fields << takeField(field);
+    m_fieldCount = record.fields.size();
     return record;
 }
 

@@ -45,10 +45,13 @@ private:
     bool m_utf8 = true;
     QChar m_separator = QLatin1Char(',');
     std::optional<QStringDecoder> m_decoder;
+    QByteArray m_chunk;
     QString m_buffer;
+    QString m_field; // the field being read
     qsizetype m_at = 0;
     int m_line = 1;
     bool m_atEnd = false;
+    qsizetype m_fieldCount = 0; // of the last record, to make room for the next one's
 };
 
 } // namespace vorna::csv

@@ -3,6 +3,7 @@
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,40 +94,46 @@ QString refusal(const FilmCandidate &film)
 
 ImportCheck checkImport(FilmSource &source, Database &catalogue)
 {
-    ImportCheck check;
-    CatalogueTitles titles(catalogue);
-    source.rewind();
-    FilmCandidate film;
-    while (source.next(film)) {
-        const QString reason = refusal(film);
-        if (!reason.isEmpty()) {
-            if (check.refused.size() < RefusedShown)
-                check.refused << RefusedRow { film.line, reason };
-            ++check.refusedCount;
-            continue;
-        }
-        ++check.accepted;
-        if (titles.contains(film.titulo))
-            ++check.repeated;
-    }
-    return check;
-}
-
-int storeImport(FilmSource &source, Database &catalogue, bool withRepeated, int total,
-    const std::function<void(int stored, int total)> &progress)
-{
-    // Titles are checked against the catalogue as it was before the first film went in.
-    CatalogueTitles titles(catalogue);
-    catalogue.exec("BEGIN IMMEDIATE");
-    int stored = 0;
-    try {
-        Statement insert(catalogue.handle(),
-            "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones, Front, back) "
-            "VALUES (?, ' ', ?, ?, ?, ?, ?, ?)");
+    // One read transaction: every title is looked up in one state of the catalogue.
+    return inTransaction(catalogue, "BEGIN", [&] {
+        ImportCheck check;
+        CatalogueTitles titles(catalogue);
         source.rewind();
         FilmCandidate film;
         while (source.next(film)) {
-            if (!refusal(film).isEmpty() || (!withRepeated && titles.contains(film.titulo)))
+            const QString reason = refusal(film);
+            if (!reason.isEmpty()) {
+                if (check.refused.size() < RefusedShown)
+                    check.refused << RefusedRow { film.line, reason };
+                ++check.refusedCount;
+                continue;
+            }
+            ++check.accepted;
+            const bool repeated = titles.contains(film.titulo);
+            check.repeatedRows.push_back(repeated);
+            check.repeated += repeated;
+        }
+        return check;
+    });
+}
+
+int storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
+    const std::function<void(int stored, int total)> &progress)
+{
+    const int total = check.toStore(withRepeated);
+    return inTransaction(catalogue, "BEGIN IMMEDIATE", [&] {
+        Statement insert(catalogue.handle(),
+            "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones, Front, back) "
+            "VALUES (?, ' ', ?, ?, ?, ?, ?, ?)");
+        int stored = 0;
+        size_t row = 0; // among the accepted rows
+        source.rewind();
+        FilmCandidate film;
+        while (row < check.repeatedRows.size() && source.next(film)) {
+            if (!refusal(film).isEmpty())
+                continue;
+            // Repeated as the catalogue was when checked, which is what the question was about.
+            if (check.repeatedRows[row++] && !withRepeated)
                 continue;
             StatementUse use(insert);
             insert.bind(1, film.titulo);
@@ -141,14 +148,8 @@ int storeImport(FilmSource &source, Database &catalogue, bool withRepeated, int 
             if (progress && (stored % 500 == 0 || stored == total))
                 progress(stored, total);
         }
-        catalogue.exec("COMMIT");
-    } catch (...) {
-        try {
-            catalogue.exec("ROLLBACK");
-        } catch (const RuntimeError &) { }
-        throw;
-    }
-    return stored;
+        return stored;
+    });
 }
 
 } // namespace vorna::import

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vorna {
 
@@ -61,6 +62,12 @@ struct ImportCheck
     int repeated = 0; // of them, titles the catalogue has already
     int refusedCount = 0;
     QList<RefusedRow> refused; // the first ones, with their reasons
+    // For each accepted row in the source's order, whether its title is a repeated one: one bit
+    // a row, so that storing needs no second lookup.
+    std::vector<bool> repeatedRows;
+
+    // How many films storing adds, with or without the repeated titles.
+    int toStore(bool withRepeated) const { return accepted - (withRepeated ? 0 : repeated); }
 };
 
 // The longest texts the films table takes, and the largest cover read.
@@ -77,10 +84,11 @@ QString refusal(const FilmCandidate &film);
 // titles that it holds already under the catalogue's text order.
 ImportCheck checkImport(FilmSource &source, Database &catalogue);
 
-// Stores the films that pass the check, the repeated titles too when asked, in one transaction:
-// a failure undoes every film stored before it and passes on. progress is told how many of total
-// have been stored. Returns the number of films added.
-int storeImport(FilmSource &source, Database &catalogue, bool withRepeated, int total,
+// Stores the films that passed the check, the repeated titles too when asked, in one transaction:
+// a failure undoes every film stored before it and passes on. Rows past those the check saw, or
+// refused now, are left out. progress is told how many of check.toStore(withRepeated) have been
+// stored. Returns the number of films added.
+int storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
     const std::function<void(int stored, int total)> &progress);
 
 } // namespace import
