@@ -3,6 +3,7 @@
 // Table rows with medians of five runs, then a note on how peak memory changes with the films.
 #include "bench/BenchSupport.h"
 #include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/Statement.h"
 #include "vorna/exchange/CsvExport.h"
 #include "vorna/exchange/CsvImport.h"
@@ -36,12 +37,14 @@ void writeCsvFile(const QString &path, int films)
         file.write((title(i) + QStringLiteral(";Ana;sí;\"Notas; de la \"\"película\"\" %1\"\r\n").arg(i)).toUtf8());
 }
 
+// An empty catalogue as the program keeps it, with its key index.
 QString freshCatalogue(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("c.mdb"));
     QFile::remove(path);
     QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    keepKeyIndex(path);
     return path;
 }
 
