@@ -417,16 +417,20 @@ void TestEngine::keyIndexLeftAlone()
     QCOMPARE(vorna::test::readAll(m_folder->file("text.mdb")), QByteArray(4096, 'x'));
 
     const QByteArray original = vorna::test::readAll(m_folder->catalogue());
-    // Another program writing: the index is not waited for, and its write goes through.
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(m_folder->catalogue().toUtf8().constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    keepKeyIndex(m_folder->catalogue());
-    QCOMPARE(sqlite3_exec(other, "INSERT INTO Peliculas (titulo) VALUES ('Zelig'); COMMIT", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(other);
-    QCOMPARE(m_folder->column("SELECT count(*) FROM sqlite_schema WHERE type = 'index'"), QVariantList { 0 });
-    QCOMPARE(titles("Peliculas").last(), QStringLiteral("Zelig"));
+    // Another program about to write, or writing: the index is left for another time, and the
+    // other program's write goes through.
+    for (const char *lock : { "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE" }) {
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(m_folder->catalogue().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        keepKeyIndex(m_folder->catalogue());
+        QCOMPARE(
+            sqlite3_exec(other, "INSERT INTO Peliculas (titulo) VALUES ('Zelig'); COMMIT", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(other);
+        QCOMPARE(m_folder->column("SELECT count(*) FROM sqlite_schema WHERE type = 'index'"), QVariantList { 0 });
+        QCOMPARE(titles("Peliculas").last(), QStringLiteral("Zelig"));
+    }
 
     // A write-protected catalogue is read as it is.
     if (geteuid() == 0)
