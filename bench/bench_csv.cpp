@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 using namespace vorna;
@@ -88,15 +89,23 @@ int main(int argc, char **argv)
                 sqlite3_open(catalogue.toUtf8().constData(), &db);
                 Database::registerTextFunctions(db);
                 sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                Statement insert(db,
+                sqlite3_stmt *insert = nullptr;
+                sqlite3_prepare_v2(db,
                     "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
-                    "VALUES (?, ' ', 0, 1, 'Ana', ?)");
+                    "VALUES (?, ' ', 0, 1, 'Ana', ?)",
+                    -1, &insert, nullptr);
+                // The same texts, made in place as cheaply as C makes them.
+                char titleText[64], notesText[64];
                 for (int i = 0; i < films; ++i) {
-                    insert.bind(1, title(i));
-                    insert.bind(2, QStringLiteral("Notas; de la \"película\" %1").arg(i));
-                    insert.step();
-                    insert.reset();
+                    const int titleSize = std::snprintf(titleText, sizeof titleText, "Película número %d", i);
+                    const int notesSize = std::snprintf(notesText, sizeof notesText, "Notas; de la \"película\" %d", i);
+                    sqlite3_bind_text(insert, 1, titleText, titleSize, SQLITE_STATIC);
+                    sqlite3_bind_text(insert, 2, notesText, notesSize, SQLITE_STATIC);
+                    if (sqlite3_step(insert) != SQLITE_DONE)
+                        std::abort();
+                    sqlite3_reset(insert);
                 }
+                sqlite3_finalize(insert);
                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
                 sqlite3_close(db);
             },

@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
 {
     const int films = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QString catalogue = catalogueFolder(films) + QStringLiteral("/peliculas.mdb");
-    constexpr int Runs = 7;
+    constexpr int Runs = 11;
 
     struct Case
     {
