@@ -23,11 +23,11 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
     // than read a record set that is gone.
     CursorWalk walk(
         cursor, QStringLiteral("El listado"), QStringLiteral("El fichero anterior no se ha tocado."), letEventsRun);
-    const QStringList titles { QStringLiteral("titulo") };
-    auto open = [&](const QString &statement) { return &walk.open(statement, titles); };
     auto eventsRun = [&] { walk.eventsRun(); };
 
-    Recordset *films = open(TitleOrder);
+    // Every title is read with the keys for the walk over all of them; the six newest are read
+    // one at a time.
+    Recordset *films = &walk.open(TitleOrder, { QStringLiteral("titulo") });
     // The listing is built whole before the file is written.
     QByteArray file;
     auto line = [&file](const QString &text) { file += text.toLocal8Bit() + "\r\n"; };
@@ -37,15 +37,16 @@ void writeTextListing(Data &cursor, const QString &path, const QDate &today, con
     int count = 0;
     if (films->RecordCount() > 0)
         films->MoveFirst();
+    const Field title = films->Fields(QStringLiteral("titulo"));
     while (!films->Eof()) {
         eventsRun();
-        line(films->Fields(QStringLiteral("titulo")).Value().toString());
+        line(title.Value().toString());
         ++count;
         films->MoveNext();
     }
     line({});
 
-    films = open(QStringLiteral("SELECT * from peliculas ORDER BY Clave"));
+    films = &walk.open(QStringLiteral("SELECT * from peliculas ORDER BY Clave"), {});
     if (films->RecordCount() > 0) {
         films->MoveLast();
         // With fewer films the walk back stops at the first one.
