@@ -132,43 +132,76 @@ QString catalogueFolder(int films)
     return folder;
 }
 
+namespace {
+
+// Runs work once in a fresh process: its time in milliseconds, and the process's peak memory.
+Measure runOnce(const std::function<void()> &work, const std::function<void()> &setup)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe");
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (setup)
+            setup();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        (void)!write(pipeEnds[1], &elapsed, sizeof elapsed);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double elapsed = 0;
+    const bool got = read(pipeEnds[0], &elapsed, sizeof elapsed) == sizeof elapsed;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a measured run failed");
+    return { elapsed, double(usage.ru_maxrss) / 1024.0 };
+}
+
+// The median of the times and the largest peak memory.
+Measure summary(std::vector<Measure> runs)
+{
+    std::sort(
+        runs.begin(), runs.end(), [](const Measure &a, const Measure &b) { return a.milliseconds < b.milliseconds; });
+    Measure result { 0, 0 };
+    for (const Measure &run : runs)
+        result.peakMegabytes = std::max(result.peakMegabytes, run.peakMegabytes);
+    const size_t n = runs.size();
+    result.milliseconds
+        = n % 2 ? runs[n / 2].milliseconds : (runs[n / 2 - 1].milliseconds + runs[n / 2].milliseconds) / 2;
+    return result;
+}
+
+} // namespace
+
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup, int runs)
 {
-    Measure result { 0, 0 };
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            throw std::runtime_error("pipe");
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
-            if (setup)
-                setup();
-            QElapsedTimer timer;
-            timer.start();
-            work();
-            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-            (void)!write(pipeEnds[1], &elapsed, sizeof elapsed);
-            _exit(0);
-        }
-        close(pipeEnds[1]);
-        double elapsed = 0;
-        const bool got = read(pipeEnds[0], &elapsed, sizeof elapsed) == sizeof elapsed;
-        close(pipeEnds[0]);
-        int status = 0;
-        rusage usage {};
-        wait4(child, &status, 0, &usage);
-        if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error("a measured run failed");
-        times.push_back(elapsed);
-        result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
-    }
-    std::sort(times.begin(), times.end());
-    result.milliseconds
-        = times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    return result;
+    std::vector<Measure> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(runOnce(work, setup));
+    return summary(times);
+}
+
+std::vector<Measure> measureInTurns(const std::vector<std::function<void()>> &works, int runs)
+{
+    std::vector<std::vector<Measure>> times(works.size());
+    // A first round unmeasured, so that no work pays for bringing the files into memory.
+    for (const auto &work : works)
+        runOnce(work, {});
+    for (int run = 0; run < runs; ++run)
+        for (size_t i = 0; i < works.size(); ++i)
+            times[i].push_back(runOnce(works[i], {}));
+    std::vector<Measure> results;
+    for (const auto &one : times)
+        results.push_back(summary(one));
+    return results;
 }
 
 long bareStatement(

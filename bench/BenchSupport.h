@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace vorna::bench {
 
@@ -26,6 +27,9 @@ struct Measure
 // Runs work in a fresh child process, several times, after an untimed setup in the same child;
 // the median time and the largest peak.
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup = {}, int runs = 3);
+// Several works measured in turns, one run of each in each round, so that a change in the
+// machine's load during the measuring falls on all of them alike.
+std::vector<Measure> measureInTurns(const std::vector<std::function<void()>> &works, int runs);
 
 // Which text functions a bare connection runs a statement with: the program's own NOCASE and
 // like, or SQLite's built-in ones.

@@ -43,11 +43,14 @@ int main(int argc, char *argv[])
         const QByteArray ownPattern = c.typed.isEmpty() ? QByteArray() : containsPattern(c.typed).toUtf8();
         const QByteArray builtInPattern = c.typed.isEmpty() ? QByteArray() : '%' + c.typed.toUtf8() + '%';
         const QByteArray keys = keysOnly(c.statement);
-        const Measure ours = measure([&] { refreshView(catalogue, c.statement, parameters); }, {}, Runs);
-        const Measure program
-            = measure([&] { bareStatement(catalogue, keys, TextFunctions::Program, ownPattern); }, {}, Runs);
-        const Measure builtIn
-            = measure([&] { bareStatement(catalogue, keys, TextFunctions::BuiltIn, builtInPattern); }, {}, Runs);
+        const std::vector<Measure> measured
+            = measureInTurns({
+                                 [&] { refreshView(catalogue, c.statement, parameters); },
+                                 [&] { bareStatement(catalogue, keys, TextFunctions::Program, ownPattern); },
+                                 [&] { bareStatement(catalogue, keys, TextFunctions::BuiltIn, builtInPattern); },
+                             },
+                Runs);
+        const Measure &ours = measured[0], &program = measured[1], &builtIn = measured[2];
         printAgainstBoth(QStringLiteral("%1 films: %2").arg(films).arg(QString::fromUtf8(c.name)), ours, program,
             builtIn, QStringLiteral("ratio <= 1.2"));
         const long rows = refreshView(catalogue, c.statement, parameters);
@@ -66,15 +69,19 @@ int main(int argc, char *argv[])
         const QByteArray count = "SELECT count(*) FROM Peliculas WHERE " + column.toUtf8() + " LIKE ?1";
         const QByteArray ownPattern = containsPattern(c.typed).toUtf8();
         const QByteArray builtInPattern = '%' + c.typed.toUtf8() + '%';
-        const Measure program
-            = measure([&] { bareStatement(catalogue, count, TextFunctions::Program, ownPattern); }, {}, Runs);
-        const Measure builtIn
-            = measure([&] { bareStatement(catalogue, count, TextFunctions::BuiltIn, builtInPattern); }, {}, Runs);
+        const std::vector<Measure> measured
+            = measureInTurns({
+                                 [&] { bareStatement(catalogue, count, TextFunctions::Program, ownPattern); },
+                                 [&] { bareStatement(catalogue, count, TextFunctions::BuiltIn, builtInPattern); },
+                             },
+                Runs);
+        const Measure &program = measured[0], &builtIn = measured[1];
         printRow({ QStringLiteral("%1 films: matching %2, the program's like (baseline: built-in LIKE)")
                        .arg(films)
                        .arg(QString::fromUtf8(c.name)),
             program.milliseconds, builtIn.milliseconds, QStringLiteral("ms"), QStringLiteral("ratio <= 1.2") });
     }
-    std::printf("views: median of %d runs each, each run in a fresh process\n%s\n", Runs, qPrintable(notes.join('\n')));
+    std::printf("views: median of %d runs each, each run in a fresh process, the statements of a row in turns\n%s\n",
+        Runs, qPrintable(notes.join('\n')));
     return 0;
 }

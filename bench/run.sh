@@ -11,9 +11,12 @@ cmake --build build-release
 export QT_QPA_PLATFORM=offscreen
 log=build-release/bench.log
 : >"$log"
+# Every benchmark on one CPU of its own: the scheduler moving a run between CPUs was the larger
+# part of the spread between runs.
+cpu=$(($(nproc) - 1))
 for bench in $(find build-release/bench -maxdepth 1 -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")" | tee -a "$log"
-  "$bench" >>"$log"
+  taskset -c "$cpu" "$bench" >>"$log"
 done
 echo
 # Every benchmark prints the same header: keep its first copy.
