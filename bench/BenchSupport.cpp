@@ -132,6 +132,16 @@ QString catalogueFolder(int films)
     return folder;
 }
 
+double awaitRun(pid_t child, bool reported)
+{
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a measured run failed");
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 namespace {
 
 // Runs work once in a fresh process: its time in milliseconds, and the process's peak memory.
@@ -157,12 +167,7 @@ Measure runOnce(const std::function<void()> &work, const std::function<void()> &
     double elapsed = 0;
     const bool got = read(pipeEnds[0], &elapsed, sizeof elapsed) == sizeof elapsed;
     close(pipeEnds[0]);
-    int status = 0;
-    rusage usage {};
-    wait4(child, &status, 0, &usage);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a measured run failed");
-    return { elapsed, double(usage.ru_maxrss) / 1024.0 };
+    return { elapsed, awaitRun(child, got) };
 }
 
 // The median of the times and the largest peak memory.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct Measure
 // Runs work in a fresh child process, several times, after an untimed setup in the same child;
 // the median time and the largest peak.
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup = {}, int runs = 3);
+// Waits for a child process that ran a measured work and said whether it reported its result;
+// raises when it failed. Returns its peak memory in megabytes.
+double awaitRun(pid_t child, bool reported);
+
 // Several works measured in turns, one run of each in each round, so that a change in the
 // machine's load during the measuring falls on all of them alike.
 std::vector<Measure> measureInTurns(const std::vector<std::function<void()>> &works, int runs);

@@ -16,9 +16,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -163,13 +161,8 @@ Measure fromOutside(const char *mode, const QString &folder, bool cold, int runs
         const bool got = read(ends[0], &done, 1) == 1;
         const double elapsed = nowMs() - start;
         close(ends[0]);
-        int status = 0;
-        rusage usage {};
-        wait4(child, &status, 0, &usage);
-        if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error("a start-up run failed");
+        result.peakMegabytes = std::max(result.peakMegabytes, awaitRun(child, got));
         times.push_back(elapsed);
-        result.peakMegabytes = std::max(result.peakMegabytes, double(usage.ru_maxrss) / 1024.0);
     }
     std::sort(times.begin(), times.end());
     result.milliseconds = times[times.size() / 2];
