@@ -110,6 +110,18 @@ void TestTextCompare::like_data()
                                             << "*ángel*" << false;
     QTest::newRow("no match") << "Alien"
                               << "*guerra*" << false;
+    QTest::newRow("run after a false start") << "ppp pelí película 12"
+                                             << "*película 12*" << true;
+    QTest::newRow("run in capitals after accents") << "Ñandú: LA PELÍCULA 12"
+                                                   << "*película 12*" << true;
+    QTest::newRow("run cut at the end") << "la pelícu"
+                                        << "*película*" << false;
+    QTest::newRow("kelvin sign is a k") << "5 \u212Aelvin"
+                                        << "*kelvin*" << true;
+    QTest::newRow("long s is an s") << "La \u017Fombra"
+                                    << "*sombra*" << true;
+    QTest::newRow("long s inside a run") << "Cla\u017Fe"
+                                         << "*clase*" << true;
     QTest::newRow("question one char") << "Rocky 2"
                                        << "Rocky ?" << true;
     QTest::newRow("question not zero chars") << "Rocky "

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace vorna {
@@ -248,27 +249,56 @@ void LikePattern::findNeedle()
     }
 }
 
+bool LikePattern::runAt(const unsigned char *text, const unsigned char *end) const
+{
+    Utf8Reader reader { text, end };
+    char32_t c = 0;
+    for (const char32_t wanted : m_needle)
+        if (!reader.next(c) || fold(c) != wanted)
+            return false;
+    return true;
+}
+
 bool LikePattern::contains(const unsigned char *text, const unsigned char *end) const
 {
     const char32_t first = m_needle.front();
+    // A first character that only its two ASCII bytes can stand for (no other character folds to
+    // it, as the Kelvin sign does to "k" and the long s to "s") is looked for with memchr, in both
+    // cases at once; each finding is kept until the walk has passed it.
+    if (first < 0x80 && first != U'k' && first != U's') {
+        const auto lower = static_cast<unsigned char>(first);
+        const auto upper = static_cast<unsigned char>(lower >= 'a' && lower <= 'z' ? lower - 'a' + 'A' : lower);
+        const unsigned char *nextLower = nullptr, *nextUpper = nullptr;
+        auto find = [&](const unsigned char *&next, unsigned char byte) {
+            if (next < text) {
+                const void *found = std::memchr(text, byte, size_t(end - text));
+                next = found ? static_cast<const unsigned char *>(found) : end;
+            }
+        };
+        while (text < end) {
+            find(nextLower, lower);
+            find(nextUpper, upper);
+            text = std::min(nextLower, nextUpper);
+            if (text == end)
+                return false;
+            if (runAt(text, end))
+                return true;
+            ++text;
+        }
+        return false;
+    }
     while (text < end) {
         // Plain ASCII that cannot start the run is passed over without decoding.
         if (*text < 0x80 && char32_t(asciiLower(char(*text))) != first) {
             ++text;
             continue;
         }
+        if (runAt(text, end))
+            return true;
         Utf8Reader reader { text, end };
         char32_t c = 0;
         reader.next(c);
-        const unsigned char *next = reader.p;
-        size_t matched = 0;
-        while (matched < m_needle.size() && fold(c) == m_needle[matched]) {
-            if (++matched == m_needle.size())
-                return true;
-            if (!reader.next(c))
-                return false;
-        }
-        text = next;
+        text = reader.p;
     }
     return false;
 }

@@ -33,6 +33,8 @@ private:
     struct Token;
     void findNeedle();
     bool contains(const unsigned char *text, const unsigned char *end) const;
+    // Whether the needle's run starts at text.
+    bool runAt(const unsigned char *text, const unsigned char *end) const;
 
     std::vector<Token> m_tokens;
     std::vector<char32_t> m_needle; // the run of a "*run*" pattern, folded
