@@ -12,11 +12,16 @@ export QT_QPA_PLATFORM=offscreen
 log=build-release/bench.log
 : >"$log"
 # Every benchmark on one CPU of its own: the scheduler moving a run between CPUs was the larger
-# part of the spread between runs.
+# part of the spread between runs. The update benchmark's HTTP server is a process of its own that
+# must not share the CPU with the client it serves.
 cpu=$(($(nproc) - 1))
 for bench in $(find build-release/bench -maxdepth 1 -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")" | tee -a "$log"
-  taskset -c "$cpu" "$bench" >>"$log"
+  if [ "$(basename "$bench")" = bench_update ]; then
+    "$bench" >>"$log"
+  else
+    taskset -c "$cpu" "$bench" >>"$log"
+  fi
 done
 echo
 # Every benchmark prints the same header: keep its first copy.
