@@ -268,9 +268,9 @@ bool LikePattern::contains(const unsigned char *text, const unsigned char *end) 
     if (first < 0x80 && first != U'k' && first != U's') {
         const auto lower = static_cast<unsigned char>(first);
         const auto upper = static_cast<unsigned char>(lower >= 'a' && lower <= 'z' ? lower - 'a' + 'A' : lower);
-        const unsigned char *nextLower = nullptr, *nextUpper = nullptr;
+        const unsigned char *nextLower = nullptr, *nextUpper = nullptr; // none looked for yet
         auto find = [&](const unsigned char *&next, unsigned char byte) {
-            if (next < text) {
+            if (!next || next < text) {
                 const void *found = std::memchr(text, byte, size_t(end - text));
                 next = found ? static_cast<const unsigned char *>(found) : end;
             }
