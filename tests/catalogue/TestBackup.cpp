@@ -28,6 +28,7 @@ private slots:
     void backupOntoTheCatalogue();
     void restore();
     void restoreKeepsEarlierBackupsOfTheDay();
+    void restoreOwnBackup();
     void restoreAnsweredNo();
     void restoreRefused_data();
     void restoreRefused();
@@ -187,6 +188,30 @@ void TestBackup::restore()
     c.selectRow(1);
     QCOMPARE(c.folder.column("SELECT Prestamo FROM Peliculas WHERE titulo = 'alien'"), QVariantList { "Eva" });
     QVERIFY(fileNames(c.folder.path()).filter("partial").isEmpty());
+}
+
+void TestBackup::restoreOwnBackup()
+{
+    // A copy the program made holds the catalogue's key index, and is restored as it was made.
+    Catalogue c(films());
+    const QString copy = c.folder.file("copia.mdb");
+    c.desktop.answerFile(copy);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Copia_Seguridad->trigger();
+    QCOMPARE(rowsOf(copy, "SELECT name FROM sqlite_schema WHERE type = 'index'"),
+        QList<QVariantList> { { "Peliculas_Clave" } });
+    const QList<QVariantList> copied = rowsOf(copy, "SELECT * FROM Peliculas ORDER BY Clave");
+    c.folder.exec("DELETE FROM Peliculas");
+
+    c.desktop.clear();
+    c.desktop.answerFile(copy);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Restaurar_Copia->trigger();
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(copy), restored(c.folder.file("peliculas-" + today() + ".mdb")) }));
+    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), copied);
+    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 
 void TestBackup::restoreKeepsEarlierBackupsOfTheDay()
