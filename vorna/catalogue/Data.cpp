@@ -12,7 +12,6 @@ void Data::Refresh()
 {
     // The old record set goes first, so that a failure leaves no stale rows behind.
     m_recordset.reset();
-    m_rowsPending = false;
     if (m_databaseName.isEmpty()) {
         m_database.reset();
         emit refreshed();
@@ -23,9 +22,7 @@ void Data::Refresh()
             m_database.reset();
             m_database = Database::open(m_databaseName);
         }
-        if (m_rowsOnDemand)
-            m_rowsPending = !m_recordSource.isEmpty();
-        else if (!m_recordSource.isEmpty())
+        if (!m_rowsOnDemand && !m_recordSource.isEmpty())
             m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
     } catch (...) {
         emit refreshed();
@@ -36,10 +33,8 @@ void Data::Refresh()
 
 vorna::Recordset *Data::Recordset() const
 {
-    if (m_rowsPending) {
+    if (!m_recordset && m_rowsOnDemand && m_database && !m_recordSource.isEmpty())
         m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
-        m_rowsPending = false;
-    }
     return m_recordset.get();
 }
 

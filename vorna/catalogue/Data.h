@@ -56,7 +56,6 @@ private:
     QVariantList m_parameters;
     QStringList m_readAhead;
     bool m_rowsOnDemand = false;
-    mutable bool m_rowsPending = false;
     std::shared_ptr<Database> m_database;
     mutable std::unique_ptr<vorna::Recordset> m_recordset;
 };

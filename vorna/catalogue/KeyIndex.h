@@ -7,8 +7,8 @@ namespace vorna {
 // The catalogue keeps an index of its row keys beside the films table. Listing the keys in table
 // order (start-up, the table's own order, the sort by key) then reads that small index instead of
 // every page of the table, whose pages lie among the covers' pages. It is an ordinary index on a
-// column, so the file stays readable by any SQLite tool; exchange files do not carry it.
-inline constexpr char KeyIndexName[] = "Peliculas_Clave";
+// column, "Peliculas_Clave", so the file stays readable by any SQLite tool; exchange files do not
+// carry it.
 
 // Adds the index to the catalogue file when it lacks it. Best effort, and at once: a file that is
 // write-protected, locked by another program or unreadable is left as it is, read without the

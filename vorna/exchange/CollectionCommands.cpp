@@ -121,7 +121,7 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
 
     const auto catalogue = Database::open(m_context.Data1.DatabaseName());
     const import::ImportCheck check = import::checkImport(source, *catalogue);
-    if (check.accepted == 0) {
+    if (check.accepted() == 0) {
         report(QStringLiteral("No hay ninguna película que importar.\r") + refusedList(check));
         return;
     }
@@ -130,10 +130,10 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
             + QStringLiteral("¿Importar las demás?")))
         return;
     bool withRepeated = true;
-    if (check.repeated > 0)
+    if (check.repeated() > 0)
         withRepeated = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r"
                                           "¿Importarlas también?")
-                               .arg(check.repeated));
+                               .arg(check.repeated()));
 
     int added = 0;
     {

@@ -108,10 +108,7 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue)
                 ++check.refusedCount;
                 continue;
             }
-            ++check.accepted;
-            const bool repeated = titles.contains(film.titulo);
-            check.repeatedRows.push_back(repeated);
-            check.repeated += repeated;
+            check.repeatedRows.push_back(titles.contains(film.titulo));
         }
         return check;
     });

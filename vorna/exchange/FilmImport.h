@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,16 +59,16 @@ struct RefusedRow
 // What checking the films found, before anything is stored.
 struct ImportCheck
 {
-    int accepted = 0; // rows that can be stored
-    int repeated = 0; // of them, titles the catalogue has already
     int refusedCount = 0;
     QList<RefusedRow> refused; // the first ones, with their reasons
-    // For each accepted row in the source's order, whether its title is a repeated one: one bit
-    // a row, so that storing needs no second lookup.
+    // For each row that can be stored, in the source's order, whether its title is one the
+    // catalogue has already: one bit a row, so that storing needs no second lookup.
     std::vector<bool> repeatedRows;
 
+    int accepted() const { return int(repeatedRows.size()); }
+    int repeated() const { return int(std::count(repeatedRows.begin(), repeatedRows.end(), true)); }
     // How many films storing adds, with or without the repeated titles.
-    int toStore(bool withRepeated) const { return accepted - (withRepeated ? 0 : repeated); }
+    int toStore(bool withRepeated) const { return withRepeated ? accepted() : accepted() - repeated(); }
 };
 
 // The longest texts the films table takes, and the largest cover read.
