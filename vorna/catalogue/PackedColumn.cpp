@@ -2,20 +2,22 @@
 
 namespace vorna {
 
+PackedColumn::Slot PackedColumn::textSlot(QByteArrayView utf8)
+{
+    const Slot slot { m_texts.size(), utf8.size() };
+    m_texts.append(utf8);
+    return slot;
+}
+
 void PackedColumn::appendText(QByteArrayView utf8)
 {
-    m_slots.push_back({ m_texts.size(), utf8.size() });
-    m_texts.append(utf8);
+    m_slots.push_back(textSlot(utf8));
 }
 
 PackedColumn::Slot PackedColumn::slotFor(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString) {
-        const QByteArray utf8 = value.toString().toUtf8();
-        const Slot slot { m_texts.size(), utf8.size() };
-        m_texts.append(utf8);
-        return slot;
-    }
+    if (value.typeId() == QMetaType::QString)
+        return textSlot(value.toString().toUtf8());
     m_others.push_back(value);
     return { qsizetype(m_others.size() - 1), -1 };
 }

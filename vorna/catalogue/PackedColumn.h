@@ -29,6 +29,7 @@ private:
         qsizetype start;
         qsizetype size;
     };
+    Slot textSlot(QByteArrayView utf8);
     Slot slotFor(const QVariant &value);
 
     QByteArray m_texts;
