@@ -6,6 +6,7 @@
 #include "vorna/catalogue/FailureStyle.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverBoxInput.h"
+#include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverPicture.h"
 #include "vorna/covers/CoverSide.h"
 #include "vorna/covers/CoverStore.h"
@@ -85,7 +86,7 @@ void CoverCommands::LEE(int valor, int ampliado)
         return;
     QLabel &box = covers::isFront(valor) ? m_controls.Picture1 : m_controls.Picture2;
     QImage &holder = covers::isFront(valor) ? Image1 : Image2;
-    holder = covers::loadPicture(Basico::fichero_caratula, covers::innerPixels(box));
+    holder = covers::loadCover(Basico::fichero_caratula, covers::innerPixels(box));
     covers::drawStretched(box, holder);
     holder = QImage();
     m_context.desktop.doEvents();

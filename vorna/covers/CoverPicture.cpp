@@ -1,39 +1,10 @@
 #include "vorna/covers/CoverPicture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
 namespace vorna::covers {
-
-namespace {
-
-QImage read(QImageReader &reader, const QSize &size)
-{
-    reader.setDecideFormatFromContent(true);
-    if (size.isValid() && !size.isEmpty())
-        reader.setScaledSize(size);
-    return reader.read();
-}
-
-} // namespace
-
-QImage loadPicture(const QString &path, const QSize &size)
-{
-    QImageReader reader(path);
-    return read(reader, size);
-}
-
-QImage decodePicture(const QByteArray &bytes, const QSize &size)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return read(reader, size);
-}
 
 QSize innerPixels(const QLabel &box)
 {

@@ -2,11 +2,13 @@
 
 #include "ui_Form2.h"
 
+#include "common/ChosenFile.h"
+#include "vorna/catalogue/FailureStyle.h"
 #include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverPicture.h"
 #include "vorna/covers/CoverSide.h"
 
-#include <QFile>
 #include <QPixmap>
 #include <QWindow>
 
@@ -90,14 +92,16 @@ void Form2::paintEvent(QPaintEvent *event)
 void Form2::Form_Paint()
 {
     m_ui->Image1->setGeometry(QRect(QPoint(0, 0), size() + frameExtent()));
-    QFile file(m_file);
-    const QByteArray bytes = !m_file.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    ChosenFile file(m_file, covers::MaxCoverFileBytes);
+    QByteArray bytes;
+    if (file.isOpen())
+        failure::skipStep([&] { bytes = file.readAll(); });
     // Setting the same picture again would only ask for another paint.
     if (m_shown && *m_shown == bytes)
         return;
     m_shown = bytes;
     // Decoded at the size shown: a large cover decoded whole could exceed the image size limit.
-    const QImage picture = covers::decodePicture(bytes, m_ui->Image1->size() * devicePixelRatioF());
+    const QImage picture = covers::decodeCover(bytes, m_ui->Image1->size() * devicePixelRatioF());
     m_ui->Image1->setPixmap(QPixmap::fromImage(picture));
 }
 

@@ -1,0 +1,92 @@
+#include "vorna/covers/CoverDecoder.h"
+
+#include "common/ChosenFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <optional>
+
+namespace vorna::covers {
+
+namespace {
+
+// A reader of one format only, over the bytes, that has checked the header against the budget.
+class BudgetReader
+{
+public:
+    explicit BudgetReader(const QByteArray &bytes)
+        : m_format(coverFormat(bytes))
+    {
+        if (m_format.isEmpty())
+            return;
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.emplace(&m_buffer, m_format);
+        // No other plugin ever sees the bytes.
+        m_reader->setAutoDetectImageFormat(false);
+        m_reader->setDecideFormatFromContent(false);
+        const QSize size = m_reader->size();
+        if (!size.isValid() || size.isEmpty())
+            return;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        const QImage::Format format = m_reader->imageFormat();
+        const int bits = format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
+        m_withinBudget = pixels <= MaxCoverPixels && pixels * std::max(bits, 32) / 8 <= MaxCoverDecodedBytes;
+    }
+
+    bool withinBudget() const { return m_withinBudget; }
+    QImageReader &reader() { return *m_reader; }
+
+private:
+    QByteArray m_format;
+    QBuffer m_buffer;
+    std::optional<QImageReader> m_reader;
+    bool m_withinBudget = false;
+};
+
+} // namespace
+
+QByteArray coverFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
+bool isDecodableCover(const QByteArray &bytes)
+{
+    return BudgetReader(bytes).withinBudget();
+}
+
+QImage decodeCover(const QByteArray &bytes, const QSize &size)
+{
+    BudgetReader budget(bytes);
+    if (!budget.withinBudget())
+        return {};
+    QImageReader &reader = budget.reader();
+    if (size.isValid() && !size.isEmpty())
+        reader.setScaledSize(size);
+    return reader.read();
+}
+
+QImage loadCover(const QString &path, const QSize &size)
+{
+    ChosenFile file(path, MaxCoverFileBytes);
+    if (!file.isOpen())
+        return {};
+    try {
+        return decodeCover(file.readAll(), size);
+    } catch (const RuntimeError &) {
+        return {};
+    }
+}
+
+} // namespace vorna::covers

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace vorna::covers {
+
+// The most a cover may hold once decoded, whatever its file's size: 32 megapixels, and 128 MB
+// of decoded pixels (a 16-bit picture passes the second before the first). A scanned cover of a
+// DVD box at 600 dots per inch is about 27 megapixels.
+inline constexpr qint64 MaxCoverPixels = 32'000'000;
+inline constexpr qint64 MaxCoverDecodedBytes = qint64(128) << 20;
+// The largest picture file read to be decoded.
+inline constexpr qint64 MaxCoverFileBytes = qint64(64) << 20;
+
+// The raster format the bytes are, found by their first bytes alone: "jpeg", "png", "gif" or
+// "bmp"; empty for anything else (a vector drawing, a text, a format not decoded).
+QByteArray coverFormat(const QByteArray &bytes);
+
+// Whether the bytes are a cover the decoder would decode: a known raster format whose header
+// gives a pixel size within the budget. Reads the header alone.
+bool isDecodableCover(const QByteArray &bytes);
+
+// The bytes decoded by their own format's reader, and by no other: straight to size when one is
+// given (stretched without keeping the aspect ratio; JPEG files are then decoded at a reduced
+// scale), else whole. A null image for bytes that are no raster picture, whose header gives no
+// size or a size past the budget, or that fail to decode.
+QImage decodeCover(const QByteArray &bytes, const QSize &size = {});
+
+// The same for a picture file, opened once and read whole when it is a regular file of at most
+// MaxCoverFileBytes; a null image otherwise.
+QImage loadCover(const QString &path, const QSize &size = {});
+
+} // namespace vorna::covers
