@@ -1,0 +1,435 @@
+// Hostile files met by the window: each attack runs in a fresh process that opens the main window
+// on a program folder of its own and runs the command that meets the file, while a second thread
+// posts an event to the window every 10 ms and notes how long each one waited to be handled. Beside
+// each attack, in the same run, the same command meets a harmless file of the same kind: a real
+// cover, a small CSV, a shipped skin. Rows: the peak resident memory of the process, and the
+// longest wait of a posted event.
+#include "bench/BenchSupport.h"
+#include "common/QtDesktop.h"
+#include "ui_Form1.h"
+#include "vorna/catalogue/Form1.h"
+#include "vorna/covers/CoverCommands.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace vorna;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bench_hostile: %s\n", what);
+        std::exit(1);
+    }
+}
+
+// The real desktop, but every file dialog answers with the chosen path and every box with Yes
+// where it is offered, else OK; no program is started and nothing ends the process.
+class AnsweringDesktop : public QtDesktop
+{
+public:
+    AnsweringDesktop(QString folder, QString chosen)
+        : m_folder(std::move(folder))
+        , m_chosen(std::move(chosen))
+    { }
+    QString programFolder() const override { return m_folder; }
+    QMessageBox::StandardButton message(const MessageBox &box) override
+    {
+        return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+    std::optional<QString> chooseFile(FileDialog &) override { return m_chosen; }
+    bool startProgram(const QString &, Window) override { return true; }
+    void endProgram() override { }
+
+private:
+    QString m_folder;
+    QString m_chosen;
+};
+
+// Notes the longest time an event posted from another thread waited before the window's thread
+// handled it.
+class EventWaits : public QObject
+{
+public:
+    EventWaits()
+        : m_poster([this] { post(); })
+    { }
+    ~EventWaits() override
+    {
+        m_stop = true;
+        m_poster.join();
+    }
+    double longestMilliseconds() const { return m_longest.count() / 1e6; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != Posted)
+            return QObject::event(event);
+        const auto waited = Clock::now() - static_cast<const StampedEvent *>(event)->posted;
+        m_longest = std::max(m_longest, std::chrono::duration_cast<std::chrono::nanoseconds>(waited));
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type Posted = QEvent::Type(QEvent::User + 1);
+    struct StampedEvent : QEvent
+    {
+        StampedEvent()
+            : QEvent(Posted)
+        { }
+        Clock::time_point posted = Clock::now();
+    };
+    void post()
+    {
+        while (!m_stop) {
+            QCoreApplication::postEvent(this, new StampedEvent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::chrono::nanoseconds m_longest {};
+    std::thread m_poster;
+};
+
+// A program folder of the built data files with a settings file that loads the shipped skin.
+QString freshFolder(const QString &path)
+{
+    QDir().mkpath(path + QStringLiteral("/Skins"));
+    const QDir built(bench::builtProgramFolder());
+    for (const char *name : { "peliculas.mdb", "Peliculas Temporal.mdb", "listado.rpt", "Skins/chizh.skn" }) {
+        const QString target = path + '/' + QLatin1String(name);
+        check(QFile::copy(built.filePath(QLatin1String(name)), target), name);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return path;
+}
+
+// Adds a film with the front cover, or with none for a null array.
+void storeFrontCover(const QString &folder, const QByteArray &cover)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open((folder + "/peliculas.mdb").toUtf8().constData(), &db) == SQLITE_OK, "open");
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Peliculas (titulo, Front) VALUES ('Carátula', ?)", -1, &insert, nullptr);
+    if (cover.isNull())
+        sqlite3_bind_null(insert, 1);
+    else
+        sqlite3_bind_blob(insert, 1, cover.constData(), int(cover.size()), SQLITE_STATIC);
+    check(sqlite3_step(insert) == SQLITE_DONE, "insert");
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+QByteArray realJpeg()
+{
+    QImage image(450, 600, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    const auto be32 = [&](quint32 v) {
+        for (int shift : { 24, 16, 8, 0 })
+            png.append(char(v >> shift));
+    };
+    be32(quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    png.append(typed);
+    be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+}
+
+// A real PNG of side x side black RGB pixels: its rows deflate about a thousand times smaller.
+// Made once and kept beside the benchmark catalogues.
+QByteArray pngBomb(int side)
+{
+    const QString kept = QDir::tempPath() + QStringLiteral("/vorna-bench/bomb-%1.png").arg(side);
+    QFile file(kept);
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    for (quint32 v : { quint32(side), quint32(side) })
+        for (int shift : { 24, 16, 8, 0 })
+            header.append(char(v >> shift));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlace
+    appendChunk(png, "IHDR", header);
+    z_stream stream {};
+    check(deflateInit(&stream, 9) == Z_OK, "deflate");
+    const QByteArray row(3 * side + 1, '\0'); // filter byte and pixels
+    QByteArray out(1 << 20, Qt::Uninitialized), idat;
+    for (int y = 0; y <= side; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = y < side ? uInt(row.size()) : 0;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, y < side ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(out.constData(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", {});
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(png);
+    return png;
+}
+
+QString makeFifo(const QString &path)
+{
+    check(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0, "mkfifo");
+    return path;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "write");
+    return path;
+}
+
+// A CSV whose one film has notes of lineBytes bytes on one line, written in pieces.
+QString longLineCsv(const QString &path, qint64 lineBytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly), "csv");
+    file.write("Titulo;Observaciones\r\nLarga;");
+    const QByteArray piece(1 << 20, 'a');
+    for (qint64 written = 0; written < lineBytes; written += piece.size())
+        file.write(piece);
+    file.write("\r\n");
+    return path;
+}
+
+const QByteArray SvgNaming = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                             "width='400' height='600'><image width='400' height='600' xlink:href='%1'/></svg>";
+
+// What an attack leaves in its folder and which command meets it.
+struct Attack
+{
+    QString name;
+    // Makes the files in the folder; returns the path a file dialog answers with.
+    std::function<QString(const QString &folder)> prepare;
+    // Runs the command on the window, whose start-up has shown the current film.
+    std::function<void(Form1 &)> command;
+};
+
+struct Outcome
+{
+    double peakMegabytes;
+    double longestWaitMs;
+};
+
+void closeModalSoon()
+{
+    QTimer::singleShot(300, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+// The attack in a fresh child process: the window's start-up and the command, watched.
+Outcome run(const Attack &attack)
+{
+    int pipeFds[2];
+    check(::pipe(pipeFds) == 0, "pipe");
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    check(child >= 0, "fork");
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        // An attack that hangs fails the benchmark instead of holding it, and one that eats the
+        // memory meets a cap of 4 GB instead of the machine's.
+        ::alarm(300);
+        const rlimit cap { rlim_t(4) << 30, rlim_t(4) << 30 };
+        ::setrlimit(RLIMIT_AS, &cap);
+        double longest = 0;
+        {
+            QTemporaryDir dir;
+            const QString folder = freshFolder(dir.path() + QStringLiteral("/programa"));
+            const QString chosen = attack.prepare(folder);
+            EventWaits waits;
+            AnsweringDesktop desktop(folder, chosen);
+            Form1 form(desktop);
+            form.show();
+            form.Form_Paint();
+            QCoreApplication::processEvents();
+            if (attack.command)
+                attack.command(form);
+            QCoreApplication::processEvents();
+            longest = waits.longestMilliseconds();
+        }
+        const bool written = ::write(pipeFds[1], &longest, sizeof longest) == sizeof longest;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    double longest = -1;
+    const bool reported = ::read(pipeFds[0], &longest, sizeof longest) == sizeof longest;
+    ::close(pipeFds[0]);
+    const double peak = bench::awaitRun(child, reported);
+    return { peak, longest };
+}
+
+void printAttack(const Attack &attack, const Attack &harmless)
+{
+    const Outcome hostile = run(attack);
+    const Outcome baseline = run(harmless);
+    const QString beside = QStringLiteral(" (baseline: ") + harmless.name + QLatin1Char(')');
+    bench::printRow({ attack.name + QStringLiteral(": peak memory") + beside, hostile.peakMegabytes,
+        baseline.peakMegabytes, QStringLiteral("MB"), QStringLiteral("≤ 200 MB") });
+    bench::printRow({ attack.name + QStringLiteral(": longest wait of a posted event"), hostile.longestWaitMs,
+        baseline.longestWaitMs, QStringLiteral("ms"), QStringLiteral("≤ 1000 ms") });
+}
+
+void triggerFrontal(Form1 &form)
+{
+    closeModalSoon();
+    form.ui().V_Frontal->trigger();
+}
+
+// A film whose stored front cover is the bytes: start-up shows it, then "Frontal" enlarges it.
+Attack storedCover(const QString &name, const std::function<QByteArray(const QString &folder)> &cover)
+{
+    return { name,
+        [cover](const QString &folder) {
+            storeFrontCover(folder, cover(folder));
+            return QString();
+        },
+        triggerFrontal };
+}
+
+Attack chosenFor(const QString &name, const std::function<QString(const QString &folder)> &file,
+    const std::function<void(Form1 &)> &command)
+{
+    return { name, file, command };
+}
+
+void importCsv(Form1 &form)
+{
+    form.ui().Importar_CSV->trigger();
+}
+
+void chooseSkin(Form1 &form)
+{
+    form.ui().Seleccionar->trigger();
+}
+
+void insertFrontCover(Form1 &form)
+{
+    form.runCommand([&form] { form.covers().Picture1_Click(); });
+}
+
+// A film without covers, and the cover file made in its folder.
+Attack inserted(const QString &name, const std::function<QString(const QString &folder)> &file)
+{
+    return { name,
+        [file](const QString &folder) {
+            storeFrontCover(folder, QByteArray());
+            return file(folder);
+        },
+        insertFrontCover };
+}
+
+QString smallCsv(const QString &folder)
+{
+    return writeFile(folder + "/peliculas.csv", "Titulo;Vista;Observaciones\r\nAlien;sí;Notas\r\nUp;no;Más\r\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    const QByteArray bomb = pngBomb(50000);
+    std::printf("hostile files: each attack and its harmless counterpart in a fresh process; the PNG bomb is "
+                "%.1f MB for 50000x50000 pixels\n",
+        bomb.size() / 1048576.0);
+    bench::printHeader();
+
+    const Attack realCover = storedCover(QStringLiteral("a stored 450x600 JPEG cover"), [](const QString &) {
+        return realJpeg();
+    });
+    printAttack(storedCover(QStringLiteral("stored cover: an SVG naming a FIFO"),
+                    [](const QString &folder) {
+                        return QString::fromLatin1(SvgNaming).arg(makeFifo(folder + "/tuberia")).toUtf8();
+                    }),
+        realCover);
+    printAttack(storedCover(QStringLiteral("stored cover: an SVG naming /dev/zero"),
+                    [](const QString &) { return QString::fromLatin1(SvgNaming).arg("/dev/zero").toUtf8(); }),
+        realCover);
+    printAttack(storedCover(QStringLiteral("stored cover: a PNG of 50000x50000 pixels"),
+                    [&bomb](const QString &) { return bomb; }),
+        realCover);
+
+    const Attack realCoverFile = inserted(QStringLiteral("a 450x600 JPEG inserted"),
+        [](const QString &folder) { return writeFile(folder + "/portada.jpg", realJpeg()); });
+    printAttack(inserted(QStringLiteral("cover file: a FIFO inserted"),
+                    [](const QString &folder) { return makeFifo(folder + "/portada.jpg"); }),
+        realCoverFile);
+    printAttack(inserted(QStringLiteral("cover file: /dev/zero inserted"),
+                    [](const QString &) { return QStringLiteral("/dev/zero"); }),
+        realCoverFile);
+
+    const Attack realCsv = chosenFor(QStringLiteral("a CSV of two films"), smallCsv, importCsv);
+    printAttack(chosenFor(
+                    QStringLiteral("CSV import: a FIFO chosen"),
+                    [](const QString &folder) { return makeFifo(folder + "/peliculas.csv"); }, importCsv),
+        realCsv);
+    printAttack(chosenFor(
+                    QStringLiteral("CSV import: notes of 500 MB on one line"),
+                    [](const QString &folder) { return longLineCsv(folder + "/larga.csv", qint64(500) << 20); },
+                    importCsv),
+        realCsv);
+
+    const Attack realSkin = chosenFor(
+        QStringLiteral("the shipped skin chosen"), [](const QString &folder) { return folder + "/Skins/chizh.skn"; },
+        chooseSkin);
+    printAttack(chosenFor(
+                    QStringLiteral("skin: a FIFO chosen"),
+                    [](const QString &folder) { return makeFifo(folder + "/Skins/tuberia.skn"); }, chooseSkin),
+        realSkin);
+    printAttack(chosenFor(
+                    QStringLiteral("skin: a link to /dev/zero chosen"),
+                    [](const QString &folder) {
+                        const QString link = folder + "/Skins/cero.skn";
+                        check(QFile::link(QStringLiteral("/dev/zero"), link), "link");
+                        return link;
+                    },
+                    chooseSkin),
+        realSkin);
+    return 0;
+}
