@@ -32,6 +32,16 @@ bool isBareFileName(const QString &name)
         && !name.contains(QLatin1Char(':')) && !name.contains(QLatin1String(".."));
 }
 
+// A name of the updater itself, "update" in any letter case, with any extension and trailing blanks
+// kept by the line reader: starting it again would ask the same question again.
+bool isUpdaterName(QString name)
+{
+    while (!name.isEmpty() && name.back().isSpace())
+        name.chop(1);
+    const QString base = name.section(QLatin1Char('.'), 0, 0);
+    return base.compare(QLatin1String("update"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString Form1::applicationTitle()
@@ -185,15 +195,20 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
-    if (!isBareFileName(m_restartName)) {
-        message(QStringLiteral("El programa que se debía iniciar de nuevo, \"%1\", no es un archivo de la carpeta "
-                               "del programa; no se ha iniciado nada.")
-                    .arg(m_restartName),
-            applicationTitle());
-        m_desktop.endProgram();
+    QString refusal;
+    if (!isBareFileName(m_restartName))
+        refusal = QStringLiteral("El programa que se debía iniciar de nuevo, \"%1\", no es un archivo de la carpeta "
+                                 "del programa; no se ha iniciado nada.")
+                      .arg(m_restartName);
+    else if (isUpdaterName(m_restartName))
+        refusal = QStringLiteral(
+            "update.upd names the updater itself as the program to start again; nothing has been started.");
+    if (refusal.isEmpty()) {
+        startAndEnd(m_restartPath);
         return;
     }
-    startAndEnd(m_restartPath);
+    message(refusal, applicationTitle());
+    m_desktop.endProgram();
 }
 
 void Form1::startAndEnd(const QString &path)

@@ -24,7 +24,7 @@ namespace updater {
 
 // The updater's one window: asks whether to install the version that update.upd offers, then
 // downloads, verifies and runs its installer and starts the catalogue again, or on No starts the
-// program that update.upd names.
+// program of the program folder that update.upd names, unless that is the updater itself.
 class Form1 : public QMainWindow
 {
     Q_OBJECT

@@ -1,8 +1,10 @@
+#include "tests/support/HostileChoices.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/SkinFile.h"
 
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void cancelLeavesTheSettingsFileAlone_data();
     void cancelLeavesTheSettingsFileAlone();
     void refusedSkinKeepsThePreviousChoice();
+    void hostileChoiceIsRefusedAtOnce_data();
+    void hostileChoiceIsRefusedAtOnce();
     void pathTheSettingsFileCannotHoldIsRefused();
     void skinChosenWhileRunningKeepsTheFonts();
 
@@ -118,6 +122,26 @@ void TestSkinCommand::refusedSkinKeepsThePreviousChoice()
     const QByteArray before = settings();
     chooseRefusedSkin(
         *form, m_folder->catalogue(), RuntimeError::of(err::InvalidFileFormat, m_folder->catalogue()).description());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(settings(), before);
+}
+
+void TestSkinCommand::hostileChoiceIsRefusedAtOnce_data()
+{
+    vorna::test::addHostileChoiceRows();
+}
+
+void TestSkinCommand::hostileChoiceIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    auto form = start();
+    QVERIFY(form);
+    const QByteArray before = settings();
+    const QString chosen = m_folder->file("Skins/hostil.skn");
+    QVERIFY(vorna::test::makeHostileChoice(kind, chosen, MaxSkinFileSize));
+    // Neither waits on a writer or reads without end: the skin in force stays, and is remembered.
+    chooseRefusedSkin(*form, chosen, QStringLiteral("Formato de archivo no válido: '%1'.").arg(chosen));
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(settings(), before);

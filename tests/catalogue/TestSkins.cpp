@@ -2,6 +2,7 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/catalogue/SkinEngine.h"
+#include "vorna/catalogue/SkinFile.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -21,6 +22,7 @@ private slots:
     void shippedSkinsLoadAndDiffer();
     void refused_data();
     void refused();
+    void skinUpToTheCapLoads();
     void appliesToOneWindowOnly();
 };
 
@@ -68,6 +70,21 @@ void TestSkins::refused()
     SkinEngine engine;
     QVERIFY2(expectError(err::InvalidFileFormat, [&] { engine.LoadSkinFile(path); }), "the file was taken for a skin");
     QVERIFY(!engine.hasSkin());
+}
+
+void TestSkins::skinUpToTheCapLoads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prueba.skn");
+    const QByteArray padded = goodSkin + ';' + QByteArray(MaxSkinFileSize - goodSkin.size() - 2, ' ') + '\n';
+    QCOMPARE(padded.size(), MaxSkinFileSize);
+    vorna::test::writeAll(path, padded);
+    SkinEngine engine;
+    engine.LoadSkinFile(path);
+    QCOMPARE(engine.skin().name, QStringLiteral("Prueba"));
+
+    vorna::test::writeAll(path, padded + '\n');
+    QVERIFY(expectError(err::InvalidFileFormat, [&] { engine.LoadSkinFile(path); }));
 }
 
 void TestSkins::appliesToOneWindowOnly()

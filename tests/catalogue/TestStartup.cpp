@@ -1,10 +1,12 @@
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
+#include "tests/support/HostileChoices.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/SkinFile.h"
 
 #include <QtTest>
 
@@ -26,12 +28,16 @@ private slots:
     void settingsFile();
     void failures_data();
     void failures();
+    void hostileSkinEndsTheStart_data();
+    void hostileSkinEndsTheStart();
     void runsOnceOnTheFirstPaint();
     void makeUp();
     void salirEnds();
 
 private:
     QString defaultSkin() const { return m_folder->file("Skins") + QDir::separator() + "chizh.skn"; }
+    // The start-up showed the error's number alone and ended the program.
+    void checkEndedWith(const Form1 &form, int error) const;
 
     std::unique_ptr<ProgramFolderFixture> m_folder;
     std::unique_ptr<ScriptedDesktop> m_desktop;
@@ -137,7 +143,31 @@ void TestStartup::failures()
     m_desktop->answerMessage(QMessageBox::Ok);
     Form1 form(*m_desktop);
     form.Form_Paint();
+    checkEndedWith(form, error);
+}
 
+void TestStartup::hostileSkinEndsTheStart_data()
+{
+    vorna::test::addHostileChoiceRows();
+}
+
+void TestStartup::hostileSkinEndsTheStart()
+{
+    QFETCH(QString, kind);
+    const QString skin = m_folder->file("Skins/hostil.skn");
+    QVERIFY(vorna::test::makeHostileChoice(kind, skin, MaxSkinFileSize));
+    const QByteArray settings = '"' + skin.toLocal8Bit() + "\"\r\n";
+    vorna::test::writeAll(m_folder->file("PELICULAS.INI"), settings);
+
+    m_desktop->answerMessage(QMessageBox::Ok);
+    Form1 form(*m_desktop);
+    form.Form_Paint();
+    checkEndedWith(form, err::InvalidFileFormat);
+    QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), settings);
+}
+
+void TestStartup::checkEndedWith(const Form1 &form, int error) const
+{
     QVERIFY(!form.startupDone());
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[0].box;

@@ -1,6 +1,7 @@
 #include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/ExchangeRows.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/FolderFiles.h"
 #include "tests/support/HostileExchange.h"
 #include "tests/support/SqliteFile.h"
@@ -37,6 +38,7 @@ private slots:
     void swapAfterTheDialogIsRefused_data();
     void swapAfterTheDialogIsRefused();
     void copyIsPrivateAndTakenOnce();
+    void deviceGivesNoCopy();
 
 private:
     void load(const QString &path)
@@ -253,10 +255,10 @@ void TestExchangeLoader::refusedFilesChangeNothing_data()
     for (const char *kind : { "missing file", "a folder", "zero bytes", "random bytes", "header then random bytes",
              "truncated real file", "damaged table page", "damaged page of another table", "films table as a view",
              "table with a trigger", "virtual films table", "column missing", "title of another kind", "cover as text",
-             "no rows", "title too long for the catalogue", "too large", "symbolic link to a real file", "index bomb",
-             "memory bomb", "virtual table beside the films table", "index on an expression", "partial index",
-             "computed column in the films table", "title not UTF-8", "notes not UTF-8",
-             "lone surrogate in a UTF-16 file", "more rows than the check may take" })
+             "no rows", "title too long for the catalogue", "too large", "symbolic link to a real file",
+             "a link to /dev/zero", "index bomb", "memory bomb", "virtual table beside the films table",
+             "index on an expression", "partial index", "computed column in the films table", "title not UTF-8",
+             "notes not UTF-8", "lone surrogate in a UTF-16 file", "more rows than the check may take" })
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -332,6 +334,8 @@ void TestExchangeLoader::refusedFilesChangeNothing()
         QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
     } else if (kind == "symbolic link to a real file") {
         QVERIFY(QFile::link(realFile("real.int"), path));
+    } else if (kind == "a link to /dev/zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
     } else if (kind == "index bomb") {
         hostile::addIndexBomb(realFile("hostil.int"), 3);
     } else if (kind == "memory bomb") {
@@ -429,6 +433,15 @@ void TestExchangeLoader::copyIsPrivateAndTakenOnce()
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile(copy.path()).permissions() & others, QFileDevice::Permissions());
     copy.forgetName();
+    QCOMPARE(privateCopies(), QStringList());
+}
+
+void TestExchangeLoader::deviceGivesNoCopy()
+{
+    // The open dialog adds ".int" to a name without extension, so a device is named here directly:
+    // read whole it would never end, and it is refused before the copy takes a byte.
+    QVERIFY(expectError(
+        err::NotADatabase, [] { exchange::ReceivedCopy copy("/dev/zero", exchange::MaxExchangeFileBytes); }));
     QCOMPARE(privateCopies(), QStringList());
 }
 

@@ -132,7 +132,10 @@ private slots:
     void asksTheQuestion();
     void badDescriptionEndsAtStart_data();
     void badDescriptionEndsAtStart();
+    void noStartsTheNamedProgram_data();
     void noStartsTheNamedProgram();
+    void noRefusesTheUpdaterItself_data();
+    void noRefusesTheUpdaterItself();
     void noRefusesAFolderPart_data();
     void noRefusesAFolderPart();
     void yesWithoutConnection();
@@ -209,16 +212,60 @@ void TestUpdater::badDescriptionEndsAtStart()
     QVERIFY(updater.desktop.ended());
 }
 
+void TestUpdater::noStartsTheNamedProgram_data()
+{
+    QTest::addColumn<QByteArray>("line3");
+    QTest::newRow("the catalogue") << QByteArray("vorna");
+    QTest::newRow("a longer name") << QByteArray("updater");
+    QTest::newRow("a name with a digit") << QByteArray("update2");
+    QTest::newRow("update as an extension") << QByteArray("vorna.update");
+}
+
 void TestUpdater::noStartsTheNamedProgram()
 {
-    Updater updater("Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n");
+    QFETCH(QByteArray, line3);
+    Updater updater("Vorna\r\n1.0.6\r\n" + line3 + "\r\nupdate\r\n");
     QVERIFY(updater.load());
     updater.ui().Command2->click();
     QCOMPARE(updater.desktop.shown.size(), 2);
     QCOMPARE(updater.desktop.shown[0].kind, Shown::Kind::Start);
-    QCOMPARE(updater.desktop.shown[0].program, inFolder(updater.folder.path(), executableName("vorna")));
+    QCOMPARE(
+        updater.desktop.shown[0].program, inFolder(updater.folder.path(), executableName(QString::fromLatin1(line3))));
     QCOMPARE(updater.desktop.shown[0].window, Desktop::Window::Normal);
     QCOMPARE(updater.desktop.shown[1].kind, Shown::Kind::End);
+}
+
+void TestUpdater::noRefusesTheUpdaterItself_data()
+{
+    QTest::addColumn<QByteArray>("line3");
+    QTest::newRow("its name") << QByteArray("update");
+    QTest::newRow("in capitals") << QByteArray("UPDATE");
+    QTest::newRow("mixed case with an extension") << QByteArray("Update.EXE");
+    QTest::newRow("with its extension") << QByteArray("update.exe");
+    QTest::newRow("another extension") << QByteArray("update.bat");
+    QTest::newRow("an empty extension") << QByteArray("update.");
+    QTest::newRow("trailing blanks") << QByteArray("update  ");
+    QTest::newRow("extension and a trailing tab") << QByteArray("UpDaTe.exe\t");
+}
+
+void TestUpdater::noRefusesTheUpdaterItself()
+{
+    QFETCH(QByteArray, line3);
+    Updater updater("Vorna\r\n1.0.6\r\n" + line3 + "\r\nupdate\r\n");
+    QVERIFY(updater.load());
+    updater.ui().Command2->click();
+    // Starting the updater again would ask the same question: one message, and the end.
+    QCOMPARE(updater.desktop.shown.size(), 2);
+    QCOMPARE(updater.desktop.shown[0].kind, Shown::Kind::Message);
+    const MessageBox box = updater.desktop.shown[0].box;
+    QCOMPARE(box.text,
+        QStringLiteral("update.upd names the updater itself as the program to start again; nothing has been started."));
+    QCOMPARE(box.title, QStringLiteral("Actualización"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(updater.desktop.shown[1].kind, Shown::Kind::End);
+    QVERIFY(updater.desktop.programsStarted().isEmpty());
+    QVERIFY(updater.desktop.ended());
 }
 
 void TestUpdater::noRefusesAFolderPart_data()

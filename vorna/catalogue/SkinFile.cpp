@@ -1,8 +1,8 @@
 #include "vorna/catalogue/SkinFile.h"
 
+#include "common/ChosenFile.h"
 #include "common/RuntimeError.h"
 
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -11,8 +11,6 @@
 namespace vorna {
 
 namespace {
-
-constexpr qint64 MaxSkinFileSize = 64 * 1024;
 
 // The forms QColor reads after "#": 3, 6, 8, 9 or 12 hexadecimal digits.
 bool isColourText(const QString &word)
@@ -45,16 +43,9 @@ QStringList colours(const QString &value, int least, int most)
 
 SkinFile SkinFile::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw RuntimeError::of(err::FileNotFound, path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
+    // A pipe, a device, a folder or a file past the cap is no skin, and is refused before a byte is read.
+    const QString text = QString::fromUtf8(readChosenFile(path, MaxSkinFileSize, err::InvalidFileFormat));
     const RuntimeError notASkin = RuntimeError::of(err::InvalidFileFormat, path);
-    if (file.size() > MaxSkinFileSize)
-        throw notASkin;
-
-    const QString text = QString::fromUtf8(file.readAll());
     QMap<QString, QString> values;
     bool header = false;
     for (QString line : text.split(QLatin1Char('\n'))) {
