@@ -49,6 +49,14 @@ public:
     void endProgram() override { }
     QString programFolder() const override { return m_folder; }
     void doEvents() override { QCoreApplication::processEvents(); }
+    std::unique_ptr<ProgressBox> showProgress(const QString &, const QString &) override
+    {
+        struct Quiet : ProgressBox
+        {
+            bool keepGoing() override { return true; }
+        };
+        return std::make_unique<Quiet>();
+    }
 
 private:
     QString m_folder;

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vorna {
@@ -30,6 +31,18 @@ struct FileDialog
     QString filter;
     int filterIndex = 1;
     QString fileName;
+};
+
+// A box that tells that long work on the window's thread goes on: its label, a bar that moves and a
+// "Cancelar" button, modal to the window. It appears only once the work has lasted a moment, and
+// goes with the object.
+class ProgressBox
+{
+public:
+    virtual ~ProgressBox() = default;
+
+    // Lets pending window events run; false once the user has cancelled.
+    virtual bool keepGoing() = 0;
 };
 
 // Everything the programs ask of the user or of the system goes through this one interface, so
@@ -69,6 +82,9 @@ public:
 
     // Lets pending window events run once.
     virtual void doEvents() = 0;
+
+    // Shows long work going on under a label, with a title.
+    virtual std::unique_ptr<ProgressBox> showProgress(const QString &label, const QString &title) = 0;
 };
 
 } // namespace vorna

@@ -2,13 +2,50 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QProcess>
+#include <QProgressDialog>
 
 namespace vorna {
+
+namespace {
+
+// How long work goes on before its progress box appears.
+constexpr int ProgressShownAfterMs = 500;
+
+// Qt's progress dialog with a busy bar, shown modal to the window once the work has lasted a moment.
+class QtProgressBox : public ProgressBox
+{
+public:
+    QtProgressBox(const QString &label, const QString &title, QWidget *parent)
+        : m_dialog(label, QStringLiteral("Cancelar"), 0, 0, parent)
+    {
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(ProgressShownAfterMs);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_since.start();
+    }
+
+    bool keepGoing() override
+    {
+        if (!m_dialog.isVisible() && m_dialog.minimumDuration() <= m_since.elapsed())
+            m_dialog.show();
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QElapsedTimer m_since;
+};
+
+} // namespace
 
 QMessageBox::StandardButton QtDesktop::message(const MessageBox &box)
 {
@@ -110,6 +147,11 @@ QString QtDesktop::programFolder() const
 void QtDesktop::doEvents()
 {
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<ProgressBox> QtDesktop::showProgress(const QString &label, const QString &title)
+{
+    return std::make_unique<QtProgressBox>(label, title, m_parent);
 }
 
 } // namespace vorna

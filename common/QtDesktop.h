@@ -26,6 +26,7 @@ public:
     QString programFolder() const override;
     bool updatesByPackageManager() const override { return m_layout && m_layout->installed(); }
     void doEvents() override;
+    std::unique_ptr<ProgressBox> showProgress(const QString &label, const QString &title) override;
 
     // "Skin|*.skn|Todos|*.*" as Qt's "Skin (*.skn);;Todos (*.*)" filter list.
     static QStringList qtNameFilters(const QString &filter);

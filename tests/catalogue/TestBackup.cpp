@@ -6,12 +6,16 @@
 #include "tests/support/HostileExchange.h"
 #include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/KeyIndex.h"
+#include "vorna/catalogue/Recordset.h"
 
 #include <QDate>
 #include <QFile>
+#include <QMenuBar>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -32,6 +36,9 @@ private slots:
     void restoreAnsweredNo();
     void restoreRefused_data();
     void restoreRefused();
+    void restoreHostile_data();
+    void restoreHostile();
+    void restoreCancelled();
 
 private:
     static QList<QVariantMap> films();
@@ -166,6 +173,11 @@ void TestBackup::restore()
     QCOMPARE(c.desktop.shown[0].file.mode, FileDialog::Mode::Open);
     QCOMPARE(c.desktop.shown[0].file.title, QStringLiteral("Seleccionar Copia de Seguridad..."));
     QCOMPARE(c.desktop.shown[0].file.initDir, c.folder.path());
+    // The check shows its progress, and its box is gone before the question.
+    QCOMPARE(c.desktop.shown[1].kind, Shown::Kind::Progress);
+    QCOMPARE(c.desktop.shown[1].box.text, QStringLiteral("Comprobando la copia de seguridad..."));
+    QCOMPARE(c.desktop.shown[1].box.title, QStringLiteral("Restaurar Copia"));
+    QVERIFY(c.desktop.shown[1].closed);
     QCOMPARE(c.desktop.messages(), (QList<MessageBox> { question(chosen), restored(kept) }));
     QVERIFY(c.desktop.problems().isEmpty());
     QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
@@ -266,6 +278,8 @@ void TestBackup::restoreRefused_data()
     QTest::newRow("a virtual table") << "virtual";
     QTest::newRow("a link to a good backup") << "link";
     QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
 }
 
 void TestBackup::restoreRefused()
@@ -319,6 +333,14 @@ void TestBackup::restoreRefused()
     } else if (damage == "fifo") {
         chosen = c.folder.file("tuberia.mdb");
         QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    } else if (damage == "device") {
+        // The endless device, under a name the dialog keeps as it is.
+        chosen = c.folder.file("cero.mdb");
+        if (::mknod(QFile::encodeName(chosen).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+            QSKIP("no device can be made here");
+    } else if (damage == "folder") {
+        chosen = c.folder.file("carpeta.mdb");
+        QVERIFY(QDir().mkdir(chosen));
     }
     const QList<QVariantList> before = c.everything();
     const QByteArray print = fingerprint(c.folder.catalogue());
@@ -334,6 +356,203 @@ void TestBackup::restoreRefused()
     QCOMPARE(c.everything(), before);
     QCOMPARE(fingerprint(c.folder.catalogue()), print);
     QCOMPARE(fileNames(c.folder.path()), files);
+    QVERIFY(c.form.Data1.Recordset());
+}
+
+namespace {
+
+const QString FilmColumns = "Clave, titulo, Caratula, Vista, Prestamo, Observaciones, Oslendo, Front, back";
+
+// A copy of three films, keys 3, 7 and 12, in a films table made by create (the catalogue's
+// columns by default), stored with the file's checks off, its own pragmas set.
+void makeCopy(const QString &path, const QString &create = {})
+{
+    if (create.isEmpty())
+        QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", path);
+    else
+        execOn(path, create);
+    execOn(path,
+        "PRAGMA ignore_check_constraints = ON; PRAGMA user_version = 1000; PRAGMA application_id = 5;"
+        "INSERT INTO Peliculas ("
+            + FilmColumns
+            + ") VALUES "
+              "(3, 'Zulú', 0, 1, NULL, 'notas', NULL, x'00ff00', NULL),"
+              "(7, 'alien', 1, 0, 'Luis', NULL, 'sí', NULL, x'0102'),"
+              "(12, 'Brazil', 0, 0, NULL, NULL, NULL, NULL, NULL)");
+}
+
+QString tableOf(const QString &columns, const QString &after = {})
+{
+    return "CREATE TABLE Peliculas (" + columns + ")" + after;
+}
+
+const QString PlainColumns = "Clave INTEGER PRIMARY KEY, titulo TEXT, Caratula BOOLEAN, Vista BOOLEAN, Prestamo TEXT, "
+                             "Observaciones TEXT, Oslendo TEXT, Front BLOB, back BLOB";
+
+// The catalogue's schema as the program keeps it: the shipped empty catalogue with its key index.
+QList<QVariantList> programSchema(const QString &scratch)
+{
+    QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", scratch);
+    QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner);
+    keepKeyIndex(scratch);
+    return rowsOf(scratch, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+}
+
+MessageBox refusal(const QString &chosen)
+{
+    return { "Formato de base de datos no reconocido '" + chosen + "'.", "Vorna", QMessageBox::Critical,
+        QMessageBox::Ok };
+}
+
+} // namespace
+
+void TestBackup::restoreHostile_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("films table WITHOUT ROWID") << "without rowid" << true;
+    QTest::newRow("CHECK (0)") << "check 0" << true;
+    QTest::newRow("CHECK calling randomblob(900000000)") << "check randomblob" << true;
+    QTest::newRow("extra column DEFAULT (zeroblob(500000000))") << "default zeroblob" << true;
+    QTest::newRow("extra column NOT NULL DEFAULT (zeroblob(500000000))") << "default zeroblob not null" << false;
+    QTest::newRow("sqlite_sequence at its maximum") << "sequence" << true;
+    QTest::newRow("WAL journal mode") << "wal" << true;
+    QTest::newRow("extra table, index and page size") << "extra objects" << true;
+    QTest::newRow("a key at the largest") << "largest key" << false;
+    QTest::newRow("a title longer than the catalogue takes") << "long title" << false;
+}
+
+void TestBackup::restoreHostile()
+{
+    QFETCH(QString, attack);
+    QFETCH(bool, taken);
+    Catalogue c(films());
+    c.folder.exec("PRAGMA user_version = 41");
+    const QString chosen = c.folder.file("copia.mdb");
+    if (attack == "without rowid") {
+        makeCopy(chosen, tableOf(PlainColumns, " WITHOUT ROWID"));
+    } else if (attack == "check 0") {
+        makeCopy(chosen, tableOf(PlainColumns + ", CHECK (0)"));
+    } else if (attack == "check randomblob") {
+        makeCopy(chosen, tableOf(PlainColumns + ", CHECK (length(randomblob(900000000)) > 0)"));
+    } else if (attack.startsWith("default zeroblob")) {
+        // The rows stored before the column came read it from its default.
+        makeCopy(chosen);
+        hostile::editSchema(chosen,
+            QString("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'back BLOB', "
+                    "'back BLOB, Extra BLOB %1 DEFAULT (zeroblob(500000000))') WHERE name = 'Peliculas'")
+                .arg(attack.endsWith("not null") ? "NOT NULL" : ""));
+    } else if (attack == "sequence") {
+        makeCopy(chosen);
+        execOn(chosen, "UPDATE sqlite_sequence SET seq = 9223372036854775807");
+    } else if (attack == "wal") {
+        makeCopy(chosen);
+        QCOMPARE(rowsOf(chosen, "PRAGMA journal_mode = WAL"), QList<QVariantList> { { "wal" } });
+    } else if (attack == "extra objects") {
+        execOn(chosen, "PRAGMA page_size = 1024");
+        makeCopy(chosen, tableOf(PlainColumns + ", Extra TEXT DEFAULT 'x'"));
+        execOn(chosen,
+            "CREATE TABLE Otra (x INTEGER PRIMARY KEY, y TEXT); INSERT INTO Otra VALUES (1, 'espía');"
+            "CREATE INDEX Otra_y ON Otra (y); CREATE UNIQUE INDEX Peliculas_titulo ON Peliculas (titulo)");
+    } else if (attack == "largest key") {
+        makeCopy(chosen);
+        execOn(chosen, "INSERT INTO Peliculas (Clave, titulo) VALUES (9223372036854775807, 'Última')");
+    } else if (attack == "long title") {
+        makeCopy(chosen, tableOf(PlainColumns));
+        execOn(chosen, "INSERT INTO Peliculas (titulo) VALUES ('" + QString(101, 'a') + "')");
+    }
+    const QString copied = "SELECT " + FilmColumns + " FROM Peliculas ORDER BY Clave";
+    const QList<QVariantList> wanted = rowsOf(chosen, copied);
+    const QList<QVariantList> before = c.everything();
+    const QByteArray print = fingerprint(c.folder.catalogue());
+    const QStringList files = fileNames(c.folder.path());
+    c.desktop.answerFile(chosen);
+    if (taken)
+        c.desktop.answerMessage(QMessageBox::Yes);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.form.ui().Restaurar_Copia->trigger();
+    QVERIFY(c.desktop.problems().isEmpty());
+    QVERIFY(fileNames(c.folder.path()).filter("partial").isEmpty());
+
+    if (!taken) {
+        QCOMPARE(c.desktop.messages(), QList<MessageBox> { refusal(chosen) });
+        QCOMPARE(c.everything(), before);
+        QCOMPARE(fingerprint(c.folder.catalogue()), print);
+        QCOMPARE(fileNames(c.folder.path()), files);
+        return;
+    }
+    const QString catalogue = c.folder.catalogue();
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(chosen), restored(c.folder.file("peliculas-" + today() + ".mdb")) }));
+    QCOMPARE(rowsOf(catalogue, copied), wanted);
+    // Nothing of the copy but its films: the program's schema, journal and marks.
+    QCOMPARE(rowsOf(catalogue, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name"),
+        programSchema(c.folder.file("esquema.mdb")));
+    QCOMPARE(rowsOf(catalogue, "PRAGMA journal_mode"), QList<QVariantList> { { "delete" } });
+    QCOMPARE(readAll(catalogue).mid(18, 2), QByteArray("\x01\x01", 2));
+    QCOMPARE(rowsOf(catalogue, "PRAGMA user_version"), QList<QVariantList> { { 42 } });
+    QCOMPARE(rowsOf(catalogue, "PRAGMA application_id"), QList<QVariantList> { { 0 } });
+    QCOMPARE(rowsOf(catalogue, "SELECT seq FROM sqlite_sequence"), QList<QVariantList> { { 12 } });
+    QCOMPARE(rowsOf(catalogue, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    QVERIFY(!QFileInfo::exists(catalogue + "-wal"));
+
+    // Films are added and edited as ever; a new one is keyed after the restored ones.
+    QCOMPARE(c.gridTitles(), (QStringList { "alien", "Brazil", "Zulú" }));
+    c.form.ui().Text1->selectAll();
+    QTest::keyClicks(c.form.ui().Text1, "Eva");
+    c.selectRow(1);
+    QCOMPARE(c.folder.column("SELECT Prestamo FROM Peliculas WHERE Clave = 7"), QVariantList { "Eva" });
+    Recordset &films = *c.form.Data1.Recordset();
+    films.AddNew();
+    films.Fields("titulo").setValue("Nueva");
+    films.Update();
+    QCOMPARE(c.folder.column("SELECT Clave FROM Peliculas WHERE titulo = 'Nueva'"), QVariantList { 13 });
+    QCOMPARE(c.folder.column("SELECT length(CAST(Front AS BLOB)) FROM Peliculas WHERE Clave = 13"),
+        QVariantList { QVariant() });
+}
+
+void TestBackup::restoreCancelled()
+{
+    // A copy large enough for its check to look up several times.
+    Catalogue c(films());
+    const QString chosen = otherCollection(c.folder, "grande.mdb");
+    execOn(chosen,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO Peliculas (titulo, Observaciones) SELECT 'Film ' || i, printf('%.*c', 200, 'n') FROM n");
+    const QList<QVariantList> before = c.everything();
+    const QByteArray print = fingerprint(c.folder.catalogue());
+    const QStringList files = fileNames(c.folder.path());
+    const auto received = [] { return QDir(QDir::tempPath()).entryList({ "vorna-received-*" }, QDir::Files); };
+    const QStringList receivedBefore = received();
+
+    // Meanwhile the window takes no command.
+    Ui::Form1 &ui = c.form.ui();
+    QList<bool> enabled;
+    c.desktop.beforeProgressLook = [&] {
+        enabled << (ui.Restaurar_Copia->isEnabled() || ui.Copia_Seguridad->isEnabled() || ui.Salir->isEnabled()
+            || c.form.menuBar()->isEnabled() || c.grid()->isEnabled() || ui.Text1->isEnabled());
+    };
+    c.desktop.cancelProgressAt = 3;
+    c.desktop.answerFile(chosen);
+    ui.Restaurar_Copia->trigger();
+
+    // Cancelling is its own answer: no box after it, nothing changed, nothing left behind.
+    QCOMPARE(c.desktop.shown.size(), 2);
+    const Shown &progress = c.desktop.shown[1];
+    QCOMPARE(progress.kind, Shown::Kind::Progress);
+    QCOMPARE(progress.box.text, QStringLiteral("Comprobando la copia de seguridad..."));
+    QCOMPARE(progress.box.title, QStringLiteral("Restaurar Copia"));
+    QCOMPARE(progress.looks, 3);
+    QVERIFY(progress.closed);
+    QCOMPARE(enabled, (QList<bool> { false, false, false }));
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(fingerprint(c.folder.catalogue()), print);
+    QCOMPARE(fileNames(c.folder.path()), files);
+    QCOMPARE(received(), receivedBefore);
+    // And the window works as before.
+    QVERIFY(ui.Restaurar_Copia->isEnabled() && c.form.menuBar()->isEnabled() && c.grid()->isEnabled());
+    QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(c.form.Data1.Recordset());
 }
 

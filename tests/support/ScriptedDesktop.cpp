@@ -132,4 +132,37 @@ void ScriptedDesktop::doEvents()
     QCoreApplication::processEvents();
 }
 
+std::unique_ptr<ProgressBox> ScriptedDesktop::showProgress(const QString &label, const QString &title)
+{
+    class Box : public ProgressBox
+    {
+    public:
+        Box(ScriptedDesktop &desktop, qsizetype index)
+            : m_desktop(desktop)
+            , m_index(index)
+        { }
+        ~Box() override
+        {
+            if (m_index < m_desktop.shown.size())
+                m_desktop.shown[m_index].closed = true;
+        }
+        bool keepGoing() override { return m_desktop.progressLook(m_index); }
+
+    private:
+        ScriptedDesktop &m_desktop;
+        qsizetype m_index;
+    };
+    Shown s(Shown::Kind::Progress);
+    s.box = { label, title };
+    shown << s;
+    return std::make_unique<Box>(*this, shown.size() - 1);
+}
+
+bool ScriptedDesktop::progressLook(qsizetype index)
+{
+    const int looks = index < shown.size() ? ++shown[index].looks : 0;
+    QCoreApplication::processEvents();
+    return !cancelProgressAt || looks < *cancelProgressAt;
+}
+
 } // namespace vorna::test

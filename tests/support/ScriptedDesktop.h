@@ -7,19 +7,20 @@
 #include <QVariant>
 
 #include <deque>
+#include <optional>
 
 namespace vorna::test {
 
 // What the program showed or asked for, in order.
 struct Shown
 {
-    enum class Kind { Message, Input, File, Start, Run, End };
+    enum class Kind { Message, Input, File, Start, Run, End, Progress };
     explicit Shown(Kind k)
         : kind(k)
     { }
 
     Kind kind;
-    MessageBox box; // Message
+    MessageBox box; // Message; Progress: its label as the text, and its title
     QString prompt; // Input
     QString title; // Input
     QString defaultText; // Input
@@ -27,6 +28,8 @@ struct Shown
     QString program; // Start, Run
     QString workingFolder; // Run
     Desktop::Window window = Desktop::Window::Normal;
+    int looks = 0; // Progress: the times the work looked up
+    bool closed = false; // Progress: the box went
 };
 
 // A desktop for tests: every box, dialog and program start takes the next scripted answer and is
@@ -49,6 +52,9 @@ public:
     void answerRun(const std::optional<int> &exitCode);
     void answerStart(bool started);
 
+    // The look of work at which the user presses Cancelar in its progress box; none: never.
+    std::optional<int> cancelProgressAt;
+
     QList<Shown> shown;
     bool ended() const { return m_ended; }
     const QStringList &problems() const { return m_problems; }
@@ -70,6 +76,11 @@ public:
     // An installation that the package manager updates.
     bool packageManaged = false;
     void doEvents() override;
+    std::unique_ptr<ProgressBox> showProgress(const QString &label, const QString &title) override;
+
+protected:
+    // The work shown by the progress box shown[index] looks up: events run; false to cancel.
+    virtual bool progressLook(qsizetype index);
 
 private:
     struct Answer

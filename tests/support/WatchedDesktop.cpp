@@ -24,4 +24,11 @@ std::optional<QString> WatchedDesktop::chooseFile(FileDialog &dialog)
     return chosen;
 }
 
+bool WatchedDesktop::progressLook(qsizetype index)
+{
+    if (beforeProgressLook)
+        beforeProgressLook();
+    return ScriptedDesktop::progressLook(index);
+}
+
 } // namespace vorna::test

@@ -6,8 +6,8 @@
 
 namespace vorna::test {
 
-// A desktop that lets a test look at the window each time the program yields or shows a box, and
-// act once a file has been chosen.
+// A desktop that lets a test look at the window each time the program yields, shows a box or its
+// long work looks up, and act once a file has been chosen.
 class WatchedDesktop : public ScriptedDesktop
 {
 public:
@@ -15,10 +15,14 @@ public:
     std::function<void()> beforeDoEvents;
     std::function<void(const MessageBox &)> beforeMessage;
     std::function<void()> afterFileChosen;
+    std::function<void()> beforeProgressLook;
 
     void doEvents() override;
     QMessageBox::StandardButton message(const MessageBox &box) override;
     std::optional<QString> chooseFile(FileDialog &dialog) override;
+
+protected:
+    bool progressLook(qsizetype index) override;
 };
 
 } // namespace vorna::test

@@ -1,6 +1,8 @@
 #include "vorna/catalogue/BackupCommands.h"
 
 #include "common/Desktop.h"
+#include "common/LongWork.h"
+#include "vorna/catalogue/BusyWindow.h"
 #include "vorna/catalogue/CatalogueBackup.h"
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
@@ -14,11 +16,14 @@
 #include <QFileInfo>
 #include <QMainWindow>
 
+#include <optional>
+
 namespace vorna {
 
 namespace {
 
 const QString CatalogueFile = QStringLiteral("peliculas.mdb");
+const QString RestoreTitle = QStringLiteral("Restaurar Copia");
 
 // The file dialog set up for a backup file; cancelling raises the cancel error.
 CommonDialog &backupDialog(CommandContext &context, const QString &title)
@@ -81,12 +86,23 @@ void BackupCommands::Restaurar_Copia_Click()
     const QString chosen = dialog.FileName;
     const QString catalogue = m_context.programFile(CatalogueFile);
 
-    m_context.window.setCursor(Qt::WaitCursor);
-    const exchange::ReceivedCatalogue checked(chosen);
-    m_context.window.unsetCursor();
-    const auto answer = m_context.desktop.message({ QStringLiteral("El catálogo se sustituirá por la copia\r") + chosen
-            + QStringLiteral("\r¿Desea continuar?"),
-        QStringLiteral("Restaurar Copia"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No });
+    // The copy is checked and its films built into a new catalogue while window events run; a
+    // cancel leaves everything as it was and is answer enough.
+    std::optional<backup::RestoredCatalogue> restored;
+    const bool built = failure::unless(err::CancelSelected, [&] {
+        const BusyWindow busy(m_context.window);
+        const std::unique_ptr<ProgressBox> progress
+            = m_context.desktop.showProgress(QStringLiteral("Comprobando la copia de seguridad..."), RestoreTitle);
+        LongWork work([&progress] { return progress->keepGoing(); });
+        const exchange::ReceivedCatalogue checked(chosen, work);
+        restored.emplace(
+            catalogue, chosen, [&](sqlite3 *db) { checked.copyFilmsInto(db, work); }, work);
+    });
+    if (!built)
+        return;
+    const auto answer = m_context.desktop.message(
+        { QStringLiteral("El catálogo se sustituirá por la copia\r") + chosen + QStringLiteral("\r¿Desea continuar?"),
+            RestoreTitle, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No });
     if (answer != QMessageBox::Yes)
         return;
 
@@ -99,7 +115,7 @@ void BackupCommands::Restaurar_Copia_Click()
             data->setDatabaseName(QString());
             data->Refresh();
         }
-        backup::restoreInto(checked.path(), catalogue);
+        restored->replace();
     } catch (...) {
         attachCatalogue();
         throw;
@@ -108,7 +124,7 @@ void BackupCommands::Restaurar_Copia_Click()
     m_views.Todas_Click();
     m_context.window.unsetCursor();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
-        QStringLiteral("Restaurar Copia"), QMessageBox::Information, QMessageBox::Ok });
+        RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
 }
 
 void BackupCommands::attachCatalogue()

@@ -1,10 +1,12 @@
 #include "vorna/catalogue/CatalogueBackup.h"
 
-#include "common/PartialFile.h"
+#include "common/LongWork.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
+#include "vorna/catalogue/CatalogueSchema.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/EngineError.h"
+#include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/Statement.h"
 
 #include <QFile>
@@ -66,6 +68,32 @@ RuntimeError writeFailure(sqlite3 *db, int rc, const QString &target)
     }
 }
 
+// Runs statements on a file being written; a failure as writeFailure tells it.
+void execOn(sqlite3 *db, const QByteArray &sql, const QString &target)
+{
+    if (const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        throw writeFailure(db, rc, target);
+}
+
+// The engine's own check of a whole file, with every constraint of its schema on.
+bool wholeFile(sqlite3 *db)
+{
+    Statement integrity(db, "PRAGMA integrity_check");
+    return integrity.step() && integrity.column(0).toString() == QLatin1String("ok");
+}
+
+// Replaces the whole content of the catalogue file by that of the database file from, through
+// the engine's own write transaction on the catalogue, so that a failure or a kill leaves the
+// catalogue as it was and other programs that have it open see the new content.
+void restoreInto(const QString &from, Database &catalogue)
+{
+    QUrl source = QUrl::fromLocalFile(QFileInfo(from).absoluteFilePath());
+    source.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    const Connection copy = openConnection(source.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (const int rc = copyPages(copy.get(), catalogue.handle()); rc != SQLITE_OK)
+        throw engineError(catalogue.handle(), rc);
+}
+
 } // namespace
 
 QString backupFileName(const QDate &date)
@@ -92,27 +120,56 @@ void writeBackup(const QString &catalogue, const QString &target)
         const Connection copy = openConnection(QFile::encodeName(partial.path()), SQLITE_OPEN_READWRITE);
         sqlite3 *db = copy.get();
         // Discarded whole on failure and synced once before it is put in place: no journal on disk.
-        if (const int rc
-            = sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-            rc != SQLITE_OK)
-            throw writeFailure(db, rc, target);
+        execOn(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", target);
         if (const int rc = copyPages(source->handle(), db); rc != SQLITE_OK)
             throw writeFailure(db, rc, target);
-        Statement integrity(db, "PRAGMA integrity_check");
-        if (!integrity.step() || integrity.column(0).toString() != QLatin1String("ok"))
+        if (!wholeFile(db))
             throw RuntimeError::of(err::NotADatabase, target);
     }
     partial.commit();
 }
 
-void restoreInto(const QString &from, const QString &catalogue)
+RestoredCatalogue::RestoredCatalogue(
+    const QString &catalogue, const QString &shown, const std::function<void(sqlite3 *)> &fill, LongWork &work)
+    : m_catalogue(catalogue)
+    , m_file(QFileInfo(catalogue).absolutePath(), catalogue)
 {
-    QUrl source = QUrl::fromLocalFile(QFileInfo(from).absoluteFilePath());
-    source.setQuery(QStringLiteral("mode=ro&immutable=1"));
-    const Connection copy = openConnection(source.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    const std::shared_ptr<Database> target = Database::open(catalogue);
-    if (const int rc = copyPages(copy.get(), target->handle()); rc != SQLITE_OK)
-        throw engineError(target->handle(), rc);
+    try {
+        const Connection built = openConnection(QFile::encodeName(m_file.path()), SQLITE_OPEN_READWRITE);
+        sqlite3 *db = built.get();
+        sqlite3_progress_handler(db, LongWork::EngineStepInstructions, LongWork::engineProgress, &work);
+        // Discarded whole on failure: no journal on disk, no sync before it is used.
+        execOn(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN", m_catalogue);
+        execOn(db, catalogueSchema(), m_catalogue);
+        // The engine moves the table's count of keys up to each key stored.
+        fill(db);
+        execOn(db, KeyIndexStatement, m_catalogue);
+        execOn(db, "COMMIT", m_catalogue);
+        if (!wholeFile(db))
+            throw RuntimeError::of(err::NotADatabase, shown);
+    } catch (const RuntimeError &error) {
+        work.raiseIfCancelled();
+        if (error.isStorageFailure())
+            throw;
+        throw RuntimeError::of(err::NotADatabase, shown);
+    }
+}
+
+void RestoredCatalogue::replace()
+{
+    const std::shared_ptr<Database> target = Database::open(m_catalogue);
+    qint64 version = 0;
+    {
+        Statement current(target->handle(), "PRAGMA user_version");
+        current.step();
+        version = current.columnInt64(0);
+    }
+    {
+        const Connection built = openConnection(QFile::encodeName(m_file.path()), SQLITE_OPEN_READWRITE);
+        // The mark is a 32-bit number: past its largest it starts again from the smallest.
+        execOn(built.get(), "PRAGMA user_version = " + QByteArray::number(qint32(quint32(version) + 1)), m_catalogue);
+    }
+    restoreInto(m_file.path(), *target);
 }
 
 } // namespace vorna::backup

@@ -1,7 +1,17 @@
 #pragma once
 
+#include "common/PartialFile.h"
+
 #include <QDate>
 #include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace vorna {
+class LongWork;
+}
 
 namespace vorna::backup {
 
@@ -19,10 +29,29 @@ QString keptCataloguePath(const QString &folder, const QDate &date);
 // naming target; a copy that fails its check the unrecognised-format error.
 void writeBackup(const QString &catalogue, const QString &target);
 
-// Replaces the whole content of the catalogue file by that of the database file from, through
-// the engine's own write transaction on the catalogue, so that a failure or a kill leaves the
-// catalogue as it was and other programs that have it open see the new content. from must be a
-// private, checked file that does not change.
-void restoreInto(const QString &from, const QString &catalogue);
+// The catalogue a restore puts in place, made of the program's own schema and of nothing else of
+// the copy: built as a file of its own in the catalogue's folder, filled by fill in one
+// transaction, given the catalogue's key index and checked whole by the engine with every
+// constraint of the schema on. The table of counted keys is the engine's own, so the next film's
+// key comes after the highest one filled in. A file that fails the check, or a fill that fails
+// otherwise than on a full or failing disk, raises the unrecognised-format error naming shown. Each
+// instruction batch of the engine is a step of work, whose cancel raises the cancel error. The file
+// is removed when it goes out of scope.
+class RestoredCatalogue
+{
+public:
+    RestoredCatalogue(
+        const QString &catalogue, const QString &shown, const std::function<void(sqlite3 *)> &fill, LongWork &work);
+
+    // Marks the file one version past the catalogue (a change another running program can tell)
+    // and replaces the whole content of the catalogue file by it, through the engine's own write
+    // transaction on the catalogue, so that a failure or a kill leaves the catalogue as it was and
+    // other programs that have it open keep the file and see the new content.
+    void replace();
+
+private:
+    QString m_catalogue;
+    PartialFile m_file;
+};
 
 } // namespace vorna::backup

@@ -11,8 +11,7 @@ void keepKeyIndex(const QString &path)
     // look at the schema and takes no write lock.
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "CREATE INDEX IF NOT EXISTS main.Peliculas_Clave ON Peliculas (Clave)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, KeyIndexStatement, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 

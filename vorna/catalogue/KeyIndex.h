@@ -9,7 +9,8 @@ namespace vorna {
 // every page of the table, whose pages lie among the covers' pages. It is an ordinary index on a
 // column, "Peliculas_Clave", so the file stays readable by any SQLite tool; exchange files do not
 // carry it.
-//
+inline constexpr char KeyIndexStatement[] = "CREATE INDEX IF NOT EXISTS main.Peliculas_Clave ON Peliculas (Clave)";
+
 // Adds the index to the catalogue file when it lacks it. Best effort, and at once: a file that is
 // write-protected, locked by another program or unreadable is left as it is, read without the
 // index, and reported by whatever opens it next.

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace vorna::exchange {
 
 namespace {
@@ -20,7 +22,7 @@ struct CatalogueColumn
 };
 
 constexpr CatalogueColumn Columns[] = {
-    { "Clave", "INTEGER", "typeof(Clave) = 'integer'" },
+    { "Clave", "INTEGER", "typeof(Clave) = 'integer' AND Clave <= 2147483647" },
     { "titulo", "TEXT", "typeof(titulo) IN ('text', 'null')" },
     { "Caratula", "BOOLEAN", "Caratula IN (0, 1)" },
     { "Vista", "BOOLEAN", "Vista IN (0, 1)" },
@@ -57,13 +59,51 @@ void checkValues(sqlite3 *db, const QString &path)
         throw RuntimeError::of(err::NotADatabase, path);
 }
 
+// The columns of the films table, by name, joined by ", ".
+QByteArray columnList()
+{
+    QByteArray names;
+    for (const CatalogueColumn &column : Columns)
+        names += QByteArray(names.isEmpty() ? "" : ", ") + column.name;
+    return names;
+}
+
+// Binds the value of a column of the current row, without copying it: it lives until the row's
+// statement steps again.
+void bindAsRead(sqlite3_stmt *to, int index, sqlite3_stmt *from, int column)
+{
+    switch (sqlite3_column_type(from, column)) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(to, index, sqlite3_column_int64(from, column));
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(to, index, sqlite3_column_double(from, column));
+        break;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(from, column));
+        sqlite3_bind_text(to, index, text, sqlite3_column_bytes(from, column), SQLITE_STATIC);
+        break;
+    }
+    case SQLITE_BLOB:
+        // An empty blob reads as no pointer at all.
+        if (const int bytes = sqlite3_column_bytes(from, column); bytes > 0)
+            sqlite3_bind_blob(to, index, sqlite3_column_blob(from, column), bytes, SQLITE_STATIC);
+        else
+            sqlite3_bind_zeroblob(to, index, 0);
+        break;
+    default:
+        sqlite3_bind_null(to, index);
+    }
+}
+
 } // namespace
 
-ReceivedCatalogue::ReceivedCatalogue(const QString &path)
-    : m_copy(path, MaxCatalogueFileBytes)
+ReceivedCatalogue::ReceivedCatalogue(const QString &path, LongWork &work)
+    : m_shown(path)
+    , m_copy(path, MaxCatalogueFileBytes, work)
 {
     try {
-        ReceivedConnection connection(m_copy.path(), path, MaxCatalogueSteps);
+        ReceivedConnection connection(m_copy.path(), path, MaxCatalogueSteps, &work);
         sqlite3 *db = connection.handle();
         checkNothingComputed(db, path);
         checkIntegrity(db, path);
@@ -71,7 +111,32 @@ ReceivedCatalogue::ReceivedCatalogue(const QString &path)
         checkColumns(db, path);
         checkValues(db, path);
     } catch (const RuntimeError &) {
+        work.raiseIfCancelled();
         throw RuntimeError::of(err::NotADatabase, path);
+    }
+}
+
+void ReceivedCatalogue::copyFilmsInto(sqlite3 *target, LongWork &work) const
+{
+    const QByteArray columns = columnList();
+    Statement insert(target,
+        "INSERT INTO main.Peliculas (" + columns + ") VALUES (?" + QByteArray(", ?").repeated(std::size(Columns) - 1)
+            + ")");
+    try {
+        ReceivedConnection connection(m_copy.path(), m_shown, MaxCatalogueSteps, &work, MaxCatalogueHeapBytes);
+        Statement films(connection.handle(), "SELECT " + columns + " FROM main.Peliculas");
+        while (films.step()) {
+            for (int column = 0; column < int(std::size(Columns)); ++column)
+                bindAsRead(insert.handle(), column + 1, films.handle(), column);
+            // A row the catalogue's own constraints refuse refuses the copy.
+            insert.step();
+            insert.reset();
+        }
+    } catch (const RuntimeError &error) {
+        work.raiseIfCancelled();
+        if (error.isStorageFailure())
+            throw;
+        throw RuntimeError::of(err::NotADatabase, m_shown);
     }
 }
 

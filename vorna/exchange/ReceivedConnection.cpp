@@ -12,7 +12,7 @@ namespace vorna::exchange {
 namespace {
 
 // Steps between two looks at the budget.
-constexpr int StepsPerCall = 1000;
+constexpr int StepsPerCall = LongWork::EngineStepInstructions;
 
 // A file URI that the engine opens read-only without locking it or looking for a journal or a
 // write-ahead log beside it: the copy is private and does not change.
@@ -23,22 +23,22 @@ QByteArray immutableUri(const QString &path)
     return url.toEncoded();
 }
 
-template <class Budget> int spendSteps(void *budget)
-{
-    auto &steps = *static_cast<Budget *>(budget);
-    steps.spent += StepsPerCall;
-    return steps.spent > steps.granted ? 1 : 0;
-}
-
 } // namespace
 
-ReceivedConnection::HeapCap::HeapCap()
+int ReceivedConnection::spendSteps(void *budget)
+{
+    auto &steps = *static_cast<StepBudget *>(budget);
+    steps.spent += StepsPerCall;
+    return steps.spent > steps.granted || (steps.work && !steps.work->step()) ? 1 : 0;
+}
+
+ReceivedConnection::HeapCap::HeapCap(long long granted)
     : previousHard(sqlite3_hard_heap_limit64(-1))
     , previousSoft(sqlite3_soft_heap_limit64(-1))
 {
     // The heap limit is the engine's, for the whole process; the window's one thread uses no other
     // connection while a received file is read.
-    long long cap = sqlite3_memory_used() + MaxReceivedHeapBytes;
+    long long cap = sqlite3_memory_used() + granted;
     if (previousHard > 0 && previousHard < cap)
         cap = previousHard;
     sqlite3_hard_heap_limit64(cap);
@@ -50,8 +50,10 @@ ReceivedConnection::HeapCap::~HeapCap()
     sqlite3_soft_heap_limit64(previousSoft);
 }
 
-ReceivedConnection::ReceivedConnection(const QString &copyPath, const QString &shownPath, long long maxSteps)
-    : m_steps { 0, maxSteps }
+ReceivedConnection::ReceivedConnection(
+    const QString &copyPath, const QString &shownPath, long long maxSteps, LongWork *work, long long heapGranted)
+    : m_cap(heapGranted)
+    , m_steps { 0, maxSteps, work }
     , m_db(nullptr, &sqlite3_close_v2)
 {
     const auto refused = [&shownPath] { return RuntimeError::of(err::NotADatabase, shownPath); };
@@ -61,7 +63,7 @@ ReceivedConnection::ReceivedConnection(const QString &copyPath, const QString &s
     m_db.reset(db);
     if (opened != SQLITE_OK)
         throw refused();
-    sqlite3_progress_handler(db, StepsPerCall, spendSteps<StepBudget>, &m_steps);
+    sqlite3_progress_handler(db, StepsPerCall, spendSteps, &m_steps);
 
     // No statement has run yet: the schema is first read under these settings.
     struct Setting

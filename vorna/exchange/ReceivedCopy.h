@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LongWork.h"
+
 #include <QString>
 #include <QTemporaryFile>
 
@@ -13,7 +15,9 @@ namespace vorna::exchange {
 class ReceivedCopy
 {
 public:
-    ReceivedCopy(const QString &path, qint64 maxBytes);
+    // Each piece copied is a step of the work; its cancel raises the cancel error.
+    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work);
+    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work = {});
 
     // The copy, until forgetName().
     QString path() const { return m_copy.fileName(); }
