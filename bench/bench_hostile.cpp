@@ -1,9 +1,8 @@
-// Hostile files met by the window: each attack runs in a fresh process that opens the main window
-// on a program folder of its own and runs the command that meets the file, while a second thread
-// posts an event to the window every 10 ms and notes how long each one waited to be handled. Beside
-// each attack, in the same run, the same command meets a harmless file of the same kind: a real
-// cover, a small CSV, a shipped skin. Rows: the peak resident memory of the process, and the
-// longest wait of a posted event.
+// Hostile files met by the window (bench_hostile [text] runs only the attacks whose name holds it): each attack runs in
+// a fresh process that opens the main window on a program folder of its own and runs the command that meets the file,
+// while a second thread posts an event to the window every 10 ms and notes how long each one waited to be handled.
+// Beside each attack, in the same run, the same command meets a harmless file of the same kind: a real cover, a small
+// CSV, a shipped skin. Rows: the peak resident memory of the process, and the longest wait of a posted event.
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "ui_Form1.h"
@@ -23,10 +22,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -57,6 +58,9 @@ public:
     QString programFolder() const override { return m_folder; }
     QMessageBox::StandardButton message(const MessageBox &box) override
     {
+        // The user takes the films offered, but not an import that would fill the disk.
+        if (box.text.startsWith(QLatin1String("La importación ocupará")))
+            return QMessageBox::No;
         return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
     std::optional<QString> chooseFile(FileDialog &) override { return m_chosen; }
@@ -242,12 +246,15 @@ struct Attack
     std::function<QString(const QString &folder)> prepare;
     // Runs the command on the window, whose start-up has shown the current film.
     std::function<void(Form1 &)> command;
+    // Whether the command may store what the file brings, so that the catalogue's size tells.
+    bool stores = false;
 };
 
 struct Outcome
 {
     double peakMegabytes;
     double longestWaitMs;
+    double catalogueKilobytes;
 };
 
 void closeModalSoon()
@@ -273,7 +280,7 @@ Outcome run(const Attack &attack)
         ::alarm(300);
         const rlimit cap { rlim_t(4) << 30, rlim_t(4) << 30 };
         ::setrlimit(RLIMIT_AS, &cap);
-        double longest = 0;
+        double figures[2] = {}; // the longest wait, the catalogue's size
         {
             QTemporaryDir dir;
             const QString folder = freshFolder(dir.path() + QStringLiteral("/programa"));
@@ -287,21 +294,27 @@ Outcome run(const Attack &attack)
             if (attack.command)
                 attack.command(form);
             QCoreApplication::processEvents();
-            longest = waits.longestMilliseconds();
+            figures[0] = waits.longestMilliseconds();
+            figures[1] = QFileInfo(folder + QStringLiteral("/peliculas.mdb")).size() / 1024.0;
         }
-        const bool written = ::write(pipeFds[1], &longest, sizeof longest) == sizeof longest;
+        const bool written = ::write(pipeFds[1], figures, sizeof figures) == sizeof figures;
         ::_exit(written ? 0 : 1);
     }
     ::close(pipeFds[1]);
-    double longest = -1;
-    const bool reported = ::read(pipeFds[0], &longest, sizeof longest) == sizeof longest;
+    double figures[2] = {};
+    const bool reported = ::read(pipeFds[0], figures, sizeof figures) == sizeof figures;
     ::close(pipeFds[0]);
     const double peak = bench::awaitRun(child, reported);
-    return { peak, longest };
+    return { peak, figures[0], figures[1] };
 }
+
+// The attacks to run: those whose name holds this text (all of them for the empty text).
+QString onlyAttacks;
 
 void printAttack(const Attack &attack, const Attack &harmless)
 {
+    if (!attack.name.contains(onlyAttacks))
+        return;
     const Outcome hostile = run(attack);
     const Outcome baseline = run(harmless);
     const QString beside = QStringLiteral(" (baseline: ") + harmless.name + QLatin1Char(')');
@@ -309,6 +322,9 @@ void printAttack(const Attack &attack, const Attack &harmless)
         baseline.peakMegabytes, QStringLiteral("MB"), QStringLiteral("≤ 200 MB") });
     bench::printRow({ attack.name + QStringLiteral(": longest wait of a posted event"), hostile.longestWaitMs,
         baseline.longestWaitMs, QStringLiteral("ms"), QStringLiteral("≤ 1000 ms") });
+    if (attack.stores)
+        bench::printRow({ attack.name + QStringLiteral(": catalogue size after"), hostile.catalogueKilobytes,
+            baseline.catalogueKilobytes, QStringLiteral("KB") });
 }
 
 void triggerFrontal(Form1 &form)
@@ -332,6 +348,75 @@ Attack chosenFor(const QString &name, const std::function<QString(const QString 
     const std::function<void(Form1 &)> &command)
 {
     return { name, file, command };
+}
+
+// The same for an import, whose catalogue's size is told too.
+Attack imported(const QString &name, const std::function<QString(const QString &folder)> &file,
+    const std::function<void(Form1 &)> &command)
+{
+    return { name, file, command, true };
+}
+
+// A Tellico archive whose entries all name one picture of about pictureBytes: a plain BMP, which
+// deflates to almost nothing.
+QString amplifyingArchive(const QString &path, int entries, qint64 pictureBytes)
+{
+    const int side = int(std::sqrt(double(pictureBytes) / 3));
+    QImage picture(side, side, QImage::Format_RGB888);
+    picture.fill(Qt::darkRed);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
+                     "syntaxVersion=\"11\">\n <collection title=\"Regalo\" type=\"3\">\n";
+    for (int entry = 1; entry <= entries; ++entry)
+        xml += "  <entry id=\"" + QByteArray::number(entry) + "\"><title>Copia " + QByteArray::number(entry)
+            + "</title><cover>portada.bmp</cover></entry>\n";
+    xml += " </collection>\n</tellico>\n";
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    check(archive, "zip");
+    for (const auto &[name, bytes] : { std::pair { "tellico.xml", &xml }, std::pair { "images/portada.bmp", &bmp } }) {
+        zip_source_t *source = zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+        check(index >= 0, "zip entry");
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    check(zip_close(archive) == 0, "zip close");
+    return path;
+}
+
+// A copy for a restore: the films table as the file itself declares it, with films films whose two
+// covers are coverBytes of noise. The program's own table, or one of a hostile maker.
+QString restoreCopy(const QString &path, const QByteArray &table, int films, int coverBytes)
+{
+    if (QFile::exists(path))
+        return path;
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK, "open copy");
+    const QByteArray fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+        + QByteArray::number(films)
+        + ") INSERT INTO Peliculas (titulo, Observaciones, Front, back) SELECT printf('Película %d', i), "
+          "'Notas', randomblob("
+        + QByteArray::number(coverBytes) + "), randomblob(" + QByteArray::number(coverBytes) + ") FROM n";
+    check(sqlite3_exec(db, table + ";" + fill, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return path;
+}
+
+const QByteArray ProgramTable = "CREATE TABLE Peliculas (Clave INTEGER PRIMARY KEY AUTOINCREMENT, titulo TEXT, "
+                                "Caratula BOOLEAN NOT NULL DEFAULT FALSE, Vista BOOLEAN NOT NULL DEFAULT FALSE, "
+                                "Prestamo TEXT, Observaciones TEXT, Oslendo TEXT, Front BLOB, back BLOB";
+
+void restore(Form1 &form)
+{
+    form.ui().Restaurar_Copia->trigger();
+}
+
+void importTellico(Form1 &form)
+{
+    form.ui().Importar_Tellico->trigger();
 }
 
 void importCsv(Form1 &form)
@@ -374,15 +459,16 @@ int main(int argc, char *argv[])
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication application(argc, argv);
+    if (argc > 1)
+        onlyAttacks = QString::fromLocal8Bit(argv[1]);
     const QByteArray bomb = pngBomb(50000);
     std::printf("hostile files: each attack and its harmless counterpart in a fresh process; the PNG bomb is "
                 "%.1f MB for 50000x50000 pixels\n",
         bomb.size() / 1048576.0);
     bench::printHeader();
 
-    const Attack realCover = storedCover(QStringLiteral("a stored 450x600 JPEG cover"), [](const QString &) {
-        return realJpeg();
-    });
+    const Attack realCover
+        = storedCover(QStringLiteral("a stored 450x600 JPEG cover"), [](const QString &) { return realJpeg(); });
     printAttack(storedCover(QStringLiteral("stored cover: an SVG naming a FIFO"),
                     [](const QString &folder) {
                         return QString::fromLatin1(SvgNaming).arg(makeFifo(folder + "/tuberia")).toUtf8();
@@ -404,16 +490,46 @@ int main(int argc, char *argv[])
                     [](const QString &) { return QStringLiteral("/dev/zero"); }),
         realCoverFile);
 
-    const Attack realCsv = chosenFor(QStringLiteral("a CSV of two films"), smallCsv, importCsv);
-    printAttack(chosenFor(
+    const Attack realCsv = imported(QStringLiteral("a CSV of two films"), smallCsv, importCsv);
+    printAttack(imported(
                     QStringLiteral("CSV import: a FIFO chosen"),
                     [](const QString &folder) { return makeFifo(folder + "/peliculas.csv"); }, importCsv),
         realCsv);
-    printAttack(chosenFor(
-                    QStringLiteral("CSV import: notes of 500 MB on one line"),
-                    [](const QString &folder) { return longLineCsv(folder + "/larga.csv", qint64(500) << 20); },
-                    importCsv),
+    printAttack(
+        imported(
+            QStringLiteral("CSV import: notes of 500 MB on one line"),
+            [](const QString &folder) { return longLineCsv(folder + "/larga.csv", qint64(500) << 20); }, importCsv),
         realCsv);
+
+    const Attack realArchive = imported(
+        QStringLiteral("an archive of 2 films naming one 1 MB picture"),
+        [](const QString &folder) { return amplifyingArchive(folder + "/regalo.tc", 2, 1 << 20); }, importTellico);
+    printAttack(imported(
+                    QStringLiteral("Tellico import: 20 entries naming one 60 MB picture, answered No"),
+                    [](const QString &folder) { return amplifyingArchive(folder + "/regalo.tc", 20, 60 << 20); },
+                    importTellico),
+        realArchive);
+
+    const QString kept = QDir::tempPath() + QStringLiteral("/vorna-bench/");
+    const Attack smallCopy = imported(
+        QStringLiteral("a copy of 2 films restored"),
+        [](const QString &folder) { return restoreCopy(folder + "/copia.mdb", ProgramTable + ")", 2, 1000); }, restore);
+    printAttack(imported(
+                    QStringLiteral("restore: a copy whose extra column defaults to zeroblob(500000000)"),
+                    [](const QString &folder) {
+                        return restoreCopy(
+                            folder + "/copia.mdb", ProgramTable + ", relleno DEFAULT (zeroblob(500000000)))", 2, 1000);
+                    },
+                    restore),
+        smallCopy);
+    printAttack(imported(
+                    QStringLiteral("restore: a copy of 1.28 GB (128 films, covers of 2 x 5 MB)"),
+                    [kept](const QString &) {
+                        return restoreCopy(
+                            kept + QStringLiteral("copia-1280-mb.mdb"), ProgramTable + ")", 128, 5 * 1000 * 1000);
+                    },
+                    restore),
+        smallCopy);
 
     const Attack realSkin = chosenFor(
         QStringLiteral("the shipped skin chosen"), [](const QString &folder) { return folder + "/Skins/chizh.skn"; },

@@ -2,13 +2,16 @@
 
 #include "common/RuntimeError.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace vorna {
 
-// Long work on the window's one thread that looks up now and then: every so many steps it asks
-// keepGoing, which lets the window's events run and tells whether the user still wants the work.
-// Once the answer was no the work stays cancelled.
+// Long work on the window's one thread that looks up now and then: every so many steps, and at the
+// latest a few hundredths of a second after the last look (a step may be large: one row of
+// covers), it asks keepGoing, which lets the window's events run and tells whether the user still
+// wants the work. Once the answer was no the work stays cancelled.
 class LongWork
 {
 public:
@@ -16,13 +19,17 @@ public:
     LongWork() = default;
     explicit LongWork(std::function<bool()> keepGoing)
         : m_keepGoing(std::move(keepGoing))
-    { }
+    {
+        m_sinceLook.start();
+    }
 
     // One step of the work; false once it is cancelled.
     bool step()
     {
-        if (!m_cancelled && m_keepGoing && ++m_steps % StepsPerLook == 0)
+        if (!m_cancelled && m_keepGoing && (++m_steps % StepsPerLook == 0 || m_sinceLook.hasExpired(LookEveryMs))) {
             m_cancelled = !m_keepGoing();
+            m_sinceLook.start();
+        }
         return !m_cancelled;
     }
 
@@ -44,9 +51,11 @@ public:
 
 private:
     static constexpr int StepsPerLook = 32;
+    static constexpr qint64 LookEveryMs = 40;
 
     std::function<bool()> m_keepGoing;
     long long m_steps = 0;
+    QElapsedTimer m_sinceLook;
     bool m_cancelled = false;
 };
 

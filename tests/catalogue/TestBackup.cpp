@@ -39,6 +39,7 @@ private slots:
     void restoreHostile_data();
     void restoreHostile();
     void restoreCancelled();
+    void restoreCancelledWhileReplacing();
 
 private:
     static QList<QVariantMap> films();
@@ -179,6 +180,12 @@ void TestBackup::restore()
     QCOMPARE(c.desktop.shown[1].box.title, QStringLiteral("Restaurar Copia"));
     QVERIFY(c.desktop.shown[1].closed);
     QCOMPARE(c.desktop.messages(), (QList<MessageBox> { question(chosen), restored(kept) }));
+    // So does putting it in place, between the question and the last box.
+    QCOMPARE(c.desktop.shown.size(), 5);
+    QCOMPARE(c.desktop.shown[3].kind, Shown::Kind::Progress);
+    QCOMPARE(c.desktop.shown[3].box.text, QStringLiteral("Restaurando la copia de seguridad..."));
+    QCOMPARE(c.desktop.shown[3].box.title, QStringLiteral("Restaurar Copia"));
+    QVERIFY(c.desktop.shown[3].closed);
     QVERIFY(c.desktop.problems().isEmpty());
     QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
     QCOMPARE(rowsOf(c.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
@@ -554,6 +561,35 @@ void TestBackup::restoreCancelled()
     QVERIFY(ui.Restaurar_Copia->isEnabled() && c.form.menuBar()->isEnabled() && c.grid()->isEnabled());
     QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(c.form.Data1.Recordset());
+}
+
+void TestBackup::restoreCancelledWhileReplacing()
+{
+    // Covers enough for the copy into the catalogue to look up: it is one transaction, rolled back.
+    Catalogue c(films());
+    const QString chosen = otherCollection(c.folder, "grande.mdb");
+    execOn(chosen,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48) "
+        "INSERT INTO Peliculas (titulo, Front) SELECT 'Film ' || i, randomblob(1000000) FROM n");
+    const QList<QVariantList> before = c.everything();
+    c.desktop.cancelProgressOf = QStringLiteral("Restaurando la copia de seguridad...");
+    c.desktop.cancelProgressAt = 1;
+    c.desktop.answerFile(chosen);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.form.ui().Restaurar_Copia->trigger();
+
+    QCOMPARE(c.desktop.messages(), QList<MessageBox> { question(chosen) });
+    QCOMPARE(c.desktop.shown.size(), 4);
+    QCOMPARE(c.desktop.shown[3].looks, 1);
+    QVERIFY(c.desktop.shown[3].closed);
+    QVERIFY(c.desktop.problems().isEmpty());
+    QCOMPARE(c.everything(), before);
+    QCOMPARE(rowsOf(c.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+    QVERIFY(fileNames(c.folder.path()).filter("partial").isEmpty());
+    // The window is attached and works as before.
+    QVERIFY(c.form.ui().Restaurar_Copia->isEnabled() && c.grid()->isEnabled());
+    QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(c.gridTitles().size(), films().size());
 }
 
 QTEST_MAIN(TestBackup)

@@ -162,7 +162,9 @@ bool ScriptedDesktop::progressLook(qsizetype index)
 {
     const int looks = index < shown.size() ? ++shown[index].looks : 0;
     QCoreApplication::processEvents();
-    return !cancelProgressAt || looks < *cancelProgressAt;
+    const bool watched
+        = cancelProgressOf.isEmpty() || (index < shown.size() && shown[index].box.text == cancelProgressOf);
+    return !cancelProgressAt || !watched || looks < *cancelProgressAt;
 }
 
 } // namespace vorna::test

@@ -52,8 +52,10 @@ public:
     void answerRun(const std::optional<int> &exitCode);
     void answerStart(bool started);
 
-    // The look of work at which the user presses Cancelar in its progress box; none: never.
+    // The look of work at which the user presses Cancelar in its progress box; none: never. With a
+    // label, only in the box of that label.
     std::optional<int> cancelProgressAt;
+    QString cancelProgressOf;
 
     QList<Shown> shown;
     bool ended() const { return m_ended; }

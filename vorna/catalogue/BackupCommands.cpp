@@ -106,23 +106,30 @@ void BackupCommands::Restaurar_Copia_Click()
     if (answer != QMessageBox::Yes)
         return;
 
-    m_context.window.setCursor(Qt::WaitCursor);
     const QString kept = backup::keptCataloguePath(m_context.desktop.programFolder(), QDate::currentDate());
-    backup::writeBackup(catalogue, kept);
-    // The bindings let go of the file while its content is replaced, and read it afresh after.
-    try {
-        for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
-            data->setDatabaseName(QString());
-            data->Refresh();
+    // The catalogue's content is replaced while window events run; a cancel leaves it as it was.
+    const bool replaced = failure::unless(err::CancelSelected, [&] {
+        const BusyWindow busy(m_context.window);
+        backup::writeBackup(catalogue, kept);
+        const std::unique_ptr<ProgressBox> progress
+            = m_context.desktop.showProgress(QStringLiteral("Restaurando la copia de seguridad..."), RestoreTitle);
+        LongWork work([&progress] { return progress->keepGoing(); });
+        // The bindings let go of the file while its content is replaced, and read it afresh after.
+        try {
+            for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
+                data->setDatabaseName(QString());
+                data->Refresh();
+            }
+            restored->replace(work);
+        } catch (...) {
+            attachCatalogue();
+            throw;
         }
-        restored->replace();
-    } catch (...) {
         attachCatalogue();
-        throw;
-    }
-    attachCatalogue();
+    });
+    if (!replaced)
+        return;
     m_views.Todas_Click();
-    m_context.window.unsetCursor();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
         RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
 }

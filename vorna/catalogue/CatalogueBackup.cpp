@@ -38,18 +38,28 @@ Connection openConnection(const QByteArray &name, int flags)
     return connection;
 }
 
-// Copies every page of from's main database into to's in one step; the engine's result code.
-int copyPages(sqlite3 *from, sqlite3 *to)
+// Pages copied in one step of watched work: 1 MB of the catalogue's 4 KB pages.
+constexpr int PagesPerStep = 256;
+
+// Copies every page of from's main database into to's, in one write transaction on to; the
+// engine's result code. Watched work copies a batch of pages a step, and a cancel rolls the
+// transaction back.
+int copyPages(sqlite3 *from, sqlite3 *to, LongWork *work = nullptr)
 {
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
         return sqlite3_errcode(to);
     int rc = SQLITE_OK;
-    for (int waited = 0; waited < LockWaitMs; waited += LockPollMs) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+    for (int waited = 0; waited < LockWaitMs;) {
+        rc = sqlite3_backup_step(backup, work ? PagesPerStep : -1);
+        if (rc == SQLITE_OK && work && !work->step())
+            rc = SQLITE_INTERRUPT;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            sqlite3_sleep(LockPollMs);
+            waited += LockPollMs;
+        } else if (rc != SQLITE_OK) {
             break;
-        sqlite3_sleep(LockPollMs);
+        }
     }
     const int finished = sqlite3_backup_finish(backup);
     return rc == SQLITE_DONE ? finished : rc;
@@ -85,13 +95,15 @@ bool wholeFile(sqlite3 *db)
 // Replaces the whole content of the catalogue file by that of the database file from, through
 // the engine's own write transaction on the catalogue, so that a failure or a kill leaves the
 // catalogue as it was and other programs that have it open see the new content.
-void restoreInto(const QString &from, Database &catalogue)
+void restoreInto(const QString &from, Database &catalogue, LongWork &work)
 {
     QUrl source = QUrl::fromLocalFile(QFileInfo(from).absoluteFilePath());
     source.setQuery(QStringLiteral("mode=ro&immutable=1"));
     const Connection copy = openConnection(source.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    if (const int rc = copyPages(copy.get(), catalogue.handle()); rc != SQLITE_OK)
+    if (const int rc = copyPages(copy.get(), catalogue.handle(), &work); rc != SQLITE_OK) {
+        work.raiseIfCancelled();
         throw engineError(catalogue.handle(), rc);
+    }
 }
 
 } // namespace
@@ -155,7 +167,7 @@ RestoredCatalogue::RestoredCatalogue(
     }
 }
 
-void RestoredCatalogue::replace()
+void RestoredCatalogue::replace(LongWork &work)
 {
     const std::shared_ptr<Database> target = Database::open(m_catalogue);
     qint64 version = 0;
@@ -169,7 +181,7 @@ void RestoredCatalogue::replace()
         // The mark is a 32-bit number: past its largest it starts again from the smallest.
         execOn(built.get(), "PRAGMA user_version = " + QByteArray::number(qint32(quint32(version) + 1)), m_catalogue);
     }
-    restoreInto(m_file.path(), *target);
+    restoreInto(m_file.path(), *target, work);
 }
 
 } // namespace vorna::backup

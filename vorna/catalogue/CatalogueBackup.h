@@ -46,8 +46,9 @@ public:
     // Marks the file one version past the catalogue (a change another running program can tell)
     // and replaces the whole content of the catalogue file by it, through the engine's own write
     // transaction on the catalogue, so that a failure or a kill leaves the catalogue as it was and
-    // other programs that have it open keep the file and see the new content.
-    void replace();
+    // other programs that have it open keep the file and see the new content. The pages are copied
+    // a batch a step of work; a cancel leaves the catalogue as it was and raises the cancel error.
+    void replace(LongWork &work);
 
 private:
     QString m_catalogue;
