@@ -12,6 +12,27 @@ namespace vorna::covers {
 
 namespace {
 
+// The size the reader will allocate for the first picture. Qt reports a GIF's first frame
+// alone, yet decodes onto the whole logical screen of the header's bytes 6 to 9.
+QSize decodedSize(const QByteArray &bytes, const QByteArray &format, QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (format != "gif" || !size.isValid() || bytes.size() < 10)
+        return size;
+    const auto word = [&](int at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    return size.expandedTo(QSize(word(6), word(8)));
+}
+
+// The bits a decoded pixel takes: 32 for a GIF, whose format Qt does not report, and 64 for an
+// unknown format.
+int bitsPerPixel(const QByteArray &format, QImageReader &reader)
+{
+    if (format == "gif")
+        return 32;
+    const QImage::Format decoded = reader.imageFormat();
+    return decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
+}
+
 // A reader of one format only, over the bytes, that has checked the header against the budget.
 class BudgetReader
 {
@@ -27,13 +48,13 @@ public:
         // No other plugin ever sees the bytes.
         m_reader->setAutoDetectImageFormat(false);
         m_reader->setDecideFormatFromContent(false);
-        const QSize size = m_reader->size();
+        const QSize size = decodedSize(bytes, m_format, *m_reader);
         if (!size.isValid() || size.isEmpty())
             return;
+        // At least 32 bits a pixel, as the picture is drawn.
         const qint64 pixels = qint64(size.width()) * size.height();
-        const QImage::Format format = m_reader->imageFormat();
-        const int bits = format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
-        m_withinBudget = pixels <= MaxCoverPixels && pixels * std::max(bits, 32) / 8 <= MaxCoverDecodedBytes;
+        const int bits = std::max(bitsPerPixel(m_format, *m_reader), 32);
+        m_withinBudget = pixels <= MaxCoverPixels && pixels * bits / 8 <= MaxCoverDecodedBytes;
     }
 
     bool withinBudget() const { return m_withinBudget; }
