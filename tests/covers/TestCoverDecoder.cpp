@@ -72,8 +72,8 @@ int child(const QByteArray &mode, const QString &path)
             const QImage image = QImage::fromData(bytes);
             found = image.isNull() ? QStringLiteral("null") : image.pixelColor(8, 8).name();
         } else {
-            found = outcome(covers::isDecodableCover(bytes), covers::decodeCover(bytes),
-                covers::decodeCover(bytes, ScaledTo));
+            found = outcome(
+                covers::isDecodableCover(bytes), covers::decodeCover(bytes), covers::decodeCover(bytes, ScaledTo));
         }
     }
     QTextStream(stdout) << found << " svg=" << int(svgPluginLoaded()) << Qt::endl;
@@ -120,6 +120,9 @@ void TestCoverDecoder::decodes_data()
     QTest::newRow("PNG") << quartersPicture(size, "PNG") << 0;
     QTest::newRow("GIF") << quartersGif(size) << 0;
     QTest::newRow("BMP") << quartersPicture(size, "BMP") << 0;
+    QTest::newRow("progressive JPEG") << progressiveJpeg(size) << 24;
+    QTest::newRow("PNG with a compressed comment")
+        << withPngChunks(quartersPicture(size, "PNG"), "zTXt", compressedText("Casablanca, 1942")) << 0;
 }
 
 void TestCoverDecoder::decodes()
@@ -164,6 +167,13 @@ void TestCoverDecoder::budgetFromTheHeaderAlone_data()
     QTest::newRow("JPEG of a row more") << withHeaderSize(jpeg, { 4000, 8001 }) << false;
     QTest::newRow("BMP of 32 megapixels") << withHeaderSize(bmp, { 8000, 4000 }) << true;
     QTest::newRow("BMP of a row more") << withHeaderSize(bmp, { 8000, 4001 }) << false;
+    QTest::newRow("JPEG of 50 scans") << progressiveJpeg({ 16, 16 }, 50) << true;
+    QTest::newRow("JPEG of 51 scans") << progressiveJpeg({ 16, 16 }, 51) << false;
+    const QByteArray png = quartersPicture({ 16, 16 }, "PNG");
+    QTest::newRow("PNG of 16 KB of compressed text") << withPngChunks(png, "zTXt", QByteArray(8 << 10, 'x'), 2) << true;
+    QTest::newRow("PNG of a byte more") << withPngChunks(png, "zTXt", QByteArray((8 << 10) + 1, 'x'), 2) << false;
+    QTest::newRow("PNG of 64 KB of text not compressed")
+        << withPngChunks(png, "iTXt", QByteArray("XML\0\0\0\0\0", 8) + QByteArray(64 << 10, 'x')) << true;
     QTest::newRow("GIF screen of 32 megapixels") << quartersGif({ 2, 2 }, { 8000, 4000 }) << true;
     // Qt tells the small frame's size, yet decodes onto the whole screen.
     QTest::newRow("GIF screen past them, behind a small frame") << quartersGif({ 1, 1 }, { 8192, 4000 }) << false;
@@ -210,6 +220,14 @@ void TestCoverDecoder::refused_data()
     QByteArray frameBomb = quartersGif({ 2, 2 }, { 60000, 60000 });
     frameBomb.replace(42, 4, QByteArray("\x60\xEA\x60\xEA", 4)); // the frame too
     addRefused("a GIF frame bomb", frameBomb);
+    addRefused("a JPEG of a thousand scans", progressiveJpeg({ 1000, 1000 }, 1000));
+    // Each chunk of 8 KB inflates to 8 MB while the header is read.
+    const QByteArray megabytes(8'000'000, 'a');
+    addRefused("a PNG of inflating comments",
+        withPngChunks(quartersPicture({ 16, 16 }, "PNG"), "zTXt", compressedText(megabytes), 20));
+    addRefused("a PNG of inflating international texts",
+        withPngChunks(quartersPicture({ 16, 16 }, "PNG"), "iTXt",
+            QByteArray("XML\0\1\0\0\0", 8) + qCompress(megabytes, 9).mid(4), 20));
     addRefused("bytes of no format", "Esto no es una imagen.\r\n");
     addRefused("no bytes", QByteArray());
     addRefused("a PNG header cut short", quartersPicture({ 16, 16 }, "PNG").left(20));
@@ -229,8 +247,7 @@ void TestCoverDecoder::refused()
 {
     QFETCH(QString, mode);
     QFETCH(QString, path);
-    QCOMPARE(inChild(mode, path, inDir("dentro")),
-        QStringLiteral("decodable=0 whole=null scaled=null svg=0"));
+    QCOMPARE(inChild(mode, path, inDir("dentro")), QStringLiteral("decodable=0 whole=null scaled=null svg=0"));
 }
 
 void TestCoverDecoder::qtsOwnReaderWouldDrawTheLocalPicture_data()
@@ -246,8 +263,8 @@ void TestCoverDecoder::qtsOwnReaderWouldDrawTheLocalPicture()
     // The drawings refused above are the attack: Qt, finding the format by content, draws them.
     const QString file = inDir("dibujo.svg");
     writeAll(file, svgNaming(href));
-    QCOMPARE(inChild(QStringLiteral("--qt"), file, inDir("dentro")),
-        QuarterColours[0].name() + QStringLiteral(" svg=1"));
+    QCOMPARE(
+        inChild(QStringLiteral("--qt"), file, inDir("dentro")), QuarterColours[0].name() + QStringLiteral(" svg=1"));
 }
 
 int main(int argc, char *argv[])

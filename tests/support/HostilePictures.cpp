@@ -2,7 +2,9 @@
 
 #include "tests/support/CoverPictures.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -118,6 +120,35 @@ QByteArray withHeaderSize(const QByteArray &picture, const QSize &size)
     qToBigEndian(quint16(size.height()), bytes.data() + frame + 5);
     qToBigEndian(quint16(size.width()), bytes.data() + frame + 7);
     return bytes;
+}
+
+QByteArray progressiveJpeg(const QSize &size, int scans)
+{
+    const QImage image = QImage::fromData(quartersPicture(size, "PNG"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        throw std::runtime_error("no progressive JPEG was written");
+    const QByteArrayView start("\xFF\xDA", 2);
+    const qsizetype last = bytes.lastIndexOf(start), end = bytes.size() - 2;
+    const QByteArray scan = bytes.mid(last, end - last);
+    for (qsizetype have = bytes.count(start); have < scans; ++have)
+        bytes.insert(end, scan);
+    return bytes;
+}
+
+QByteArray withPngChunks(const QByteArray &png, const char *type, const QByteArray &data, int count)
+{
+    // The signature and the header chunk come first.
+    return png.left(33) + pngChunk(type, data).repeated(count) + png.mid(33);
+}
+
+QByteArray compressedText(const QByteArray &text)
+{
+    return QByteArray("Comment\0\0", 9) + qCompress(text, 9).mid(4);
 }
 
 QByteArray svgNaming(const QString &href)

@@ -18,6 +18,15 @@ QByteArray quartersGif(const QSize &size, const QSize &screen = {});
 // A real JPEG or BMP whose header is made to tell another size; the pixels stay few.
 QByteArray withHeaderSize(const QByteArray &picture, const QSize &size);
 
+// A progressive JPEG of the four quarters; given scans, its last scan is repeated up to that
+// many, each decoded again over the whole picture.
+QByteArray progressiveJpeg(const QSize &size, int scans = 0);
+
+// A PNG with chunks put after its header: count of them, of a type and data.
+QByteArray withPngChunks(const QByteArray &png, const char *type, const QByteArray &data, int count = 1);
+// A PNG text chunk's data: a keyword, then the text inflated from the data by zlib.
+QByteArray compressedText(const QByteArray &text);
+
 // An SVG drawing whose one picture is the file named, by path or by URL.
 QByteArray svgNaming(const QString &href);
 
