@@ -3,6 +3,8 @@
 #include "tests/support/CoverPictures.h"
 #include "tests/support/ExchangeRows.h"
 #include "tests/support/FolderFiles.h"
+#include "tests/support/GuardedFifo.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/SqliteFile.h"
@@ -11,6 +13,7 @@
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverCommands.h"
+#include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/covers/Form2.h"
 
@@ -32,6 +35,8 @@ private slots:
     void insert_data();
     void insert();
     void insertCancelled();
+    void insertRefusesWhatIsNoCoverFile_data();
+    void insertRefusesWhatIsNoCoverFile();
     void popUpOnlyForTheRightButton_data();
     void popUpOnlyForTheRightButton();
     void boxesOfADisabledFrameDoNothing();
@@ -40,6 +45,8 @@ private slots:
     void enlargeASideWithoutCover();
     void enlargeAPictureTooLargeToDecodeWhole_data();
     void enlargeAPictureTooLargeToDecodeWhole();
+    void hostileFrontCover_data();
+    void hostileFrontCover();
     void save_data();
     void save();
     void saveWritesNothing_data();
@@ -147,6 +154,61 @@ void TestCoverCommands::insertCancelled()
     QCOMPARE(m_desktop->shown.size(), 1);
     QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList { m_front });
     QCOMPARE(box(1)->pixmap().cacheKey(), before);
+}
+
+void TestCoverCommands::insertRefusesWhatIsNoCoverFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a FIFO") << "fifo" << false;
+    // The dialog adds ".jpg" to a name without extension: this one reaches GUARDA only from code.
+    QTest::newRow("/dev/zero given to GUARDA") << "/dev/zero" << false;
+    QTest::newRow("a link to /dev/zero") << "link" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a file a byte past the cap") << "past the cap" << false;
+    QTest::newRow("a file at the cap is stored") << "at the cap" << true;
+}
+
+void TestCoverCommands::insertRefusesWhatIsNoCoverFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stored);
+    QVERIFY2(QStringList({ "fifo", "/dev/zero", "link", "folder", "past the cap", "at the cap" }).contains(kind),
+        "unknown kind");
+    GuardedFifo fifo(m_folder->file("tuberia.jpg"));
+    QString path = kind;
+    if (kind == "fifo") {
+        path = fifo.path();
+    } else if (kind == "link") {
+        path = m_folder->file("cero.jpg");
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "folder") {
+        path = m_folder->file("Skins");
+    } else if (kind.endsWith("the cap")) {
+        // A real picture, then zeros up to the length, without writing them.
+        path = m_folder->file("grande.jpg");
+        writeAll(path, quartersPicture({ 16, 16 }, "JPG"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.resize(covers::MaxCoverFileBytes + (kind == "past the cap" ? 1 : 0)));
+    }
+    openForm();
+    const bool throughTheDialog = kind != "/dev/zero";
+    if (throughTheDialog) {
+        m_desktop->answerFile(path);
+        QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(10, 10));
+    } else {
+        m_form->covers().GUARDA(path, 1);
+        m_form->covers().LEE(1, 0);
+    }
+
+    QCOMPARE(m_desktop->shown.size(), throughTheDialog ? 1 : 0); // the dialog, and no message
+    const QByteArray front = stored ? readAll(path) : m_front;
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList { front });
+    QCOMPARE(readAll(Basico::fichero_caratula), front);
+    QVERIFY(!box(1)->pixmap().isNull()); // the cover the column holds
+    QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!fifo.blockedAReader());
 }
 
 void TestCoverCommands::popUpOnlyForTheRightButton_data()
@@ -307,6 +369,36 @@ void TestCoverCommands::enlargeAPictureTooLargeToDecodeWhole()
     const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Frontal->trigger(); });
     QCOMPARE(seen.picture, QSize(505, 528));
     QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestCoverCommands::hostileFrontCover_data()
+{
+    QTest::addColumn<bool>("drawing");
+    QTest::newRow("an SVG naming a FIFO") << true;
+    QTest::newRow("a PNG bomb of 50000 x 50000") << false;
+}
+
+void TestCoverCommands::hostileFrontCover()
+{
+    QFETCH(bool, drawing);
+    GuardedFifo fifo(m_folder->file("tuberia"));
+    const QByteArray hostile = drawing ? svgNaming(fifo.path()) : zeroPng({ 50000, 50000 }, 8, 2, 1);
+    m_folder->exec("UPDATE Peliculas SET Front = x'" + hostile.toHex() + "' WHERE titulo = 'Casablanca'");
+
+    // The row change draws the back cover alone.
+    openForm();
+    QVERIFY(box(1)->pixmap().isNull());
+    QVERIFY(!box(2)->pixmap().isNull());
+    QCOMPARE(readAll(Basico::fichero_caratula), m_back);
+
+    const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Frontal->trigger(); });
+    QCOMPARE(seen.title, QStringLiteral("Front"));
+    QVERIFY(seen.picture.isEmpty());
+    // The stored bytes are kept and handed on unchanged.
+    QCOMPARE(readAll(Basico::fichero_caratula), hostile);
+    QCOMPARE(m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Casablanca'"), QVariantList { hostile });
+    QVERIFY(m_desktop->shown.isEmpty());
+    QVERIFY(!fifo.blockedAReader());
 }
 
 void TestCoverCommands::save_data()

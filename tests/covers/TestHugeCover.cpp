@@ -5,6 +5,7 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
+#include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/exchange/ExchangeReader.h"
 
@@ -14,8 +15,9 @@
 using namespace vorna;
 using namespace vorna::test;
 
-// A cover of 200 MB: stored and read back whole; written into an exchange file, which the
-// loader then refuses as larger than it accepts, without adding anything.
+// A cover of 200 MB, stored before covers were capped: read back whole; written into an exchange
+// file, which the loader then refuses as larger than it accepts, without adding anything. Given
+// to GUARDA, the same file is past the cap and stores nothing.
 class TestHugeCover : public QObject
 {
     Q_OBJECT
@@ -40,24 +42,29 @@ QByteArray hashOf(const QString &file)
 void TestHugeCover::storedReadBackAndRefusedByTheLoader()
 {
     PrivateCacheFolder cache;
-    Catalogue catalogue({ { { "titulo", "Enorme" } } });
+    QByteArray huge(200 * (1 << 20), Qt::Uninitialized);
+    for (int i = 0; i < 200; ++i) {
+        char *block = huge.data() + qsizetype(i) * (1 << 20);
+        std::fill(block, block + (1 << 20), char(i));
+        block[i] = char(255 - i);
+    }
+    Catalogue catalogue({ { { "titulo", "Enorme" }, { "Front", huge } } });
     QTemporaryDir outside;
     const QString cover = outside.filePath("enorme.jpg");
     {
         QFile file(cover);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray block(1 << 20, '\0');
-        for (int i = 0; i < 200; ++i) {
-            block.fill(char(i));
-            block[i] = char(255 - i);
-            QCOMPARE(file.write(block), block.size());
-        }
+        QCOMPARE(file.write(huge), huge.size());
     }
+    huge.clear();
     const QByteArray expected = hashOf(cover);
     static_assert(200 * (1 << 20) > exchange::MaxExchangeValueBytes);
+    static_assert(200 * (1 << 20) > covers::MaxCoverFileBytes);
 
-    catalogue.form.covers().GUARDA(cover, 1);
+    catalogue.form.covers().GUARDA(cover, 2);
     QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList { 200 * (1 << 20) });
+    QCOMPARE(catalogue.folder.column("SELECT back IS NULL FROM Peliculas"), QVariantList { 1 });
+    QVERIFY(catalogue.desktop.messages().isEmpty());
     catalogue.form.covers().LEE(1, 1);
     QCOMPARE(hashOf(covers::coverTempPath()), expected);
 

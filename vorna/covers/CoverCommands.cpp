@@ -1,5 +1,6 @@
 #include "vorna/covers/CoverCommands.h"
 
+#include "common/ChosenFile.h"
 #include "common/Desktop.h"
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
@@ -19,6 +20,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScopeGuard>
+
+#include <optional>
 
 namespace vorna {
 
@@ -61,13 +64,19 @@ void CoverCommands::GUARDA(const QString &fichero_1, int campo)
 {
     m_context.window.setCursor(Qt::WaitCursor);
     const auto arrow = qScopeGuard([this] { m_context.window.unsetCursor(); });
-    // Any failure ends it as if it had succeeded, but a full or failing disk is reported.
+    // A file that is no regular file of at most the cap, or that cannot be read whole, ends it
+    // silently.
+    std::optional<QByteArray> bytes;
+    failure::skipStep([&] { bytes = readChosenFile(fichero_1, covers::MaxCoverFileBytes); });
+    if (!bytes)
+        return;
+    // Any failure of the store ends it as if it had succeeded, but a full or failing disk is
+    // reported.
     failure::endsSilently([&] {
-        const QByteArray bytes = covers::readWholeFile(fichero_1);
         Recordset *recordset = m_context.Data1.Recordset();
         if (!recordset)
             throw RuntimeError::of(err::ObjectNotSet);
-        covers::storeCover(*recordset, campo, bytes);
+        covers::storeCover(*recordset, campo, *bytes);
     });
 }
 

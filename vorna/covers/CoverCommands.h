@@ -29,7 +29,8 @@ public:
     CoverCommands(CommandContext &context, const Controls &controls);
 
     // Stores an image file's bytes as a cover of the current film (side 1 front, any other
-    // back). Any failure ends it silently.
+    // back). A file that is no regular file of at most covers::MaxCoverFileBytes is refused, and
+    // that and any other failure end it silently.
     void GUARDA(const QString &fichero_1, int campo);
     // Writes a cover of the current film to the cover temp file and, unless ampliado is 1,
     // draws it stretched into its box. A cover without value raises the no-value error.

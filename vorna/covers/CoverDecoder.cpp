@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <optional>
@@ -12,6 +13,66 @@ namespace vorna::covers {
 
 namespace {
 
+// The size the reader will allocate for the first picture. Qt reports a GIF's first frame
+// alone, yet decodes onto the whole logical screen of the header's bytes 6 to 9.
+QSize decodedSize(const QByteArray &bytes, const QByteArray &format, QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (format != "gif" || !size.isValid() || bytes.size() < 10)
+        return size;
+    const auto word = [&](int at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    return size.expandedTo(QSize(word(6), word(8)));
+}
+
+// The bits a decoded pixel takes: 32 for a GIF, whose format Qt does not report, and 64 for an
+// unknown format.
+int bitsPerPixel(const QByteArray &format, QImageReader &reader)
+{
+    if (format == "gif")
+        return 32;
+    const QImage::Format decoded = reader.imageFormat();
+    return decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
+}
+
+// A progressive JPEG is decoded scan after scan over the whole picture, so that thousands of tiny
+// scans make a small file that takes minutes. A scan starts with a marker that coded data cannot
+// hold (a 0xFF byte there is followed by 0x00 or a restart marker).
+qsizetype jpegScans(const QByteArray &bytes)
+{
+    return bytes.count(QByteArrayView("\xFF\xDA", 2));
+}
+
+// libpng inflates every compressed text chunk while the header is read, each up to 8 MB, and Qt
+// copies the texts: a few kilobytes each make gigabytes. The bytes those chunks hold together.
+qint64 pngCompressedTextBytes(const QByteArray &bytes)
+{
+    qint64 total = 0;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - 12))
+            break; // libpng refuses the rest
+        const QByteArrayView type(bytes.constData() + at + 4, 4);
+        const QByteArrayView data(bytes.constData() + at + 8, length);
+        // An international text is compressed when the flag after its keyword says so.
+        const qsizetype keywordEnd = data.indexOf('\0');
+        if (type == "zTXt"
+            || (type == "iTXt" && keywordEnd >= 0 && keywordEnd + 1 < data.size() && data[keywordEnd + 1]))
+            total += length;
+        at += 12 + qsizetype(length);
+    }
+    return total;
+}
+
+// Whether the picture's own structure stays within what its header does not tell.
+bool withinStructureBudget(const QByteArray &bytes, const QByteArray &format)
+{
+    if (format == "jpeg")
+        return jpegScans(bytes) <= MaxCoverJpegScans;
+    if (format == "png")
+        return pngCompressedTextBytes(bytes) <= MaxCoverPngCompressedTextBytes;
+    return true;
+}
+
 // A reader of one format only, over the bytes, that has checked the header against the budget.
 class BudgetReader
 {
@@ -19,7 +80,7 @@ public:
     explicit BudgetReader(const QByteArray &bytes)
         : m_format(coverFormat(bytes))
     {
-        if (m_format.isEmpty())
+        if (m_format.isEmpty() || !withinStructureBudget(bytes, m_format))
             return;
         m_buffer.setData(bytes);
         m_buffer.open(QIODevice::ReadOnly);
@@ -27,13 +88,13 @@ public:
         // No other plugin ever sees the bytes.
         m_reader->setAutoDetectImageFormat(false);
         m_reader->setDecideFormatFromContent(false);
-        const QSize size = m_reader->size();
+        const QSize size = decodedSize(bytes, m_format, *m_reader);
         if (!size.isValid() || size.isEmpty())
             return;
         const qint64 pixels = qint64(size.width()) * size.height();
-        const QImage::Format format = m_reader->imageFormat();
-        const int bits = format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
-        m_withinBudget = pixels <= MaxCoverPixels && pixels * std::max(bits, 32) / 8 <= MaxCoverDecodedBytes;
+        // At least 32 bits a pixel, as the picture is drawn.
+        const int bits = std::max(bitsPerPixel(m_format, *m_reader), 32);
+        m_withinBudget = pixels <= MaxCoverPixels && pixels * bits / 8 <= MaxCoverDecodedBytes;
     }
 
     bool withinBudget() const { return m_withinBudget; }

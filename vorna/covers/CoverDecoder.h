@@ -14,19 +14,24 @@ inline constexpr qint64 MaxCoverPixels = 32'000'000;
 inline constexpr qint64 MaxCoverDecodedBytes = qint64(128) << 20;
 // The largest picture file read to be decoded.
 inline constexpr qint64 MaxCoverFileBytes = qint64(64) << 20;
+// What a header does not tell: the scans of a JPEG, each decoded over the whole picture (an
+// encoder's progressive picture has about 10), and the bytes of a PNG's compressed texts, which
+// are inflated up to a thousandfold while the header is read (a cover needs none).
+inline constexpr qsizetype MaxCoverJpegScans = 50;
+inline constexpr qint64 MaxCoverPngCompressedTextBytes = qint64(16) << 10;
 
 // The raster format the bytes are, found by their first bytes alone: "jpeg", "png", "gif" or
 // "bmp"; empty for anything else (a vector drawing, a text, a format not decoded).
 QByteArray coverFormat(const QByteArray &bytes);
 
 // Whether the bytes are a cover the decoder would decode: a known raster format whose header
-// gives a pixel size within the budget. Reads the header alone.
+// gives a pixel size within the budget, within the scans or texts above. Decodes no pixel.
 bool isDecodableCover(const QByteArray &bytes);
 
 // The bytes decoded by their own format's reader, and by no other: straight to size when one is
 // given (stretched without keeping the aspect ratio; JPEG files are then decoded at a reduced
-// scale), else whole. A null image for bytes that are no raster picture, whose header gives no
-// size or a size past the budget, or that fail to decode.
+// scale), else whole. A null image for bytes that isDecodableCover refuses, or that fail to
+// decode.
 QImage decodeCover(const QByteArray &bytes, const QSize &size = {});
 
 // The same for a picture file, opened once and read whole when it is a regular file of at most

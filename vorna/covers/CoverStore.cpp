@@ -4,21 +4,7 @@
 #include "vorna/catalogue/Recordset.h"
 #include "vorna/covers/CoverSide.h"
 
-#include <QFile>
-
 namespace vorna::covers {
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(file.exists() ? err::PermissionDenied : err::FileNotFound, path);
-    const qint64 length = file.size();
-    QByteArray bytes = file.read(length);
-    if (bytes.size() != length)
-        throw RuntimeError::of(err::InputPastEnd);
-    return bytes;
-}
 
 namespace {
 

@@ -9,9 +9,6 @@ class Recordset;
 
 namespace vorna::covers {
 
-// Reads a file whole: exactly as many bytes as it holds when it is opened.
-QByteArray readWholeFile(const QString &path);
-
 // Stores bytes as one side's cover of the current row (Edit, one AppendChunk, Update). A failure
 // after Edit cancels the edit, so the row is never left half edited; the failure then raises.
 void storeCover(Recordset &recordset, int side, const QByteArray &bytes);
