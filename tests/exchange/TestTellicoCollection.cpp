@@ -3,7 +3,10 @@
 #include "tests/support/CoverPictures.h"
 #include "tests/support/ExchangeRows.h"
 #include "tests/support/FolderFiles.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
+#include "vorna/exchange/TellicoArchive.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -95,6 +98,27 @@ QList<QVariantList> films(const Catalogue &c)
     return exchangeRows(c.folder.catalogue());
 }
 
+// A video collection with one entry a line from line 4, each given as what goes inside <entry>.
+QByteArray entriesXml(const QList<QByteArray> &entries, const QByteArray &images = {})
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+                     " <collection type=\"3\">\n";
+    for (int i = 0; i < entries.size(); ++i)
+        xml += "  <entry id=\"" + QByteArray::number(i + 1) + "\">" + entries[i] + "</entry>\n";
+    return xml + "  <images>" + images + "</images>\n </collection>\n</tellico>\n";
+}
+
+QMessageBox::StandardButtons yesNo()
+{
+    return QMessageBox::Yes | QMessageBox::No;
+}
+
+MessageBox question(const QString &text)
+{
+    return { text, Title, QMessageBox::Question, yesNo(), QMessageBox::No };
+}
+
 } // namespace
 
 class TestTellicoCollection : public QObject
@@ -108,8 +132,22 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void refusedEntryAndRepeatedTitle();
+    void refusedChosenFiles_data();
+    void refusedChosenFiles();
+    void amplifyingArchive_data();
+    void amplifyingArchive();
+    void hostileCovers();
+    void swappedWhileAsked();
 
 private:
+    void importFile(const QString &path, QList<QMessageBox::StandardButton> answers = {})
+    {
+        m_catalogue->desktop.answerFile(path);
+        for (QMessageBox::StandardButton answer : answers)
+            m_catalogue->desktop.answerMessage(answer);
+        m_catalogue->form.ui().Importar_Tellico->trigger();
+    }
+
     std::unique_ptr<Catalogue> m_catalogue;
     std::unique_ptr<QTemporaryDir> m_files;
 };
@@ -261,6 +299,140 @@ void TestTellicoCollection::refusedEntryAndRepeatedTitle()
                 QMessageBox::Question, yesNo, QMessageBox::No },
             report(QStringLiteral("Se añadieron 0 películas al catálogo.")) }));
     QCOMPARE(films(c), before);
+}
+
+void TestTellicoCollection::refusedChosenFiles_data()
+{
+    addOddFileRows(QStringLiteral("256 MB"));
+}
+
+void TestTellicoCollection::refusedChosenFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    Catalogue &c = *m_catalogue;
+    const QByteArray before = readAll(c.folder.catalogue());
+    const QString path = m_files->filePath(QStringLiteral("pelis.tc"));
+    makeOddFile(path, kind, tellico::MaxTotalBytes);
+    importFile(path);
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { report(text.arg(path)) }));
+    QCOMPARE(readAll(c.folder.catalogue()), before);
+}
+
+void TestTellicoCollection::amplifyingArchive_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("total");
+    QTest::addRow("1,2 GB, no") << 20 << int(QMessageBox::No) << QStringLiteral("1,2 GB");
+    QTest::addRow("540 MB, no") << 9 << int(QMessageBox::No) << QStringLiteral("540 MB");
+    QTest::addRow("540 MB, yes") << 9 << int(QMessageBox::Yes) << QStringLiteral("540 MB");
+}
+
+void TestTellicoCollection::amplifyingArchive()
+{
+    QFETCH(int, entries);
+    QFETCH(int, answer);
+    QFETCH(QString, total);
+    Catalogue &c = *m_catalogue;
+    // A small archive of one picture of 60 MB that every entry names as its cover.
+    const qint64 pictureBytes = qint64(60) << 20;
+    QList<QByteArray> xmlEntries;
+    for (int i = 0; i < entries; ++i)
+        xmlEntries << "<title>Copia " + QByteArray::number(i) + "</title><cover>grande.png</cover>";
+    const QString path = m_files->filePath(QStringLiteral("amplifica.tc"));
+    writeZip(path, { { "tellico.xml", entriesXml(xmlEntries) }, { "images/grande.png", paddedPicture(pictureBytes) } });
+    QVERIFY(QFileInfo(path).size() < 1 << 20);
+    const QByteArray before = readAll(c.folder.catalogue());
+    importFile(path, { QMessageBox::StandardButton(answer) });
+    QList<MessageBox> expected { question(
+        QStringLiteral("La importación ocupará %1 en el catálogo. ¿Continuar?").arg(total)) };
+    if (answer == QMessageBox::No) {
+        QCOMPARE(c.desktop.messages(), expected);
+        QCOMPARE(readAll(c.folder.catalogue()), before);
+        return;
+    }
+    expected << report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(entries));
+    QCOMPARE(c.desktop.messages(), expected);
+    const QList<QVariantList> stored = rowsOf(c.folder.catalogue(),
+        QStringLiteral("SELECT titulo, length(Front), Front = (SELECT Front FROM Peliculas WHERE titulo = 'Copia 0') "
+                       "FROM Peliculas WHERE titulo <> 'Zelig' ORDER BY Clave"));
+    QCOMPARE(stored.size(), entries);
+    for (int i = 0; i < entries; ++i)
+        QCOMPARE(stored[i], (QVariantList { QStringLiteral("Copia %1").arg(i), pictureBytes, 1LL }));
+}
+
+void TestTellicoCollection::hostileCovers()
+{
+    Catalogue &c = *m_catalogue;
+    const QByteArray good = pictureBytes("PNG", 2);
+    const QString pipe = m_files->filePath(QStringLiteral("tuberia"));
+    makeOddFile(pipe, QStringLiteral("fifo"), 0);
+    const QByteArray xml = entriesXml(
+        {
+            "<title>Dibujo</title><cover>dibujo.svg</cover>", // line 4
+            "<title>Bomba</title><cover>bomba.png</cover>", // 5
+            "<title>Buena</title><cover>buena.png</cover>", // 6
+            "<title>Dibujo dentro</title><cover>dentro.svg</cover>", // 7
+        },
+        embedded("dentro.svg", "SVG", svgPicture(pipe)));
+    const QString path = m_files->filePath(QStringLiteral("hostil.tc"));
+    writeZip(path,
+        { { "tellico.xml", xml }, { "images/dibujo.svg", svgPicture(QStringLiteral("file:///dev/zero")) },
+            { "images/bomba.png", pngBomb(QSize(50000, 50000)) }, { "images/buena.png", good } });
+    const QList<QVariantList> before = films(c);
+    importFile(path);
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            report(QStringLiteral("Se añadieron 4 películas al catálogo.\r"
+                                  "Se dejaron fuera 3 carátulas:\r"
+                                  "Línea 4: la portada dibujo.svg no es una imagen que se pueda mostrar\r"
+                                  "Línea 5: la portada bomba.png no es una imagen que se pueda mostrar\r"
+                                  "Línea 7: la portada dentro.svg no es una imagen que se pueda mostrar\r")) }));
+    QList<QVariantList> expected = before;
+    for (const char *title : { "Dibujo", "Bomba", "Buena", "Dibujo dentro" })
+        expected << QVariantList { title, " ", 0LL, 0LL, "", QByteArray(title) == "Buena" ? QVariant(good) : QVariant(),
+            QVariant(), "" };
+    QCOMPARE(films(c), expected);
+}
+
+void TestTellicoCollection::swappedWhileAsked()
+{
+    Catalogue &c = *m_catalogue;
+    // A picture with bytes that do not compress after it, so that the archive is not read whole
+    // on opening.
+    QByteArray checked = pictureBytes("PNG", 5);
+    QRandomGenerator generator(3);
+    for (int i = 0; i < 256 * 1024; ++i)
+        checked += char(generator.generate());
+    const QString path = m_files->filePath(QStringLiteral("pelis.tc"));
+    writeZip(path,
+        { { "tellico.xml",
+              entriesXml({ "<title>Comprobada 1</title><cover>foto.png</cover>",
+                  "<title>" + QByteArray(101, 'a') + "</title>", "<title>Comprobada 2</title>" }) },
+            { "images/foto.png", checked } });
+    const QString other = m_files->filePath(QStringLiteral("otra.tc"));
+    writeZip(other,
+        { { "tellico.xml",
+              entriesXml({ "<title>Intrusa 1</title><cover>foto.png</cover>", "<title>Intrusa 2</title>" }) },
+            { "images/foto.png", pictureBytes("JPEG", 6) } });
+    // The archive is rewritten in place while the question about the refused entry is open.
+    bool swapped = false;
+    c.desktop.beforeMessage = [&](const MessageBox &) {
+        if (!swapped)
+            writeAll(path, readAll(other));
+        swapped = true;
+    };
+    importFile(path, { QMessageBox::Yes });
+    QVERIFY(swapped);
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\rLínea 5: el título pasa de 100 caracteres\r"
+                                                     "¿Importar las demás?")),
+            report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+    QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1], (QVariantList { "Comprobada 1", " ", 0LL, 0LL, "", checked, QVariant(), "" }));
+    QCOMPARE(rows[2][0].toString(), QStringLiteral("Comprobada 2"));
 }
 
 QTEST_MAIN(TestTellicoCollection)

@@ -1,6 +1,8 @@
 #include "vorna/exchange/CollectionCommands.h"
 
+#include "common/ChosenFile.h"
 #include "common/Desktop.h"
+#include "common/TemporaryCopy.h"
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/GridController.h"
@@ -9,8 +11,13 @@
 #include "vorna/exchange/CsvImport.h"
 #include "vorna/exchange/TellicoImport.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
+
+#include <functional>
+#include <memory>
 
 namespace vorna {
 
@@ -45,14 +52,49 @@ private:
     CommandContext &m_context;
 };
 
-QString refusedList(const import::ImportCheck &check)
+QString rowList(const import::RowReasons &rows)
 {
     QString text;
-    for (const import::RefusedRow &row : check.refused)
+    for (const import::RefusedRow &row : rows.first)
         text += QStringLiteral("Línea %1: %2\r").arg(row.line).arg(row.reason);
-    if (check.refusedCount > check.refused.size())
+    if (rows.count > rows.first.size())
         text += QStringLiteral("...\r");
     return text;
+}
+
+// A size the catalogue grows by, as Spanish writes it: "540 MB", "1,2 GB".
+QString sizeText(qint64 bytes)
+{
+    constexpr double MB = 1 << 20;
+    constexpr double GB = 1 << 30;
+    if (bytes < qint64(GB))
+        return QStringLiteral("%1 MB").arg(qRound64(bytes / MB));
+    return QLocale(QLocale::Spanish, QLocale::Spain).toString(bytes / GB, 'f', 1) + QStringLiteral(" GB");
+}
+
+// The private copy of the file chosen for an import, taken through its one descriptor, which the
+// import reads twice, to check and to store; none, once report has told why, for a file that is no
+// regular file or passes the cap (told as capText). Raises for a file missing or unreadable.
+std::unique_ptr<TemporaryCopy> importCopy(
+    const QString &path, qint64 maxBytes, const QString &capText, const std::function<void(const QString &)> &report)
+{
+    ChosenFile chosen(path, maxBytes);
+    switch (chosen.refusal()) {
+    case ChosenFile::Refusal::NotRegular:
+        report(QStringLiteral("El fichero no es un fichero normal (es una carpeta, un dispositivo o una tubería); "
+                              "no se importa:\r%1")
+                   .arg(path));
+        return nullptr;
+    case ChosenFile::Refusal::TooLarge:
+        report(QStringLiteral("El fichero pasa de %1, lo más que se admite; no se importa:\r%2").arg(capText, path));
+        return nullptr;
+    default:
+        chosen.raiseIfRefused();
+    }
+    auto copy = std::make_unique<TemporaryCopy>(QStringLiteral("vorna-import"));
+    if (!copy->copy(chosen, maxBytes))
+        throw RuntimeError::of(err::DeviceIO, path);
+    return copy;
 }
 
 // The window's file dialog set for a file of the given extension in the program folder.
@@ -89,9 +131,15 @@ void CollectionCommands::Importar_CSV_Click()
     auto report = [&](const QString &text) {
         desktop.message({ text, ImportTitle, QMessageBox::Information, QMessageBox::Ok });
     };
+    const auto copy
+        = importCopy(path, import::MaxCsvFileBytes, QStringLiteral("%1 GB").arg(import::MaxCsvFileBytes >> 30), report);
+    if (!copy)
+        return;
     std::unique_ptr<import::CsvFilmSource> source;
     try {
-        source = std::make_unique<import::CsvFilmSource>(path);
+        // Covers are named from the chosen file's folder.
+        source = std::make_unique<import::CsvFilmSource>(copy->path(), QFileInfo(path).absolutePath());
+        copy->forgetName();
     } catch (const RuntimeError &error) {
         if (error.number() != err::InvalidFileFormat)
             throw;
@@ -122,11 +170,11 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
     const auto catalogue = Database::open(m_context.Data1.DatabaseName());
     const import::ImportCheck check = import::checkImport(source, *catalogue);
     if (check.accepted() == 0) {
-        report(QStringLiteral("No hay ninguna película que importar.\r") + refusedList(check));
+        report(QStringLiteral("No hay ninguna película que importar.\r") + rowList(check.refused));
         return;
     }
-    if (check.refusedCount > 0
-        && !ask(QStringLiteral("Se rechazan %1 filas:\r").arg(check.refusedCount) + refusedList(check)
+    if (check.refused.count > 0
+        && !ask(QStringLiteral("Se rechazan %1 filas:\r").arg(check.refused.count) + rowList(check.refused)
             + QStringLiteral("¿Importar las demás?")))
         return;
     bool withRepeated = true;
@@ -134,15 +182,23 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
         withRepeated = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r"
                                           "¿Importarlas también?")
                                .arg(check.repeated()));
+    const qint64 bytes = check.bytesToStore(withRepeated);
+    if (bytes > import::MaxImportBytes
+        && !ask(QStringLiteral("La importación ocupará %1 en el catálogo. ¿Continuar?").arg(sizeText(bytes))))
+        return;
 
-    int added = 0;
+    import::ImportResult result;
     {
         Busy busy(m_context);
         busy.show(QStringLiteral("Importando 0 de %1").arg(check.toStore(withRepeated)));
-        added = import::storeImport(source, *catalogue, check, withRepeated,
+        result = import::storeImport(source, *catalogue, check, withRepeated,
             [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
     }
-    report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added));
+    QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
+    if (result.leftOut.count > 0)
+        summary
+            += QStringLiteral("\rSe dejaron fuera %1 carátulas:\r").arg(result.leftOut.count) + rowList(result.leftOut);
+    report(summary);
     m_views.Todas_Click();
 }
 
@@ -192,7 +248,15 @@ void CollectionCommands::Importar_Tellico_Click()
     if (path.isEmpty())
         return;
 
-    import::TellicoFilmSource source(path);
+    // A collection file holds no more than its entries may add up to.
+    const auto copy = importCopy(path, tellico::MaxTotalBytes,
+        QStringLiteral("%1 MB").arg(tellico::MaxTotalBytes >> 20), [&](const QString &text) {
+            desktop.message({ text, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
+        });
+    if (!copy)
+        return;
+    import::TellicoFilmSource source(copy->path());
+    copy->forgetName();
     QString refused;
     switch (source.refusal()) {
     case tellico::Refusal::None:

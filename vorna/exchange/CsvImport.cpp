@@ -1,5 +1,7 @@
 #include "vorna/exchange/CsvImport.h"
 
+#include "common/ChosenFile.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -39,6 +41,39 @@ int yesNo(const QString &text)
     return -1;
 }
 
+// A cover picture file, opened once: its size, and its bytes as asked; why it cannot be read.
+CoverSource coverFile(const QString &path, const QString &side, CoverRead read)
+{
+    CoverSource cover;
+    if (path.isEmpty())
+        return cover;
+    cover.name = path;
+    ChosenFile file(path, MaxCoverBytes);
+    const auto refused = [&](const char *reason) {
+        cover.unreadable = QString::fromUtf8(reason).arg(side, path);
+        return cover;
+    };
+    switch (file.refusal()) {
+    case ChosenFile::Refusal::None:
+        break;
+    case ChosenFile::Refusal::Missing:
+        return refused("no se encuentra la %1 %2");
+    case ChosenFile::Refusal::Unreadable:
+        return refused("no se puede leer la %1 %2");
+    case ChosenFile::Refusal::NotRegular:
+        return refused("la %1 %2 no es un fichero normal");
+    case ChosenFile::Refusal::TooLarge:
+        return refused("la %1 %2 pasa de 64 MB");
+    }
+    cover.size = file.size();
+    // A check needs the picture's header alone.
+    const qint64 wanted = read == CoverRead::Whole ? cover.size : std::min(cover.size, CoverHeadBytes);
+    try {
+        cover.bytes = read == CoverRead::Whole ? file.readAll() : file.file().read(wanted);
+    } catch (const RuntimeError &) { }
+    return cover.bytes.size() == wanted ? cover : refused("no se puede leer la %1 %2");
+}
+
 } // namespace
 
 int CsvFilmSource::columnOf(const QString &name)
@@ -61,24 +96,48 @@ int CsvFilmSource::columnOf(const QString &name)
     return -1;
 }
 
-CsvFilmSource::CsvFilmSource(const QString &path)
+CsvFilmSource::CsvFilmSource(const QString &path, const QString &coverFolder)
     : m_reader(path)
-    , m_folder(QFileInfo(path).absoluteDir())
+    , m_folder(coverFolder.isEmpty() ? QFileInfo(path).absolutePath() : coverFolder)
+{
+    rewind();
+}
+
+CsvFilmSource::CsvFilmSource(QIODevice &device, const QString &coverFolder)
+    : m_reader(device, QString())
+    , m_folder(coverFolder)
 {
     rewind();
 }
 
 void CsvFilmSource::rewind()
 {
+    m_reader.setFieldBounds({}, csv::DefaultFieldBound);
     m_reader.rewind();
     std::fill(std::begin(m_columns), std::end(m_columns), -1);
     const auto header = m_reader.next();
     m_header = header ? header->fields : QStringList();
+    m_bounds.fill(MaxOtherField, m_header.size());
     for (int i = 0; i < m_header.size(); ++i) {
         const int column = columnOf(m_header[i]);
-        if (column >= 0 && m_columns[column] < 0)
+        if (column >= 0 && m_columns[column] < 0) {
             m_columns[column] = i;
+            m_bounds[i] = column == Title ? MaxTitleField
+                : column == Borrower      ? MaxBorrowerField
+                : column == Notes         ? MaxNotesField
+                                          : MaxOtherField;
+        }
     }
+    m_reader.setFieldBounds(m_bounds, MaxOtherField);
+}
+
+QString CsvFilmSource::overlongRefusal(const csv::Record &record) const
+{
+    if (record.overlong < m_header.size())
+        return QStringLiteral("«%1» pasa de %2 caracteres")
+            .arg(m_header[record.overlong])
+            .arg(m_bounds[record.overlong]);
+    return QStringLiteral("tiene más de %1 campos y la cabecera %2").arg(record.overlong).arg(m_header.size());
 }
 
 QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
@@ -101,13 +160,17 @@ QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
     return path;
 }
 
-bool CsvFilmSource::next(FilmCandidate &film)
+bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
 {
     const auto record = m_reader.next();
     if (!record)
         return false;
     film = FilmCandidate();
     film.line = record->line;
+    if (record->overlong >= 0) {
+        film.refused = overlongRefusal(*record);
+        return true;
+    }
     const QStringList &fields = record->fields;
     auto cell = [&](int column) {
         return m_columns[column] < fields.size() && m_columns[column] >= 0 ? fields[m_columns[column]] : QString();
@@ -126,10 +189,15 @@ bool CsvFilmSource::next(FilmCandidate &film)
     film.Vista = seen == 1;
     film.Caratula = mark == 1;
     QString refused;
-    film.Front.path = coverPath(cell(FrontCover), refused);
-    film.back.path = coverPath(cell(BackCover), refused);
+    const QString front = coverPath(cell(FrontCover), refused);
+    const QString back = coverPath(cell(BackCover), refused);
     if (film.refused.isEmpty())
         film.refused = refused;
+    // A refused row's covers are not opened.
+    if (film.refused.isEmpty()) {
+        film.Front = coverFile(front, QStringLiteral("portada"), read);
+        film.back = coverFile(back, QStringLiteral("contraportada"), read);
+    }
     return true;
 }
 

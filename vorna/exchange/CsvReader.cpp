@@ -30,29 +30,46 @@ QString takeField(QString &scratch)
 } // namespace
 
 Reader::Reader(const QString &path)
-    : m_path(path)
+    : m_name(path)
     , m_file(path)
+    , m_device(&m_file)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throw RuntimeError::of(m_file.exists() ? err::PathFileAccess : err::FileNotFound, path);
+    start();
+}
 
+Reader::Reader(QIODevice &device, const QString &name)
+    : m_name(name)
+    , m_device(&device)
+{
+    start();
+}
+
+void Reader::start()
+{
     // One pass over the bytes tells the encoding and a file that is no text at all.
     QStringDecoder utf8(QStringConverter::Utf8);
     m_chunk.resize(ChunkBytes);
     m_buffer.resize(utf8.requiredSpace(ChunkBytes) + DecoderSlack);
     for (;;) {
-        const qint64 read = m_file.read(m_chunk.data(), ChunkBytes);
+        const qint64 read = m_device->read(m_chunk.data(), ChunkBytes);
         if (read < 0)
-            throw RuntimeError::of(err::DeviceIO, path);
+            throw RuntimeError::of(err::DeviceIO, m_name);
         if (read == 0)
             break;
         const QByteArrayView chunk(m_chunk.constData(), read);
         if (chunk.contains('\0'))
-            throw RuntimeError::of(err::InvalidFileFormat, path);
+            throw RuntimeError::of(err::InvalidFileFormat, m_name);
         if (m_utf8) {
             utf8.appendToBuffer(m_buffer.data(), chunk);
             m_utf8 = !utf8.hasError();
         }
+    }
+    // A character cut short by the end is an error once anything follows it.
+    if (m_utf8) {
+        utf8.appendToBuffer(m_buffer.data(), QByteArrayView("\n", 1));
+        m_utf8 = !utf8.hasError();
     }
     rewind();
 
@@ -78,9 +95,15 @@ Reader::Reader(const QString &path)
     m_separator = candidates[best];
 }
 
+void Reader::setFieldBounds(const QList<qsizetype> &bounds, qsizetype others)
+{
+    m_bounds = bounds;
+    m_otherBound = others;
+}
+
 void Reader::rewind()
 {
-    m_file.seek(0);
+    m_device->seek(0);
     m_decoder.emplace(m_utf8 ? QStringConverter::Utf8 : eightBitEncoding());
     m_buffer.truncate(0);
     m_at = 0;
@@ -92,30 +115,34 @@ bool Reader::fill()
 {
     if (m_atEnd)
         return false;
-    // The chunk and the text buffer keep their storage from one chunk to the next.
-    m_chunk.resize(ChunkBytes);
-    const qint64 read = m_file.read(m_chunk.data(), ChunkBytes);
-    if (read < 0)
-        throw RuntimeError::of(err::DeviceIO, m_path);
-    if (read == 0) {
-        m_atEnd = true;
-        return false;
-    }
     m_buffer.remove(0, m_at);
     m_at = 0;
     const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + m_decoder->requiredSpace(read) + DecoderSlack);
-    const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, QByteArrayView(m_chunk.constData(), read));
-    m_buffer.truncate(end - m_buffer.constData());
+    // A read may end inside a character, or hold a byte order mark alone: read on until a
+    // character comes.
+    while (m_buffer.size() == kept) {
+        // The chunk and the text buffer keep their storage from one chunk to the next.
+        m_chunk.resize(ChunkBytes);
+        const qint64 read = m_device->read(m_chunk.data(), ChunkBytes);
+        if (read < 0)
+            throw RuntimeError::of(err::DeviceIO, m_name);
+        if (read == 0) {
+            m_atEnd = true;
+            return false;
+        }
+        m_buffer.resize(kept + m_decoder->requiredSpace(read) + DecoderSlack);
+        const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, QByteArrayView(m_chunk.constData(), read));
+        m_buffer.truncate(end - m_buffer.constData());
+    }
     return true;
 }
 
-template <typename Ends> void Reader::appendRun(QString &field, qsizetype start, Ends ends)
+template <typename Ends> QStringView Reader::run(qsizetype start, Ends ends)
 {
     // The characters up to the next one that means something, taken at once.
     while (m_at < m_buffer.size() && !ends(m_buffer.at(m_at)))
         ++m_at;
-    field += QStringView(m_buffer).sliced(start, m_at - start);
+    return QStringView(m_buffer).sliced(start, m_at - start);
 }
 
 std::optional<Record> Reader::next()
@@ -142,6 +169,28 @@ std::optional<Record> Reader::next()
     field.truncate(0);
     bool quoted = false;
     bool wasQuoted = false;
+    bool begun = false; // whether the field has characters, kept or not
+    // Past a bound nothing more of the record is kept; it is still read to its end.
+    auto keep = [&](QStringView text) {
+        begun = true;
+        if (record.overlong >= 0)
+            return;
+        if (field.size() + text.size() > boundAt(record.fields.size())) {
+            record.overlong = int(record.fields.size());
+            field.truncate(0);
+        } else {
+            field += text;
+        }
+    };
+    auto endField = [&] {
+        if (record.overlong < 0 && record.fields.size() == MaxFields)
+            record.overlong = MaxFields;
+        if (record.overlong < 0)
+            record.fields << takeField(field);
+        field.truncate(0);
+        begun = false;
+        wasQuoted = false;
+    };
     for (;;) {
         if (m_at >= m_buffer.size() && !fill())
             break;
@@ -151,7 +200,7 @@ std::optional<Record> Reader::next()
                 if (m_at >= m_buffer.size())
                     fill();
                 if (m_at < m_buffer.size() && m_buffer.at(m_at) == QLatin1Char('"')) {
-                    field += c;
+                    keep(QStringView(&c, 1));
                     ++m_at;
                 } else {
                     quoted = false;
@@ -159,12 +208,10 @@ std::optional<Record> Reader::next()
             } else {
                 if (c == QLatin1Char('\n'))
                     ++m_line;
-                appendRun(
-                    field, m_at - 1, [](QChar next) { return next == QLatin1Char('"') || next == QLatin1Char('\n'); });
+                keep(run(m_at - 1, [](QChar next) { return next == QLatin1Char('"') || next == QLatin1Char('\n'); }));
             }
         } else if (c == m_separator) {
-            record.fields << takeField(field);
-            wasQuoted = false;
+            endField();
         } else if (c == QLatin1Char('\n')) {
             ++m_line;
             break;
@@ -176,17 +223,17 @@ std::optional<Record> Reader::next()
                 ++m_at;
             ++m_line;
             break;
-        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+        } else if (c == QLatin1Char('"') && !begun && !wasQuoted) {
             quoted = true;
             wasQuoted = true;
         } else {
-            appendRun(field, m_at - 1, [this](QChar next) {
+            keep(run(m_at - 1, [this](QChar next) {
                 return next == m_separator || next == QLatin1Char('\n') || next == QLatin1Char('\r')
                     || next == QLatin1Char('"');
-            });
+            }));
         }
     }
-    record.fields << takeField(field);
+    endField();
     m_fieldCount = record.fields.size();
     return record;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -13,23 +14,39 @@ namespace vorna::csv {
 struct Record
 {
     int line = 0;
+    // The fields; for a record past its bounds, those before the first field past them.
     QStringList fields;
+    // The place, from 0, of the first field longer than its bound, or MaxFields for a record of
+    // more fields than that; -1 for a record within its bounds. The rest of such a record is read
+    // to its end without being kept.
+    int overlong = -1;
 };
 
-// Reads a CSV file record by record, in chunks, so that memory does not grow with the file. The
-// encoding is UTF-8 (with or without BOM) when the whole file is valid UTF-8, else the system's
-// 8-bit encoding; the separator is the one of ",", ";" and tab found most often outside quotes
-// in the first line. Quoting is RFC 4180: quoted fields may hold separators, doubled quotes and
-// line breaks; records end in LF or CR LF.
+// The most fields a record holds, and the most characters a field holds unless told otherwise.
+inline constexpr int MaxFields = 1024;
+inline constexpr qsizetype DefaultFieldBound = 4096;
+
+// Reads a CSV file record by record, in chunks, so that memory does not grow with the file: a
+// record keeps at most MaxFields fields, each within its bound. The encoding is UTF-8 (with or
+// without BOM) when the whole file is valid UTF-8, else the system's 8-bit encoding; the separator
+// is the one of ",", ";" and tab found most often outside quotes in the first line. Quoting is RFC
+// 4180: quoted fields may hold separators, doubled quotes and line breaks; records end in LF or
+// CR LF.
 class Reader
 {
 public:
     // Opens the file; raises file-not-found when it is missing, invalid-file-format when it holds
     // bytes that no text file holds (a NUL, say).
     explicit Reader(const QString &path);
+    // The same on an open device that can seek; name tells it in errors.
+    Reader(QIODevice &device, const QString &name);
 
     QChar separator() const { return m_separator; }
     bool isUtf8() const { return m_utf8; }
+
+    // The most characters each field holds, by its place in the record; later places hold
+    // others. Until set, every field holds DefaultFieldBound.
+    void setFieldBounds(const QList<qsizetype> &bounds, qsizetype others);
 
     // The next record, or nothing at the end of the file.
     std::optional<Record> next();
@@ -37,13 +54,19 @@ public:
     void rewind();
 
 private:
+    void start();
     bool fill();
-    // Appends the buffer from start up to the first character for which ends is true.
-    template <typename Ends> void appendRun(QString &field, qsizetype start, Ends ends);
-    QString m_path;
+    // The buffer from start up to the first character for which ends is true.
+    template <typename Ends> QStringView run(qsizetype start, Ends ends);
+    qsizetype boundAt(qsizetype place) const { return place < m_bounds.size() ? m_bounds[place] : m_otherBound; }
+
+    QString m_name;
     QFile m_file;
+    QIODevice *m_device;
     bool m_utf8 = true;
     QChar m_separator = QLatin1Char(',');
+    QList<qsizetype> m_bounds;
+    qsizetype m_otherBound = DefaultFieldBound;
     std::optional<QStringDecoder> m_decoder;
     QByteArray m_chunk;
     QString m_buffer;

@@ -4,9 +4,7 @@
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
 #include "vorna/catalogue/Transaction.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "vorna/covers/CoverDecoder.h"
 
 namespace vorna::import {
 
@@ -46,35 +44,53 @@ private:
     std::optional<Statement> m_find;
 };
 
-QString coverRefusal(const CoverSource &cover, const QString &side)
+// Whether the cover decoder would decode the cover, by the header in its first bytes: the same
+// answer for the head a check reads and for the whole picture stored.
+bool isDecodable(const CoverSource &cover)
 {
-    if (cover.path.isEmpty())
-        return cover.bytes.size() > MaxCoverBytes ? QStringLiteral("la %1 pasa de 64 MB").arg(side) : QString();
-    const QFileInfo info(cover.path);
-    if (!info.isFile())
-        return QStringLiteral("no se encuentra la %1 %2").arg(side, cover.path);
-    if (info.size() > MaxCoverBytes)
-        return QStringLiteral("la %1 %2 pasa de 64 MB").arg(side, cover.path);
-    QFile file(cover.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("no se puede leer la %1 %2").arg(side, cover.path);
-    return QString();
+    const QByteArray &bytes = cover.bytes;
+    return covers::isDecodableCover(
+        QByteArray::fromRawData(bytes.constData(), qsizetype(std::min<qint64>(bytes.size(), CoverHeadBytes))));
 }
 
-QVariant coverBytes(const CoverSource &cover)
+// The bytes a cover adds to the catalogue: none for one left out.
+qint64 coverCost(const CoverSource &cover)
 {
-    if (cover.path.isEmpty())
-        return cover.bytes.isEmpty() ? QVariant() : QVariant(cover.bytes);
-    QFile file(cover.path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::FileNotFound, cover.path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError || bytes.size() > MaxCoverBytes)
-        throw RuntimeError::of(err::DeviceIO, cover.path);
-    return bytes;
+    return !cover.isEmpty() && cover.unreadable.isEmpty() && isDecodable(cover) ? cover.size : 0;
+}
+
+qint64 notesCost(const FilmCandidate &film)
+{
+    return film.Observaciones.toUtf8().size();
+}
+
+// The cover's bytes to store within the budget, or no value for a cover left out, told why.
+QVariant storedCover(
+    const CoverSource &cover, const QString &side, int line, qint64 &stored, qint64 budget, RowReasons &leftOut)
+{
+    if (cover.isEmpty())
+        return {};
+    QString reason = cover.unreadable;
+    if (reason.isEmpty() && !isDecodable(cover))
+        reason = QStringLiteral("la %1 %2 no es una imagen que se pueda mostrar").arg(side, cover.name);
+    else if (reason.isEmpty() && stored + cover.bytes.size() > budget)
+        reason = QStringLiteral("la %1 %2 ha cambiado desde la comprobación").arg(side, cover.name);
+    if (!reason.isEmpty()) {
+        leftOut.add(line, reason);
+        return {};
+    }
+    stored += cover.bytes.size();
+    return cover.bytes;
 }
 
 } // namespace
+
+void RowReasons::add(int line, const QString &reason)
+{
+    if (first.size() < RefusedShown)
+        first << RefusedRow { line, reason };
+    ++count;
+}
 
 QString refusal(const FilmCandidate &film)
 {
@@ -86,10 +102,7 @@ QString refusal(const FilmCandidate &film)
         return QStringLiteral("el título pasa de %1 caracteres").arg(MaxTitleLength);
     if (film.Prestamo.size() > MaxBorrowerLength)
         return QStringLiteral("«Prestada a» pasa de %1 caracteres").arg(MaxBorrowerLength);
-    QString cover = coverRefusal(film.Front, QStringLiteral("portada"));
-    if (cover.isEmpty())
-        cover = coverRefusal(film.back, QStringLiteral("contraportada"));
-    return cover;
+    return film.Front.unreadable.isEmpty() ? film.back.unreadable : film.Front.unreadable;
 }
 
 ImportCheck checkImport(FilmSource &source, Database &catalogue)
@@ -100,37 +113,43 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue)
         CatalogueTitles titles(catalogue);
         source.rewind();
         FilmCandidate film;
-        while (source.next(film)) {
+        while (source.next(film, CoverRead::Head)) {
             const QString reason = refusal(film);
+            check.acceptedRows.push_back(reason.isEmpty());
             if (!reason.isEmpty()) {
-                if (check.refused.size() < RefusedShown)
-                    check.refused << RefusedRow { film.line, reason };
-                ++check.refusedCount;
+                check.refused.add(film.line, reason);
                 continue;
             }
-            check.repeatedRows.push_back(titles.contains(film.titulo));
+            const bool repeated = titles.contains(film.titulo);
+            check.repeatedRows.push_back(repeated);
+            (repeated ? check.repeatedBytes : check.newBytes)
+                += notesCost(film) + coverCost(film.Front) + coverCost(film.back);
         }
         return check;
     });
 }
 
-int storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
+ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
     const std::function<void(int stored, int total)> &progress)
 {
     const int total = check.toStore(withRepeated);
+    const qint64 budget = check.bytesToStore(withRepeated);
     return inTransaction(catalogue, "BEGIN IMMEDIATE", [&] {
         Statement insert(catalogue.handle(),
             "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones, Front, back) "
             "VALUES (?, ' ', ?, ?, ?, ?, ?, ?)");
-        int stored = 0;
-        size_t row = 0; // among the accepted rows
+        ImportResult result;
+        qint64 stored = 0; // bytes
+        size_t accepted = 0; // rows
         source.rewind();
         FilmCandidate film;
-        while (row < check.repeatedRows.size() && source.next(film)) {
-            if (!refusal(film).isEmpty())
-                continue;
+        for (const bool acceptedRow : check.acceptedRows) {
             // Repeated as the catalogue was when checked, which is what the question was about.
-            if (check.repeatedRows[row++] && !withRepeated)
+            const bool wanted = acceptedRow && (withRepeated || !check.repeatedRows[accepted]);
+            accepted += acceptedRow;
+            if (!source.next(film, wanted ? CoverRead::Whole : CoverRead::None))
+                break;
+            if (!wanted)
                 continue;
             StatementUse use(insert);
             insert.bind(1, film.titulo);
@@ -138,14 +157,17 @@ int storeImport(FilmSource &source, Database &catalogue, const ImportCheck &chec
             insert.bind(3, film.Vista);
             insert.bind(4, film.Prestamo);
             insert.bind(5, film.Observaciones);
-            insert.bind(6, coverBytes(film.Front));
-            insert.bind(7, coverBytes(film.back));
+            stored += notesCost(film);
+            insert.bind(
+                6, storedCover(film.Front, QStringLiteral("portada"), film.line, stored, budget, result.leftOut));
+            insert.bind(
+                7, storedCover(film.back, QStringLiteral("contraportada"), film.line, stored, budget, result.leftOut));
             insert.step();
-            ++stored;
-            if (progress && (stored % 500 == 0 || stored == total))
-                progress(stored, total);
+            ++result.added;
+            if (progress && (result.added % 500 == 0 || result.added == total))
+                progress(result.added, total);
         }
-        return stored;
+        return result;
     });
 }
 

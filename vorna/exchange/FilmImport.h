@@ -15,12 +15,19 @@ class Database;
 
 namespace import {
 
-// A cover of a film to import: a picture file to read, or bytes the source holds already.
+// How much of each cover a source reads: nothing, its first CoverHeadBytes (what a check of its
+// header needs), or all of it.
+enum class CoverRead { None, Head, Whole };
+inline constexpr qint64 CoverHeadBytes = qint64(1) << 20;
+
+// A cover of a film to import, as its source read it.
 struct CoverSource
 {
-    QString path; // a file, or empty
-    QByteArray bytes; // used when path is empty
-    bool isEmpty() const { return path.isEmpty() && bytes.isEmpty(); }
+    QString name; // the picture file, or the picture's name in the collection; empty: no cover
+    qint64 size = 0; // of the whole picture
+    QByteArray bytes; // as much as was asked for
+    QString unreadable; // why the picture cannot be read, or empty
+    bool isEmpty() const { return name.isEmpty(); }
 };
 
 // A film as a file to import offers it, with the line it comes from. A source that cannot read a
@@ -43,53 +50,78 @@ class FilmSource
 {
 public:
     virtual ~FilmSource() = default;
-    // Fills the next candidate; false at the end.
-    virtual bool next(FilmCandidate &film) = 0;
+    // Fills the next candidate, with as much of its covers as asked; false at the end.
+    virtual bool next(FilmCandidate &film, CoverRead read) = 0;
     // Back to the first film.
     virtual void rewind() = 0;
 };
 
-// A refused row and why.
+// A row and why it was refused, or what of it was left out.
 struct RefusedRow
 {
     int line;
     QString reason;
 };
 
+// Rows with their reasons: how many, and the first RefusedShown of them to show.
+struct RowReasons
+{
+    int count = 0;
+    QList<RefusedRow> first;
+    void add(int line, const QString &reason);
+};
+
 // What checking the films found, before anything is stored.
 struct ImportCheck
 {
-    int refusedCount = 0;
-    QList<RefusedRow> refused; // the first ones, with their reasons
-    // For each row that can be stored, in the source's order, whether its title is one the
-    // catalogue has already: one bit a row, so that storing needs no second lookup.
+    RowReasons refused;
+    // For each row of the source, in its order, whether it can be stored; for each of those,
+    // whether its title is one the catalogue has already. One bit a row, so that storing takes the
+    // rows checked, without a second lookup.
+    std::vector<bool> acceptedRows;
     std::vector<bool> repeatedRows;
+    // The bytes the notes and the covers of the rows that can be stored take, apart for the rows
+    // of repeated titles.
+    qint64 newBytes = 0;
+    qint64 repeatedBytes = 0;
 
     int accepted() const { return int(repeatedRows.size()); }
     int repeated() const { return int(std::count(repeatedRows.begin(), repeatedRows.end(), true)); }
-    // How many films storing adds, with or without the repeated titles.
+    // How many films storing adds, with or without the repeated titles, and the bytes they take.
     int toStore(bool withRepeated) const { return withRepeated ? accepted() : accepted() - repeated(); }
+    qint64 bytesToStore(bool withRepeated) const { return withRepeated ? newBytes + repeatedBytes : newBytes; }
+};
+
+// What storing did: the films added, and the covers left out of them.
+struct ImportResult
+{
+    int added = 0;
+    RowReasons leftOut;
 };
 
 // The longest texts the films table takes, and the largest cover read.
 inline constexpr int MaxTitleLength = 100;
 inline constexpr int MaxBorrowerLength = 50;
 inline constexpr qint64 MaxCoverBytes = qint64(64) << 20;
-// How many refused rows a check keeps to show.
+// The most an import stores without asking first.
+inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
+// How many rows with their reasons a check or a store keeps to show.
 inline constexpr int RefusedShown = 10;
 
 // Why a film cannot be stored, or the empty text.
 QString refusal(const FilmCandidate &film);
 
-// Checks every film of the source against the films table of the catalogue: refused rows, and
-// titles that it holds already under the catalogue's text order.
+// Checks every film of the source against the films table of the catalogue: refused rows, titles
+// that it holds already under the catalogue's text order, and the bytes storing would take. A
+// cover that the cover decoder refuses is counted as left out.
 ImportCheck checkImport(FilmSource &source, Database &catalogue);
 
-// Stores the films that passed the check, the repeated titles too when asked, in one transaction:
-// a failure undoes every film stored before it and passes on. Rows past those the check saw, or
-// refused now, are left out. progress is told how many of check.toStore(withRepeated) have been
-// stored. Returns the number of films added.
-int storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
+// Stores the rows that passed the check, the repeated titles too when asked, in one transaction:
+// a failure undoes every film stored before it and passes on. Rows past those the check saw are
+// left out. A cover that cannot be read now, that the decoder refuses, or that would take the
+// films past the bytes checked (it grew since) is left out of its film, which is stored without
+// it. progress is told how many of check.toStore(withRepeated) have been stored.
+ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
     const std::function<void(int stored, int total)> &progress);
 
 } // namespace import

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/LongWork.h"
+#include "common/TemporaryCopy.h"
 
 #include <QString>
-#include <QTemporaryFile>
 
 namespace vorna::exchange {
 
@@ -20,14 +20,13 @@ public:
     ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work = {});
 
     // The copy, until forgetName().
-    QString path() const { return m_copy.fileName(); }
+    QString path() const { return m_copy.path(); }
 
-    // Removes the copy's name once a reader holds it open, where the system lets an open file lose
-    // its name: a killed reader then leaves nothing behind. The copy itself goes with the reader.
-    void forgetName();
+    // Removes the copy's name once a reader holds it open (see TemporaryCopy).
+    void forgetName() { m_copy.forgetName(); }
 
 private:
-    QTemporaryFile m_copy;
+    TemporaryCopy m_copy;
 };
 
 } // namespace vorna::exchange

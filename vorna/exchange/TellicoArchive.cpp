@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace vorna::tellico {
@@ -81,37 +83,40 @@ void Archive::openZip(const QString &path)
         }
     }
     const zip_int64_t index = zip_name_locate(m_zip, "tellico.xml", 0);
-    bool tooLarge = false;
-    if (index < 0 || read(index, m_xml, tooLarge) != Entry::Read)
-        m_refusal = tooLarge ? Refusal::TooLarge : Refusal::NotTellico;
+    qint64 size = 0;
+    if (index < 0 || read(index, size, m_xml, MaxEntryBytes) != Entry::Read)
+        m_refusal = Refusal::NotTellico;
 }
 
-Archive::Entry Archive::read(qint64 index, QByteArray &bytes, bool &tooLarge) const
+Archive::Entry Archive::read(qint64 index, qint64 &size, QByteArray &bytes, qint64 upTo) const
 {
     bytes.clear();
+    zip_stat_t stat;
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        return Entry::Unreadable;
+    // Within MaxEntryBytes, checked when the archive was opened.
+    size = qint64(stat.size);
     zip_file_t *entry = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!entry)
         return Entry::Unreadable;
-    // The declared size may lie: the cap holds on what the entry really gives.
-    char chunk[64 * 1024];
-    zip_int64_t got = 0;
-    while ((got = zip_fread(entry, chunk, sizeof chunk)) > 0) {
-        if (bytes.size() + got > MaxEntryBytes) {
-            tooLarge = true;
-            got = -1;
-            break;
-        }
-        bytes.append(chunk, qsizetype(got));
-    }
+    // The declared size may lie: no more than it is read, and read whole nothing may follow.
+    const qint64 wanted = std::min(upTo, size);
+    bytes.resize(qsizetype(wanted));
+    qint64 got = 0;
+    zip_int64_t last = 0;
+    while (got < wanted && (last = zip_fread(entry, bytes.data() + got, zip_uint64_t(wanted - got))) > 0)
+        got += last;
+    char more;
+    const bool whole = last >= 0 && got == wanted && (wanted < size || zip_fread(entry, &more, 1) == 0);
     zip_fclose(entry);
-    if (got < 0) {
+    if (!whole) {
         bytes.clear();
         return Entry::Unreadable;
     }
     return Entry::Read;
 }
 
-Archive::Entry Archive::image(const QString &id, QByteArray &bytes) const
+Archive::Entry Archive::image(const QString &id, qint64 &size, QByteArray &bytes, qint64 upTo) const
 {
     if (!m_zip || id.isEmpty())
         return Entry::Missing;
@@ -119,8 +124,7 @@ Archive::Entry Archive::image(const QString &id, QByteArray &bytes) const
     const zip_int64_t index = zip_name_locate(m_zip, name.constData(), 0);
     if (index < 0)
         return Entry::Missing;
-    bool tooLarge = false;
-    return read(index, bytes, tooLarge);
+    return read(index, size, bytes, upTo);
 }
 
 } // namespace vorna::tellico

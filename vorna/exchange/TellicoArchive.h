@@ -30,13 +30,16 @@ public:
     const QString &badName() const { return m_badName; }
     // The collection's XML, once refusal() is None.
     const QByteArray &xml() const { return m_xml; }
-    // Reads images/<id> of the zip into bytes.
+    // Finds images/<id> of the zip: its size, and its first upTo bytes (all of it when it holds
+    // no more) read into bytes.
     enum class Entry { Missing, Read, Unreadable };
-    Entry image(const QString &id, QByteArray &bytes) const;
+    Entry image(const QString &id, qint64 &size, QByteArray &bytes, qint64 upTo) const;
 
 private:
     void openZip(const QString &path);
-    Entry read(qint64 index, QByteArray &bytes, bool &tooLarge) const;
+    // Reads the first upTo bytes of an entry; Unreadable when it fails or, read whole, gives other
+    // than its size.
+    Entry read(qint64 index, qint64 &size, QByteArray &bytes, qint64 upTo) const;
 
     zip *m_zip = nullptr;
     Refusal m_refusal = Refusal::None;

@@ -123,23 +123,29 @@ bool TellicoFilmSource::readXml()
     return true;
 }
 
-bool TellicoFilmSource::next(FilmCandidate &film)
+bool TellicoFilmSource::next(FilmCandidate &film, CoverRead read)
 {
     if (m_at >= m_entries.size())
         return false;
     const Entry &entry = m_entries[m_at++];
     film = entry.film;
-    if (entry.cover.isEmpty())
+    if (entry.cover.isEmpty() || read == CoverRead::None)
         return true;
-    switch (m_archive.image(entry.cover, film.Front.bytes)) {
+    CoverSource &cover = film.Front;
+    cover.name = entry.cover;
+    const qint64 upTo = read == CoverRead::Whole ? tellico::MaxEntryBytes : CoverHeadBytes;
+    switch (m_archive.image(entry.cover, cover.size, cover.bytes, upTo)) {
     case tellico::Archive::Entry::Read:
         break;
     case tellico::Archive::Entry::Missing:
         // Pictures Tellico keeps outside the file are not there to take: the film comes without.
-        film.Front.bytes = m_embedded.value(entry.cover);
+        cover.bytes = m_embedded.value(entry.cover);
+        cover.size = cover.bytes.size();
+        if (cover.bytes.isEmpty())
+            cover = CoverSource();
         break;
     case tellico::Archive::Entry::Unreadable:
-        film.refused = QStringLiteral("no se puede leer la portada %1").arg(entry.cover);
+        cover.unreadable = QStringLiteral("no se puede leer la portada %1").arg(entry.cover);
         break;
     }
     return true;

@@ -23,7 +23,7 @@ public:
     const QString &type() const { return m_type; }
     static QString typeName(const QString &type);
 
-    bool next(FilmCandidate &film) override;
+    bool next(FilmCandidate &film, CoverRead read) override;
     void rewind() override { m_at = 0; }
 
 private:

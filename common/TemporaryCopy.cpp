@@ -1,0 +1,43 @@
+#include "common/TemporaryCopy.h"
+
+#include "common/ChosenFile.h"
+#include "common/LongWork.h"
+
+#include <QDir>
+
+namespace vorna {
+
+TemporaryCopy::TemporaryCopy(const QString &prefix)
+    : m_copy(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX"))
+{ }
+
+bool TemporaryCopy::copy(ChosenFile &chosen, qint64 maxBytes, LongWork *work)
+{
+    constexpr qint64 Chunk = qint64(1) << 20;
+    // Owner-only from the start; readers open it by its name.
+    if (!chosen.isOpen() || !m_copy.open() || !chosen.file().seek(0))
+        return false;
+    QFile &source = chosen.file();
+    qint64 copied = 0;
+    for (;;) {
+        const QByteArray bytes = source.read(Chunk);
+        if (bytes.isEmpty()) {
+            const bool done = source.error() == QFileDevice::NoError && m_copy.flush();
+            m_copy.close();
+            return done;
+        }
+        copied += bytes.size();
+        if (copied > maxBytes || m_copy.write(bytes) != bytes.size() || (work && !work->step()))
+            return false;
+    }
+}
+
+void TemporaryCopy::forgetName()
+{
+#ifndef Q_OS_WIN
+    if (QFile::remove(m_copy.fileName()))
+        m_copy.setAutoRemove(false);
+#endif
+}
+
+} // namespace vorna
