@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -59,7 +60,7 @@ public:
     QMessageBox::StandardButton message(const MessageBox &box) override
     {
         // The user takes the films offered, but not an import that would fill the disk.
-        if (box.text.startsWith(QLatin1String("La importación ocupará")))
+        if (box.text.startsWith(QStringLiteral("La importación ocupará")))
             return QMessageBox::No;
         return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
@@ -285,6 +286,11 @@ Outcome run(const Attack &attack)
             QTemporaryDir dir;
             const QString folder = freshFolder(dir.path() + QStringLiteral("/programa"));
             const QString chosen = attack.prepare(folder);
+            // The peak counts from here: what the benchmark took to make the files is not the program's.
+            ::malloc_trim(0);
+            QFile peak(QStringLiteral("/proc/self/clear_refs"));
+            check(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1, "reset the peak");
+            peak.close();
             EventWaits waits;
             AnsweringDesktop desktop(folder, chosen);
             Form1 form(desktop);

@@ -2,7 +2,10 @@
 
 #include "common/ChosenFile.h"
 #include "common/Desktop.h"
+#include "common/LongWork.h"
+#include "common/SteppedDevice.h"
 #include "common/TemporaryCopy.h"
+#include "vorna/catalogue/BusyWindow.h"
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/GridController.h"
@@ -27,20 +30,16 @@ const QString ImportTitle = QStringLiteral("Importar CSV");
 const QString ExportTitle = QStringLiteral("Exportar CSV");
 const QString TellicoTitle = QStringLiteral("Importar Tellico");
 
-// The hourglass and a progress text in panel 3 while a long step runs, both undone at the end.
+// While a long step runs the window takes no command and shows the hourglass, and a progress text
+// in panel 3; all undone at the end.
 class Busy
 {
 public:
     explicit Busy(CommandContext &context)
         : m_context(context)
-    {
-        m_context.window.setCursor(Qt::WaitCursor);
-    }
-    ~Busy()
-    {
-        m_context.window.setCursor(Qt::ArrowCursor);
-        m_context.panel(3)->setText(QString());
-    }
+        , m_window(context.window)
+    { }
+    ~Busy() { m_context.panel(3)->setText(QString()); }
     void show(const QString &text)
     {
         QLabel *panel = m_context.panel(3);
@@ -50,7 +49,17 @@ public:
 
 private:
     CommandContext &m_context;
+    BusyWindow m_window;
 };
+
+// Work that lets the window's events run as it goes, and is never cancelled.
+LongWork eventsRunning(Desktop &desktop)
+{
+    return LongWork([&desktop] {
+        desktop.doEvents();
+        return true;
+    });
+}
 
 QString rowList(const import::RowReasons &rows)
 {
@@ -72,11 +81,12 @@ QString sizeText(qint64 bytes)
     return QLocale(QLocale::Spanish, QLocale::Spain).toString(bytes / GB, 'f', 1) + QStringLiteral(" GB");
 }
 
-// The private copy of the file chosen for an import, taken through its one descriptor, which the
-// import reads twice, to check and to store; none, once report has told why, for a file that is no
-// regular file or passes the cap (told as capText). Raises for a file missing or unreadable.
-std::unique_ptr<TemporaryCopy> importCopy(
-    const QString &path, qint64 maxBytes, const QString &capText, const std::function<void(const QString &)> &report)
+// The private copy of the file chosen for an import, taken through its one descriptor while the
+// window is busy, which the import reads twice, to check and to store; none, once report has told
+// why, for a file that is no regular file or passes the cap (told as capText). Raises for a file
+// missing or unreadable.
+std::unique_ptr<TemporaryCopy> importCopy(CommandContext &context, const QString &path, qint64 maxBytes,
+    const QString &capText, const std::function<void(const QString &)> &report, LongWork &work)
 {
     ChosenFile chosen(path, maxBytes);
     switch (chosen.refusal()) {
@@ -91,8 +101,9 @@ std::unique_ptr<TemporaryCopy> importCopy(
     default:
         chosen.raiseIfRefused();
     }
+    const Busy busy(context);
     auto copy = std::make_unique<TemporaryCopy>(QStringLiteral("vorna-import"));
-    if (!copy->copy(chosen, maxBytes))
+    if (!copy->copy(chosen, maxBytes, &work))
         throw RuntimeError::of(err::DeviceIO, path);
     return copy;
 }
@@ -131,15 +142,21 @@ void CollectionCommands::Importar_CSV_Click()
     auto report = [&](const QString &text) {
         desktop.message({ text, ImportTitle, QMessageBox::Information, QMessageBox::Ok });
     };
-    const auto copy
-        = importCopy(path, import::MaxCsvFileBytes, QStringLiteral("%1 GB").arg(import::MaxCsvFileBytes >> 30), report);
+    LongWork work = eventsRunning(desktop);
+    const auto copy = importCopy(m_context, path, import::MaxCsvFileBytes,
+        QStringLiteral("%1 GB").arg(import::MaxCsvFileBytes >> 30), report, work);
     if (!copy)
         return;
+    QFile copied(copy->path());
+    if (!copied.open(QIODevice::ReadOnly))
+        throw RuntimeError::of(err::DeviceIO, path);
+    copy->forgetName();
+    SteppedDevice device(copied, work);
     std::unique_ptr<import::CsvFilmSource> source;
     try {
+        const Busy busy(m_context);
         // Covers are named from the chosen file's folder.
-        source = std::make_unique<import::CsvFilmSource>(copy->path(), QFileInfo(path).absolutePath());
-        copy->forgetName();
+        source = std::make_unique<import::CsvFilmSource>(device, QFileInfo(path).absolutePath());
     } catch (const RuntimeError &error) {
         if (error.number() != err::InvalidFileFormat)
             throw;
@@ -152,10 +169,10 @@ void CollectionCommands::Importar_CSV_Click()
             + source->header().join(QStringLiteral(", ")));
         return;
     }
-    importFilms(*source, ImportTitle);
+    importFilms(*source, ImportTitle, work);
 }
 
-void CollectionCommands::importFilms(import::FilmSource &source, const QString &title)
+void CollectionCommands::importFilms(import::FilmSource &source, const QString &title, LongWork &work)
 {
     Desktop &desktop = m_context.desktop;
     auto report = [&](const QString &text) {
@@ -168,7 +185,10 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
     };
 
     const auto catalogue = Database::open(m_context.Data1.DatabaseName());
-    const import::ImportCheck check = import::checkImport(source, *catalogue);
+    const import::ImportCheck check = [&] {
+        const Busy busy(m_context);
+        return import::checkImport(source, *catalogue, &work);
+    }();
     if (check.accepted() == 0) {
         report(QStringLiteral("No hay ninguna película que importar.\r") + rowList(check.refused));
         return;
@@ -191,8 +211,10 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
     {
         Busy busy(m_context);
         busy.show(QStringLiteral("Importando 0 de %1").arg(check.toStore(withRepeated)));
-        result = import::storeImport(source, *catalogue, check, withRepeated,
-            [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
+        result = import::storeImport(
+            source, *catalogue, check, withRepeated,
+            [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); },
+            &work);
     }
     QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
     if (result.leftOut.count > 0)
@@ -249,45 +271,51 @@ void CollectionCommands::Importar_Tellico_Click()
         return;
 
     // A collection file holds no more than its entries may add up to.
-    const auto copy = importCopy(path, tellico::MaxTotalBytes,
-        QStringLiteral("%1 MB").arg(tellico::MaxTotalBytes >> 20), [&](const QString &text) {
+    LongWork work = eventsRunning(desktop);
+    const auto copy = importCopy(
+        m_context, path, tellico::MaxTotalBytes, QStringLiteral("%1 MB").arg(tellico::MaxTotalBytes >> 20),
+        [&](const QString &text) {
             desktop.message({ text, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
-        });
+        },
+        work);
     if (!copy)
         return;
-    import::TellicoFilmSource source(copy->path());
-    copy->forgetName();
-    QString refused;
-    switch (source.refusal()) {
-    case tellico::Refusal::None:
-        break;
-    case tellico::Refusal::NotTellico:
-        refused = QStringLiteral("El fichero no es una colección de Tellico:\r%1").arg(path);
-        break;
-    case tellico::Refusal::TooLarge:
-        refused = QStringLiteral("La colección descomprimida pasa de lo que se admite (%1 MB por entrada, %2 MB en "
-                                 "total); no se importa:\r%3")
-                      .arg(tellico::MaxEntryBytes >> 20)
-                      .arg(tellico::MaxTotalBytes >> 20)
-                      .arg(path);
-        break;
-    case tellico::Refusal::BadEntryName:
-        refused = QStringLiteral("El fichero tiene una entrada con un nombre no admitido (%1); no se importa:\r%2")
-                      .arg(source.badName(), path);
-        break;
-    case tellico::Refusal::Entities:
-        refused = QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1").arg(path);
-        break;
-    case tellico::Refusal::OtherType:
-        refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
-                      .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
-        break;
-    }
-    if (!refused.isEmpty()) {
-        desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
-        return;
-    }
-    importFilms(source, TellicoTitle);
+    import::TellicoFilmSource source = [&] { const Busy busy(m_context);
+    return import::TellicoFilmSource(copy->path());
+}
+();
+copy->forgetName();
+QString refused;
+switch (source.refusal()) {
+case tellico::Refusal::None:
+    break;
+case tellico::Refusal::NotTellico:
+    refused = QStringLiteral("El fichero no es una colección de Tellico:\r%1").arg(path);
+    break;
+case tellico::Refusal::TooLarge:
+    refused = QStringLiteral("La colección descomprimida pasa de lo que se admite (%1 MB por entrada, %2 MB en "
+                             "total); no se importa:\r%3")
+                  .arg(tellico::MaxEntryBytes >> 20)
+                  .arg(tellico::MaxTotalBytes >> 20)
+                  .arg(path);
+    break;
+case tellico::Refusal::BadEntryName:
+    refused = QStringLiteral("El fichero tiene una entrada con un nombre no admitido (%1); no se importa:\r%2")
+                  .arg(source.badName(), path);
+    break;
+case tellico::Refusal::Entities:
+    refused = QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1").arg(path);
+    break;
+case tellico::Refusal::OtherType:
+    refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
+                  .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
+    break;
+}
+if (!refused.isEmpty()) {
+    desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
+    return;
+}
+importFilms(source, TellicoTitle, work);
 }
 
 } // namespace vorna

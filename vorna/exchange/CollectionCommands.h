@@ -5,6 +5,7 @@ class QString;
 namespace vorna {
 
 class CommandContext;
+class LongWork;
 class ViewCommands;
 
 namespace import {
@@ -24,7 +25,8 @@ public:
 
 private:
     // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so.
-    void importFilms(import::FilmSource &source, const QString &title);
+    // The work lets the window's events run as the films are read.
+    void importFilms(import::FilmSource &source, const QString &title, LongWork &work);
 
     CommandContext &m_context;
     ViewCommands &m_views;

@@ -1,5 +1,6 @@
 #include "vorna/exchange/FilmImport.h"
 
+#include "common/LongWork.h"
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
@@ -105,7 +106,7 @@ QString refusal(const FilmCandidate &film)
     return film.Front.unreadable.isEmpty() ? film.back.unreadable : film.Front.unreadable;
 }
 
-ImportCheck checkImport(FilmSource &source, Database &catalogue)
+ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
 {
     // One read transaction: every title is looked up in one state of the catalogue.
     return inTransaction(catalogue, "BEGIN", [&] {
@@ -114,6 +115,8 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue)
         source.rewind();
         FilmCandidate film;
         while (source.next(film, CoverRead::Head)) {
+            if (work)
+                work->step();
             const QString reason = refusal(film);
             check.acceptedRows.push_back(reason.isEmpty());
             if (!reason.isEmpty()) {
@@ -130,7 +133,7 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue)
 }
 
 ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
-    const std::function<void(int stored, int total)> &progress)
+    const std::function<void(int stored, int total)> &progress, LongWork *work)
 {
     const int total = check.toStore(withRepeated);
     const qint64 budget = check.bytesToStore(withRepeated);
@@ -149,6 +152,8 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
             accepted += acceptedRow;
             if (!source.next(film, wanted ? CoverRead::Whole : CoverRead::None))
                 break;
+            if (work)
+                work->step();
             if (!wanted)
                 continue;
             StatementUse use(insert);

@@ -12,6 +12,7 @@
 namespace vorna {
 
 class Database;
+class LongWork;
 
 namespace import {
 
@@ -113,16 +114,17 @@ QString refusal(const FilmCandidate &film);
 
 // Checks every film of the source against the films table of the catalogue: refused rows, titles
 // that it holds already under the catalogue's text order, and the bytes storing would take. A
-// cover that the cover decoder refuses is counted as left out.
-ImportCheck checkImport(FilmSource &source, Database &catalogue);
+// cover that the cover decoder refuses is counted as left out. Each film is a step of the work.
+ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work = nullptr);
 
 // Stores the rows that passed the check, the repeated titles too when asked, in one transaction:
 // a failure undoes every film stored before it and passes on. Rows past those the check saw are
 // left out. A cover that cannot be read now, that the decoder refuses, or that would take the
 // films past the bytes checked (it grew since) is left out of its film, which is stored without
-// it. progress is told how many of check.toStore(withRepeated) have been stored.
+// it. progress is told how many of check.toStore(withRepeated) have been stored. Each film is a
+// step of the work.
 ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
-    const std::function<void(int stored, int total)> &progress);
+    const std::function<void(int stored, int total)> &progress, LongWork *work = nullptr);
 
 } // namespace import
 } // namespace vorna
