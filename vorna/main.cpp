@@ -4,6 +4,7 @@
 #include "common/ProgramIcon.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
+#include "common/TerminationSignals.h"
 #include "common/UserDataFolder.h"
 #include "vorna/catalogue/Form1.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
     vorna::Form1 form(desktop);
     form.setWindowIcon(vorna::programIcon());
     desktop.setParentWindow(&form);
+    // A logout or shutdown stores what was typed and ends as Salir does.
+    const vorna::TerminationSignals termination;
+    QObject::connect(&termination, &vorna::TerminationSignals::received, &form, &vorna::Form1::endSession);
     form.show();
     return application.exec();
 }

@@ -1,8 +1,12 @@
+#include "tests/support/BoxComparison.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/covers/CoverCommands.h"
+#include "vorna/covers/Form2.h"
+#include "vorna/listings/ReportPreview.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -27,6 +31,10 @@ private slots:
     void closingStoresWhatWasTyped();
     void aRefusedChangeKeepsTheWindowOpen();
     void menuCommandsKeepTheOpenEditorsText();
+    void filmCommandsReadWhatWasJustTyped_data();
+    void filmCommandsReadWhatWasJustTyped();
+    void aRefusedStoreKeepsAFilmCommandFromRunning_data();
+    void aRefusedStoreKeepsAFilmCommandFromRunning();
     void answeringNoToDeleteKeepsTheTyping();
     void noFilmWithoutATitle();
     void tabOrderReachesEveryControl();
@@ -44,6 +52,11 @@ private:
     // the editor stays open.
     void typeIntoNewCell(const QString &text);
     void chooseMenu(const QStringList &captions);
+    // Runs one of the commands that read the current film the way the user does; an enlarged
+    // view it opens is closed at once and counted in m_enlarged.
+    void runFilmCommand(const QString &command);
+    // The commands that read the current film.
+    static QStringList filmCommands();
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     QWidget *focused() const { return QApplication::focusWidget(); }
 
@@ -51,6 +64,7 @@ private:
     std::unique_ptr<ProgramFolderFixture> m_folder;
     std::unique_ptr<ScriptedDesktop> m_desktop;
     std::unique_ptr<Form1> m_form;
+    int m_enlarged = 0;
 };
 
 void TestTyping::init()
@@ -122,6 +136,52 @@ void TestTyping::chooseMenu(const QStringList &captions)
     // The window system gives the window back its activation once the menu has closed.
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+QStringList TestTyping::filmCommands()
+{
+    return { "en Fichero", "en Pantalla", "Crear Fichero de Intercambio",
+        "Convertir la Base de Datos en Ficheros de Intercambio", "Frontal", "Trasera", "Ampliar", "Insertar",
+        "click on the front box", "Salvar Imagen", "Quitar" };
+}
+
+void TestTyping::runFilmCommand(const QString &command)
+{
+    m_enlarged = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, m_form.get(), [this] {
+        if (auto *view = m_form->findChild<Form2 *>(); view && view->isVisible()) {
+            ++m_enlarged;
+            view->close();
+        }
+    });
+    closer.start(10);
+    const QMap<QString, QStringList> menus {
+        { "en Fichero", { "Imprimir", "en Fichero" } },
+        { "en Pantalla", { "Imprimir", "en Pantalla" } },
+        { "Crear Fichero de Intercambio", { "Opciones", "Intercambio", "Crear Fichero de Intercambio" } },
+        { "Convertir la Base de Datos en Ficheros de Intercambio",
+            { "Opciones", "Intercambio", "Convertir la Base de Datos en Ficheros de Intercambio" } },
+        { "Frontal", { "Vistas", "Ampliar Caratula", "Frontal" } },
+        { "Trasera", { "Vistas", "Ampliar Caratula", "Trasera" } },
+    };
+    const QMap<QString, QString> popUpItems { { "Ampliar", "MNU_Ampliar" }, { "Insertar", "MNU_Insertar" },
+        { "Salvar Imagen", "MNU_Salvar2" }, { "Quitar", "MNU_Quitar" } };
+    QLabel *front = m_form->ui().Picture1;
+    if (menus.contains(command)) {
+        chooseMenu(menus[command]);
+    } else if (popUpItems.contains(command)) {
+        QMenu *popUp = m_form->covers().Oculto;
+        QTest::mousePress(front, Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(front, Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY2(popUp->isVisible(), qPrintable(command));
+        QAction *item = popUp->findChild<QAction *>(popUpItems[command]);
+        QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY2(command == QLatin1String("click on the front box"), qPrintable(command));
+        QTest::mouseClick(front, Qt::LeftButton, {}, QPoint(10, 10));
+    }
 }
 
 void TestTyping::filmsTypedIntoAnEmptyCatalogue_data()
@@ -303,6 +363,139 @@ void TestTyping::menuCommandsKeepTheOpenEditorsText()
     QCOMPARE(stored("titulo"), (QVariantList { "Casablanca EDITADO", "Zelig", "Nueva" }));
     QCOMPARE(model()->index(2, 0).data().toString(), QStringLiteral("Zelig"));
     QVERIFY(m_desktop->shown.isEmpty());
+}
+
+void TestTyping::filmCommandsReadWhatWasJustTyped_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("newFilm"); // typed on the new-row line, or over an existing title
+
+    // The cover boxes, and so their pop-up, wait until a film typed on the new-row line is left.
+    const QStringList coverBoxes { "Ampliar", "Insertar", "click on the front box", "Salvar Imagen", "Quitar" };
+    for (bool newFilm : { false, true })
+        for (const QString &command : filmCommands())
+            if (!newFilm || !coverBoxes.contains(command))
+                QTest::addRow("%s, %s", qPrintable(command), newFilm ? "new film" : "retitled film")
+                    << command << newFilm;
+}
+
+void TestTyping::filmCommandsReadWhatWasJustTyped()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, newFilm);
+    const QByteArray cover = quartersPicture({ 40, 30 }, "PNG");
+    m_folder->addFilm({ { "titulo", "Alien" }, { "Front", cover }, { "back", cover } });
+    writeAll(m_folder->file("nueva.png"), quartersPicture({ 50, 20 }, "PNG"));
+    openForm();
+    if (newFilm) {
+        clickCell(1);
+        typeIntoNewCell("Brazil");
+    } else {
+        press(Qt::Key_F2);
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), "Brazil");
+    }
+    press(Qt::Key_Return); // the cell closes, the row stays current
+    QCOMPARE(grid()->currentIndex().row(), newFilm ? 1 : 0);
+    QCOMPARE(stored("titulo"), QVariantList { "Alien" });
+
+    QList<MessageBox> boxes; // what the command shows
+    const QString exchangeFile = m_folder->file("Brazil.int");
+    if (command == QLatin1String("en Fichero")) {
+        m_desktop->answerMessage(QMessageBox::Ok);
+        boxes << MessageBox { "Se genero el Fichero <PELICULAS.TXT>", "Generación Terminada", QMessageBox::Information,
+            QMessageBox::Ok };
+    } else if (command == QLatin1String("Crear Fichero de Intercambio")) {
+        m_desktop->answerMessage(QMessageBox::Ok);
+        boxes << MessageBox { exchangeFile, "Creado Registro de Intercambio en...", QMessageBox::Information,
+            QMessageBox::Ok };
+    } else if (command.startsWith(QLatin1String("Convertir"))) {
+        m_desktop->answerMessage(QMessageBox::Yes);
+        m_desktop->answerMessage(QMessageBox::Ok);
+        boxes << MessageBox { "Esta ópcion puede llevar varios minutos\rDesea Continuar.. ?", "Atención...",
+            QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No }
+              << MessageBox { "Base de datos convertida a archivos de Intercambio\rSe crearon los archivos INT en "
+                         + m_folder->path(),
+                     "Terminado", QMessageBox::Information, QMessageBox::Ok };
+    } else if (command == QLatin1String("Insertar") || command == QLatin1String("click on the front box")) {
+        m_desktop->answerFile(m_folder->file("nueva.png"));
+    } else if (command == QLatin1String("Salvar Imagen")) {
+        m_desktop->answerFile(std::nullopt);
+    } else if (command == QLatin1String("Quitar")) {
+        m_desktop->answerMessage(QMessageBox::Yes);
+        boxes << MessageBox { "¿Quitar esta carátula?", Form1::applicationTitle(), QMessageBox::NoIcon,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
+    }
+    runFilmCommand(command);
+
+    // Stored before the command ran, and the film stays current.
+    QCOMPARE(stored("titulo"), (newFilm ? QVariantList { "Alien", "Brazil" } : QVariantList { "Brazil" }));
+    QCOMPARE(m_form->Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Brazil"));
+    QCOMPARE(m_desktop->messages(), boxes);
+    QCOMPARE(m_enlarged, int(QStringList({ "Frontal", "Trasera", "Ampliar" }).contains(command)));
+    const QVariantList frontOfBrazil = m_folder->column("SELECT Front FROM Peliculas WHERE titulo = 'Brazil'");
+    if (command == QLatin1String("en Fichero")) {
+        const QByteArray listing = readAll(m_folder->file("Peliculas.TXT"));
+        QVERIFY(listing.contains("Brazil"));
+        QCOMPARE(listing.contains("Alien"), newFilm);
+    } else if (command == QLatin1String("en Pantalla")) {
+        const QList<ReportPreview *> previews = m_form->findChildren<ReportPreview *>();
+        QCOMPARE(previews.size(), 1);
+        QStringList shownTitles;
+        for (const QStringList &row : previews[0]->report().rows)
+            shownTitles << row.filter("Brazil") << row.filter("Alien");
+        QCOMPARE(shownTitles, (newFilm ? QStringList { "Alien", "Brazil" } : QStringList { "Brazil" }));
+        previews[0]->close();
+    } else if (command == QLatin1String("Crear Fichero de Intercambio") || command.startsWith("Convertir")) {
+        QVERIFY(QFile::exists(exchangeFile));
+        QCOMPARE(QFile::exists(m_folder->file("Alien.int")), newFilm && command.startsWith("Convertir"));
+    } else if (command == QLatin1String("Insertar") || command == QLatin1String("click on the front box")) {
+        QCOMPARE(frontOfBrazil, QVariantList { readAll(m_folder->file("nueva.png")) });
+    } else if (command == QLatin1String("Salvar Imagen")) {
+        QCOMPARE(m_desktop->shown.size(), 1);
+        QCOMPARE(m_desktop->shown[0].file.fileName, QStringLiteral("Brazil_Front"));
+    } else if (command == QLatin1String("Quitar")) {
+        QCOMPARE(frontOfBrazil, QVariantList { QVariant() });
+    }
+    // The stored row is the one the grid goes on with.
+    QCOMPARE(model()->index(newFilm ? 1 : 0, 0).data().toString(), QStringLiteral("Brazil"));
+    QCOMPARE(model()->rowCount(), newFilm ? 3 : 2);
+}
+
+void TestTyping::aRefusedStoreKeepsAFilmCommandFromRunning_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const QString &command : filmCommands())
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+void TestTyping::aRefusedStoreKeepsAFilmCommandFromRunning()
+{
+    QFETCH(QString, command);
+    const QByteArray cover = quartersPicture({ 40, 30 }, "PNG");
+    m_folder->addFilm({ { "titulo", "Alien" }, { "Front", cover }, { "back", cover } });
+    openForm();
+    const QString tooLong(101, QLatin1Char('x'));
+    press(Qt::Key_F2);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), tooLong);
+    press(Qt::Key_Return);
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files);
+
+    m_desktop->answerMessage(QMessageBox::Ok);
+    runFilmCommand(command);
+    QCOMPARE(m_enlarged, 0);
+
+    QCOMPARE(m_desktop->shown.size(), 1); // no dialog, no other box
+    const MessageBox refused { RuntimeError::of(err::FieldTooSmall, "titulo").description(), Form1::applicationTitle(),
+        QMessageBox::Critical, QMessageBox::Ok };
+    QCOMPARE(m_desktop->messages(), QList<MessageBox> { refused });
+    QVERIFY(m_form->findChildren<ReportPreview *>().isEmpty());
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
+    QCOMPARE(stored("titulo"), QVariantList { "Alien" });
+    QCOMPARE(stored("Front"), QVariantList { cover });
+    // What was typed is still there to be corrected.
+    QCOMPARE(model()->index(0, 0).data().toString(), tooLong);
 }
 
 void TestTyping::answeringNoToDeleteKeepsTheTyping()

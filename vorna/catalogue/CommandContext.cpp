@@ -65,6 +65,14 @@ void CommandContext::onTriggered(QAction *action, std::function<void()> command)
         action, &QAction::triggered, &window, [this, command = std::move(command)] { runCommand(command); });
 }
 
+std::function<void()> CommandContext::storeFirst(std::function<void()> command)
+{
+    return [this, command = std::move(command)] {
+        if (m_grid->commitEditorAndRow())
+            command();
+    };
+}
+
 void CommandContext::showNumberAndEnd(const std::function<void()> &step)
 {
     try {

@@ -52,6 +52,9 @@ public:
     void runCommand(const std::function<void()> &command);
     // The one wiring of a command: runs it through runCommand each time the action is triggered.
     void onTriggered(QAction *action, std::function<void()> command);
+    // A command that reads the current film: it runs once the current row, an open cell editor
+    // included, is stored; a refused store has been reported and the command does not run.
+    std::function<void()> storeFirst(std::function<void()> command);
     // Start-up's style: a failing step shows its number alone and the program ends.
     void showNumberAndEnd(const std::function<void()> &step);
 

@@ -19,6 +19,7 @@
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStatusBar>
 
 // The form's pictures live in a static library, whose resources are not registered by themselves.
@@ -78,6 +80,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     m_bound.bind(m_ui->Text2, QStringLiteral("Observaciones"));
     setUpNotesKeys();
     setUpCommands();
+    setUpSessionEnd();
     m_ui->DBGrid1->setFocus();
 }
 
@@ -107,11 +110,11 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Importar_Tellico, [this] { m_collection->Importar_Tellico_Click(); });
     m_context.onTriggered(ui.Seleccionar, [this] { m_skins->Seleccionar_Click(); });
     m_context.onTriggered(ui.Actualiza_Internet, [this] { m_update->Actualiza_Internet_Click(); });
-    m_context.onTriggered(ui.FicheroI, [this] { m_listings->FicheroI_Click(); });
-    m_context.onTriggered(ui.Pantalla, [this] { m_listings->Pantalla_Click(); });
-    m_context.onTriggered(ui.Crea_Intercambio, [this] { m_exchange->Crea_Intercambio_Click(); });
+    m_context.onTriggered(ui.FicheroI, m_context.storeFirst([this] { m_listings->FicheroI_Click(); }));
+    m_context.onTriggered(ui.Pantalla, m_context.storeFirst([this] { m_listings->Pantalla_Click(); }));
+    m_context.onTriggered(ui.Crea_Intercambio, m_context.storeFirst([this] { m_exchange->Crea_Intercambio_Click(); }));
     m_context.onTriggered(ui.Carga_Intercambio, [this] { m_exchange->Carga_Intercambio_Click(); });
-    m_context.onTriggered(ui.Genera_Todos_INT, [this] { m_exchange->Genera_Todos_INT_Click(); });
+    m_context.onTriggered(ui.Genera_Todos_INT, m_context.storeFirst([this] { m_exchange->Genera_Todos_INT_Click(); }));
     m_context.onTriggered(ui.Copia_Seguridad, [this] { m_backup->Copia_Seguridad_Click(); });
     m_context.onTriggered(ui.Restaurar_Copia, [this] { m_backup->Restaurar_Copia_Click(); });
 }
@@ -213,6 +216,26 @@ void Form1::Salir_Click()
     // window stays open with what was typed.
     if (storeBeforeClosing())
         desktop().endProgram();
+}
+
+void Form1::endSession()
+{
+    runCommand([this] { Salir_Click(); });
+}
+
+void Form1::setUpSessionEnd()
+{
+#if QT_CONFIG(sessionmanager)
+    // Before a logout the session manager asks for what was typed to be stored. The program does
+    // not end here: the session manager ends it afterwards, or the logout is cancelled. A refused
+    // store is reported, for which the session manager's leave to interact is asked first, and
+    // asks to cancel the logout.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        manager.allowsInteraction();
+        if (!storeBeforeClosing())
+            manager.cancel();
+    });
+#endif
 }
 
 bool Form1::storeBeforeClosing()

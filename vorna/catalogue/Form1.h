@@ -53,6 +53,9 @@ public:
 
     // Stores the current row's changes, then ends the program; a refused change keeps it open.
     void Salir_Click();
+    // A logout or shutdown: what was typed is stored and the program ends, as the Salir command
+    // does.
+    void endSession();
 
     // The catalogue view, and the private cursor of the listing and the export.
     Data Data1;
@@ -93,6 +96,7 @@ private:
     void setUpFonts();
     void setUpNotesKeys();
     void setUpCommands();
+    void setUpSessionEnd();
     bool storeBeforeClosing();
     void startUp();
 

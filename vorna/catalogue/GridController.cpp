@@ -192,7 +192,9 @@ void GridController::commitEditor()
 bool GridController::commitEditorAndRow()
 {
     commitEditor();
-    return commitRow();
+    // A film typed on the new-row line stays current once stored, so that whatever reads the
+    // current film next reads it.
+    return newFilmBegun() ? storeNewFilm(true) : commitRow();
 }
 
 bool GridController::newFilmBegun() const

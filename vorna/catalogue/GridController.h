@@ -36,7 +36,8 @@ public:
     void undoRow();
     // Closes an open cell editor, keeping its text as the row's pending change.
     void commitEditor();
-    // Both: what every command does before it runs, and closing before the program ends.
+    // Both, a film typed on the new-row line staying current: what a command that reads the
+    // current film does before it runs, and closing before the program ends.
     bool commitEditorAndRow();
 
     // The grid row whose film is current (the new-row line included), -1 before the first.

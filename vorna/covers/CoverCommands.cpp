@@ -35,7 +35,7 @@ CoverCommands::CoverCommands(CommandContext &context, const Controls &controls)
         QAction *action = Oculto->addAction(text);
         action->setObjectName(QLatin1String(name));
         if (handler)
-            m_context.onTriggered(action, [this, handler] { (this->*handler)(); });
+            m_context.onTriggered(action, m_context.storeFirst([this, handler] { (this->*handler)(); }));
         else
             action->setEnabled(false);
     };
@@ -47,17 +47,17 @@ CoverCommands::CoverCommands(CommandContext &context, const Controls &controls)
     item("MNU_Quitar", QStringLiteral("Quitar"), &CoverCommands::MNU_Quitar_Click);
 
     new covers::CoverBoxInput(
-        m_controls.Picture1, [this] { m_context.runCommand([this] { Picture1_Click(); }); },
+        m_controls.Picture1, [this] { m_context.runCommand(m_context.storeFirst([this] { Picture1_Click(); })); },
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
             Picture1_MouseDown(button, shift, at.x(), at.y());
         });
     new covers::CoverBoxInput(
-        m_controls.Picture2, [this] { m_context.runCommand([this] { Picture2_Click(); }); },
+        m_controls.Picture2, [this] { m_context.runCommand(m_context.storeFirst([this] { Picture2_Click(); })); },
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
             Picture2_MouseDown(button, shift, at.x(), at.y());
         });
-    m_context.onTriggered(&m_controls.V_Frontal, [this] { V_Frontal_Click(); });
-    m_context.onTriggered(&m_controls.V_Trasera, [this] { V_Trasera_Click(); });
+    m_context.onTriggered(&m_controls.V_Frontal, m_context.storeFirst([this] { V_Frontal_Click(); }));
+    m_context.onTriggered(&m_controls.V_Trasera, m_context.storeFirst([this] { V_Trasera_Click(); }));
 }
 
 void CoverCommands::GUARDA(const QString &fichero_1, int campo)
