@@ -84,7 +84,8 @@ TerminationSignals::TerminationSignals(QObject *parent)
 
 TerminationSignals::~TerminationSignals() = default;
 
-void TerminationSignals::drain() { }
+void TerminationSignals::drain()
+{ }
 
 #endif
 

@@ -1,5 +1,5 @@
-#include "tests/support/ProgramFolderFixture.h"
 #include "common/RuntimeError.h"
+#include "tests/support/ProgramFolderFixture.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -30,7 +30,8 @@ void TestSessionEnd::startWorker(QProcess &worker, const ProgramFolderFixture &f
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.file(QStringLiteral("cache")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     worker.setProcessEnvironment(environment);
-    worker.start(QCoreApplication::applicationDirPath() + QStringLiteral("/session_end_worker"), { folder.path(), how });
+    worker.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/session_end_worker"), { folder.path(), how });
     QVERIFY(worker.waitForStarted(30000));
     QDeadlineTimer deadline(60000);
     while (!worker.canReadLine() && worker.state() == QProcess::Running && !deadline.hasExpired())

@@ -38,8 +38,19 @@ Connection openConnection(const QByteArray &name, int flags)
     return connection;
 }
 
-// Pages copied in one step of watched work: 1 MB of the catalogue's 4 KB pages.
+// Pages copied in one step of watched work: 1 MB of the catalogue's 4 KB pages; every so many
+// steps what was written goes to the disk.
 constexpr int PagesPerStep = 256;
+constexpr int StepsPerSync = 32;
+
+// Waits until what the engine has written of the database is on the disk, so that the sync that
+// ends a long copy has little left to do and the window does not wait for all of it at once.
+void syncWritten(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
 
 // Copies every page of from's main database into to's, in one write transaction on to; the
 // engine's result code. Watched work copies a batch of pages a step, and a cancel rolls the
@@ -50,8 +61,10 @@ int copyPages(sqlite3 *from, sqlite3 *to, LongWork *work = nullptr)
     if (!backup)
         return sqlite3_errcode(to);
     int rc = SQLITE_OK;
-    for (int waited = 0; waited < LockWaitMs;) {
+    for (int waited = 0, steps = 0; waited < LockWaitMs;) {
         rc = sqlite3_backup_step(backup, work ? PagesPerStep : -1);
+        if (rc == SQLITE_OK && work && ++steps % StepsPerSync == 0)
+            syncWritten(to);
         if (rc == SQLITE_OK && work && !work->step())
             rc = SQLITE_INTERRUPT;
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
@@ -178,8 +191,11 @@ void RestoredCatalogue::replace(LongWork &work)
     }
     {
         const Connection built = openConnection(QFile::encodeName(m_file.path()), SQLITE_OPEN_READWRITE);
-        // The mark is a 32-bit number: past its largest it starts again from the smallest.
-        execOn(built.get(), "PRAGMA user_version = " + QByteArray::number(qint32(quint32(version) + 1)), m_catalogue);
+        // The mark is a 32-bit number: past its largest it starts again from the smallest. The
+        // file is only read from, never synced.
+        execOn(built.get(),
+            "PRAGMA synchronous = OFF; PRAGMA user_version = " + QByteArray::number(qint32(quint32(version) + 1)),
+            m_catalogue);
     }
     restoreInto(m_file.path(), *target, work);
 }
