@@ -56,9 +56,10 @@ QString rowList(const import::RowReasons &rows)
 {
     QString text;
     for (const import::RefusedRow &row : rows.first)
-        text += QStringLiteral("Línea %1: %2\r").arg(row.line).arg(row.reason);
+        text += (row.name.isEmpty() ? QStringLiteral("Línea %1").arg(row.line) : row.name) + QStringLiteral(": ")
+            + row.reason + QLatin1Char('\r');
     if (rows.count > rows.first.size())
-        text += QStringLiteral("...\r");
+        text += QStringLiteral("y %1 más\r").arg(rows.count - rows.first.size());
     return text;
 }
 
@@ -155,7 +156,7 @@ void CollectionCommands::Importar_CSV_Click()
     importFilms(*source, ImportTitle);
 }
 
-void CollectionCommands::importFilms(import::FilmSource &source, const QString &title)
+void CollectionCommands::importFilms(import::FilmSource &source, const QString &title, const QString &placed)
 {
     Desktop &desktop = m_context.desktop;
     auto report = [&](const QString &text) {
@@ -195,6 +196,8 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
             [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); });
     }
     QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
+    if (result.added > 0 && !placed.isEmpty())
+        summary += QLatin1Char('\r') + placed;
     if (result.leftOut.count > 0)
         summary
             += QStringLiteral("\rSe dejaron fuera %1 carátulas:\r").arg(result.leftOut.count) + rowList(result.leftOut);
@@ -287,7 +290,7 @@ void CollectionCommands::Importar_Tellico_Click()
         desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
         return;
     }
-    importFilms(source, TellicoTitle);
+    importFilms(source, TellicoTitle, source.placed());
 }
 
 } // namespace vorna

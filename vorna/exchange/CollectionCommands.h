@@ -1,6 +1,6 @@
 #pragma once
 
-class QString;
+#include <QString>
 
 namespace vorna {
 
@@ -23,8 +23,9 @@ public:
     void Importar_Tellico_Click();
 
 private:
-    // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so.
-    void importFilms(import::FilmSource &source, const QString &title);
+    // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so;
+    // the report adds placed, what the source says of where its fields went.
+    void importFilms(import::FilmSource &source, const QString &title, const QString &placed = {});
 
     CommandContext &m_context;
     ViewCommands &m_views;
