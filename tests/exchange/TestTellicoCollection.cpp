@@ -1,3 +1,4 @@
+#include "tests/exchange/TellicoEveryField.h"
 #include "tests/support/BoxComparison.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
@@ -109,6 +110,12 @@ QByteArray entriesXml(const QList<QByteArray> &entries, const QByteArray &images
     return xml + "  <images>" + images + "</images>\n </collection>\n</tellico>\n";
 }
 
+// How messages name the entry whose title is 101 "a".
+QString longTitleName()
+{
+    return QStringLiteral("«") + QString(59, QLatin1Char('a')) + QStringLiteral("…»");
+}
+
 QMessageBox::StandardButtons yesNo()
 {
     return QMessageBox::Yes | QMessageBox::No;
@@ -129,6 +136,8 @@ private slots:
     void init();
     void readsEachLayout_data();
     void readsEachLayout();
+    void keepsEveryField();
+    void namesTheFirstTwenty();
     void refusedFiles_data();
     void refusedFiles();
     void refusedEntryAndRepeatedTitle();
@@ -184,14 +193,18 @@ void TestTellicoCollection::readsEachLayout()
     c.desktop.answerFile(path);
     c.form.ui().Importar_Tellico->trigger();
 
-    QCOMPARE(
-        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
+                                                   "El género y los comentarios van en la Ficha.\r"
+                                                   "Se dejaron fuera 1 carátulas:\r"
+                                                   "«Sin foto»: la portada fuera.png no está en el fichero\r")) }));
     // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 4);
     const QList<QVariantList> expected {
-        { "Alien", " ", 0, 1, "Ana", alien, QVariant(), "Nostromo\nsegunda línea" },
-        { "Ñu & «Brazil»", " ", 0, 0, "", brazil, QVariant(), "Sólo comentarios" },
+        { "Alien", " ", 0, 1, "Ana", alien, QVariant(),
+            "Nostromo\nsegunda línea\n\nGénero: Ciencia ficción\n\nComentarios:\nno se toma" },
+        { "Ñu & «Brazil»", " ", 0, 0, "", brazil, QVariant(), "Comentarios:\nSólo comentarios" },
         { "Sin foto", " ", 0, 0, "", QVariant(), QVariant(), "" },
     };
     for (int i = 0; i < expected.size(); ++i) {
@@ -209,6 +222,111 @@ void TestTellicoCollection::readsEachLayout()
     QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Ñu & «Brazil»", "Sin foto", "Zelig" }));
     QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 4"));
     QCOMPARE(c.form.panel(3)->text(), QString());
+}
+
+void TestTellicoCollection::keepsEveryField()
+{
+    Catalogue &c = *m_catalogue;
+    const QString longTitle
+        = QStringLiteral("¿Teléfono rojo? Volamos hacia Moscú, o cómo aprendí a dejar de preocuparme y "
+                         "amar la bomba: edición especial restaurada con escenas inéditas y extras.");
+    QCOMPARE(longTitle.size(), 150);
+    const QByteArray front = pictureBytes("PNG", 3);
+    const QByteArray back = pictureBytes("JPEG", 4);
+    const QString path = m_files->filePath(QStringLiteral("pelis.tc"));
+    writeZip(path, { { "tellico.xml", everyFieldXml(longTitle.toUtf8(), back) }, { "images/alien.png", front } });
+    importFile(path, { QMessageBox::Yes });
+
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            question(QStringLiteral("Se rechazan 2 filas:\r"
+                                    "«¿Teléfono rojo? Volamos hacia Moscú, o cómo aprendí a dejar…»: el título pasa de "
+                                    "100 caracteres\r"
+                                    "Entrada 5: no tiene título\r"
+                                    "¿Importar las demás?")),
+            report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
+                                  "El año, el director y otros 30 campos van en la Ficha.\r"
+                                  "Se dejaron fuera 1 carátulas:\r"
+                                  "«Sin foto»: la portada fuera.png no está en el fichero\r")) }));
+
+    const QString alienNotes
+        = QStringLiteral("La nave Nostromo recibe una señal.\n"
+                         "Nadie oye tus gritos & nadie \"vuelve\" — ni —.\n"
+                         "\n"
+                         "Tercera línea: a < b &c\n"
+                         "\n"
+                         "Año: 1979\n"
+                         "Director: Ridley Scott\n"
+                         "Género: Ciencia ficción; Terror\n"
+                         "Reparto: Sigourney Weaver (Ripley); Tom Skerritt (Dallas); Yaphet Kotto\n"
+                         "Duración: 117 min\n"
+                         "Formato: DVD\n"
+                         "Nacionalidad: EE. UU.; Reino Unido\n"
+                         "Idioma: Español; Inglés\n"
+                         "Valoración: 5\n"
+                         "Calificación: R (USA)\n"
+                         "Región: Region 2\n"
+                         "Sistema de vídeo: PAL\n"
+                         "Producción: Gordon Carroll; David Giler\n"
+                         "Guion: Dan O'Bannon\n"
+                         "Música: Jerry Goldsmith\n"
+                         "Estudio: 20th Century Fox\n"
+                         "Subtítulos: Español\n"
+                         "Pistas de audio: Dolby Digital 5.1\n"
+                         "Formato de imagen: 2.35:1\n"
+                         "Panorámica: Sí\n"
+                         "Color: Color\n"
+                         "Montaje del director: Sí\n"
+                         "Fecha de compra: 2004-05-01\n"
+                         "Regalo: Sí\n"
+                         "Precio: 12,95 €\n"
+                         "Palabras clave: espacio; clásico\n"
+                         "Ubicación: Estante 3\n"
+                         "En 4K: Sí\n"
+                         "Otra foto: rodaje.png\n"
+                         "Etiquetas: favorita; Halloween\n"
+                         "\n"
+                         "Notas de la edición:\n"
+                         "Disco 1: película\n"
+                         "Disco 2: extras\n"
+                         "\n"
+                         "Comentarios:\n"
+                         "Edición de coleccionista.\n"
+                         "Caja metálica.");
+    // The bytes stored, the notes as UTF-8 with the notes box's LF line breaks.
+    const QList<QVariantList> stored = rowsOf(c.folder.catalogue(),
+        QStringLiteral("SELECT titulo, Vista, Prestamo, CAST(Observaciones AS BLOB), Front, back FROM Peliculas "
+                       "WHERE titulo <> 'Zelig' ORDER BY Clave"));
+    const QList<QVariantList> expected {
+        { QStringLiteral("Alien, el octavo pasajero"), 0LL, QStringLiteral("Ana"), alienNotes.toUtf8(), front, back },
+        { QStringLiteral("Blade Runner"), 0LL, QStringLiteral("Prestada"), QByteArray("A\xC3\xB1o: 1982"), QVariant(),
+            QVariant() },
+        { QStringLiteral("Sin foto"), 0LL, QString(), QByteArray(), QVariant(), QVariant() },
+    };
+    QCOMPARE(stored, expected);
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien, el octavo pasajero", "Blade Runner", "Sin foto", "Zelig" }));
+}
+
+void TestTellicoCollection::namesTheFirstTwenty()
+{
+    Catalogue &c = *m_catalogue;
+    QList<QByteArray> entries;
+    QString listed;
+    for (int i = 1; i <= 23; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        entries << "<title>Película " + number + "</title><cover>falta-" + number + ".png</cover>";
+        if (i <= 20)
+            listed += QStringLiteral("«Película %1»: la portada falta-%1.png no está en el fichero\r").arg(i);
+    }
+    const QString path = m_files->filePath(QStringLiteral("tellico.xml"));
+    writeAll(path, entriesXml(entries));
+    importFile(path);
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            report(QStringLiteral("Se añadieron 23 películas al catálogo.\rSe dejaron fuera 23 carátulas:\r") + listed
+                + QStringLiteral("y 3 más\r")) }));
+    QCOMPARE(rowsOf(c.folder.catalogue(), QStringLiteral("SELECT count(*), count(Front) FROM Peliculas")),
+        (QList<QVariantList> { { 24LL, 0LL } }));
 }
 
 void TestTellicoCollection::refusedFiles_data()
@@ -292,8 +410,9 @@ void TestTellicoCollection::refusedEntryAndRepeatedTitle()
     c.form.ui().Importar_Tellico->trigger();
     const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { { QStringLiteral("Se rechazan 1 filas:\rLínea 5: el título pasa de 100 caracteres\r"
-                                              "¿Importar las demás?"),
+        (QList<MessageBox> { { QStringLiteral("Se rechazan 1 filas:\r") + longTitleName()
+                                     + QStringLiteral(": el título pasa de 100 caracteres\r"
+                                                      "¿Importar las demás?"),
                                  Title, QMessageBox::Question, yesNo, QMessageBox::No },
             { QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?"), Title,
                 QMessageBox::Question, yesNo, QMessageBox::No },
@@ -383,12 +502,12 @@ void TestTellicoCollection::hostileCovers()
     const QList<QVariantList> before = films(c);
     importFile(path);
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> {
-            report(QStringLiteral("Se añadieron 4 películas al catálogo.\r"
-                                  "Se dejaron fuera 3 carátulas:\r"
-                                  "Línea 4: la portada dibujo.svg no es una imagen que se pueda mostrar\r"
-                                  "Línea 5: la portada bomba.png no es una imagen que se pueda mostrar\r"
-                                  "Línea 7: la portada dentro.svg no es una imagen que se pueda mostrar\r")) }));
+        (QList<MessageBox> { report(
+            QStringLiteral("Se añadieron 4 películas al catálogo.\r"
+                           "Se dejaron fuera 3 carátulas:\r"
+                           "«Dibujo»: la portada dibujo.svg no es una imagen que se pueda mostrar\r"
+                           "«Bomba»: la portada bomba.png no es una imagen que se pueda mostrar\r"
+                           "«Dibujo dentro»: la portada dentro.svg no es una imagen que se pueda mostrar\r")) }));
     QList<QVariantList> expected = before;
     for (const char *title : { "Dibujo", "Bomba", "Buena", "Dibujo dentro" })
         expected << QVariantList { title, " ", 0LL, 0LL, "", QByteArray(title) == "Buena" ? QVariant(good) : QVariant(),
@@ -426,8 +545,9 @@ void TestTellicoCollection::swappedWhileAsked()
     importFile(path, { QMessageBox::Yes });
     QVERIFY(swapped);
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\rLínea 5: el título pasa de 100 caracteres\r"
-                                                     "¿Importar las demás?")),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r") + longTitleName()
+                                 + QStringLiteral(": el título pasa de 100 caracteres\r"
+                                                  "¿Importar las demás?")),
             report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
     QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 3);

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorna {
 
@@ -65,9 +66,10 @@ QString rowList(const import::RowReasons &rows)
 {
     QString text;
     for (const import::RefusedRow &row : rows.first)
-        text += QStringLiteral("Línea %1: %2\r").arg(row.line).arg(row.reason);
+        text += (row.name.isEmpty() ? QStringLiteral("Línea %1").arg(row.line) : row.name) + QStringLiteral(": ")
+            + row.reason + QLatin1Char('\r');
     if (rows.count > rows.first.size())
-        text += QStringLiteral("...\r");
+        text += QStringLiteral("y %1 más\r").arg(rows.count - rows.first.size());
     return text;
 }
 
@@ -172,7 +174,8 @@ void CollectionCommands::Importar_CSV_Click()
     importFilms(*source, ImportTitle, work);
 }
 
-void CollectionCommands::importFilms(import::FilmSource &source, const QString &title, LongWork &work)
+void CollectionCommands::importFilms(
+    import::FilmSource &source, const QString &title, LongWork &work, const QString &placed)
 {
     Desktop &desktop = m_context.desktop;
     auto report = [&](const QString &text) {
@@ -217,6 +220,8 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
             &work);
     }
     QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
+    if (result.added > 0 && !placed.isEmpty())
+        summary += QLatin1Char('\r') + placed;
     if (result.leftOut.count > 0)
         summary
             += QStringLiteral("\rSe dejaron fuera %1 carátulas:\r").arg(result.leftOut.count) + rowList(result.leftOut);
@@ -280,42 +285,44 @@ void CollectionCommands::Importar_Tellico_Click()
         work);
     if (!copy)
         return;
-    import::TellicoFilmSource source = [&] { const Busy busy(m_context);
-    return import::TellicoFilmSource(copy->path());
-}
-();
-copy->forgetName();
-QString refused;
-switch (source.refusal()) {
-case tellico::Refusal::None:
-    break;
-case tellico::Refusal::NotTellico:
-    refused = QStringLiteral("El fichero no es una colección de Tellico:\r%1").arg(path);
-    break;
-case tellico::Refusal::TooLarge:
-    refused = QStringLiteral("La colección descomprimida pasa de lo que se admite (%1 MB por entrada, %2 MB en "
-                             "total); no se importa:\r%3")
-                  .arg(tellico::MaxEntryBytes >> 20)
-                  .arg(tellico::MaxTotalBytes >> 20)
-                  .arg(path);
-    break;
-case tellico::Refusal::BadEntryName:
-    refused = QStringLiteral("El fichero tiene una entrada con un nombre no admitido (%1); no se importa:\r%2")
-                  .arg(source.badName(), path);
-    break;
-case tellico::Refusal::Entities:
-    refused = QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1").arg(path);
-    break;
-case tellico::Refusal::OtherType:
-    refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
-                  .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
-    break;
-}
-if (!refused.isEmpty()) {
-    desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
-    return;
-}
-importFilms(source, TellicoTitle, work);
+    std::optional<import::TellicoFilmSource> opened;
+    {
+        const Busy busy(m_context);
+        opened.emplace(copy->path());
+    }
+    copy->forgetName();
+    import::TellicoFilmSource &source = *opened;
+    QString refused;
+    switch (source.refusal()) {
+    case tellico::Refusal::None:
+        break;
+    case tellico::Refusal::NotTellico:
+        refused = QStringLiteral("El fichero no es una colección de Tellico:\r%1").arg(path);
+        break;
+    case tellico::Refusal::TooLarge:
+        refused = QStringLiteral("La colección descomprimida pasa de lo que se admite (%1 MB por entrada, %2 MB en "
+                                 "total); no se importa:\r%3")
+                      .arg(tellico::MaxEntryBytes >> 20)
+                      .arg(tellico::MaxTotalBytes >> 20)
+                      .arg(path);
+        break;
+    case tellico::Refusal::BadEntryName:
+        refused = QStringLiteral("El fichero tiene una entrada con un nombre no admitido (%1); no se importa:\r%2")
+                      .arg(source.badName(), path);
+        break;
+    case tellico::Refusal::Entities:
+        refused = QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1").arg(path);
+        break;
+    case tellico::Refusal::OtherType:
+        refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
+                      .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
+        break;
+    }
+    if (!refused.isEmpty()) {
+        desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
+        return;
+    }
+    importFilms(source, TellicoTitle, work, source.placed());
 }
 
 } // namespace vorna

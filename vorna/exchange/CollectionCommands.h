@@ -1,6 +1,6 @@
 #pragma once
 
-class QString;
+#include <QString>
 
 namespace vorna {
 
@@ -24,9 +24,10 @@ public:
     void Importar_Tellico_Click();
 
 private:
-    // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so.
-    // The work lets the window's events run as the films are read.
-    void importFilms(import::FilmSource &source, const QString &title, LongWork &work);
+    // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so;
+    // the report adds placed, what the source says of where its fields went. The work lets the
+    // window's events run as the films are read.
+    void importFilms(import::FilmSource &source, const QString &title, LongWork &work, const QString &placed = {});
 
     CommandContext &m_context;
     ViewCommands &m_views;

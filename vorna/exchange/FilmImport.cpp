@@ -66,18 +66,20 @@ qint64 notesCost(const FilmCandidate &film)
 }
 
 // The cover's bytes to store within the budget, or no value for a cover left out, told why.
-QVariant storedCover(
-    const CoverSource &cover, const QString &side, int line, qint64 &stored, qint64 budget, RowReasons &leftOut)
+QVariant storedCover(const CoverSource &cover, const QString &side, const FilmCandidate &film, qint64 &stored,
+    qint64 budget, RowReasons &leftOut)
 {
     if (cover.isEmpty())
         return {};
     QString reason = cover.unreadable;
-    if (reason.isEmpty() && !isDecodable(cover))
+    if (reason.isEmpty() && cover.missing)
+        reason = QStringLiteral("la %1 %2 no está en el fichero").arg(side, cover.name);
+    else if (reason.isEmpty() && !isDecodable(cover))
         reason = QStringLiteral("la %1 %2 no es una imagen que se pueda mostrar").arg(side, cover.name);
     else if (reason.isEmpty() && stored + cover.bytes.size() > budget)
         reason = QStringLiteral("la %1 %2 ha cambiado desde la comprobación").arg(side, cover.name);
     if (!reason.isEmpty()) {
-        leftOut.add(line, reason);
+        leftOut.add(film.line, reason, film.name);
         return {};
     }
     stored += cover.bytes.size();
@@ -86,10 +88,10 @@ QVariant storedCover(
 
 } // namespace
 
-void RowReasons::add(int line, const QString &reason)
+void RowReasons::add(int line, const QString &reason, const QString &name)
 {
     if (first.size() < RefusedShown)
-        first << RefusedRow { line, reason };
+        first << RefusedRow { line, reason, name };
     ++count;
 }
 
@@ -120,7 +122,7 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
             const QString reason = refusal(film);
             check.acceptedRows.push_back(reason.isEmpty());
             if (!reason.isEmpty()) {
-                check.refused.add(film.line, reason);
+                check.refused.add(film.line, reason, film.name);
                 continue;
             }
             const bool repeated = titles.contains(film.titulo);
@@ -163,10 +165,9 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
             insert.bind(4, film.Prestamo);
             insert.bind(5, film.Observaciones);
             stored += notesCost(film);
+            insert.bind(6, storedCover(film.Front, QStringLiteral("portada"), film, stored, budget, result.leftOut));
             insert.bind(
-                6, storedCover(film.Front, QStringLiteral("portada"), film.line, stored, budget, result.leftOut));
-            insert.bind(
-                7, storedCover(film.back, QStringLiteral("contraportada"), film.line, stored, budget, result.leftOut));
+                7, storedCover(film.back, QStringLiteral("contraportada"), film, stored, budget, result.leftOut));
             insert.step();
             ++result.added;
             if (progress && (result.added % 500 == 0 || result.added == total))

@@ -28,6 +28,7 @@ struct CoverSource
     qint64 size = 0; // of the whole picture
     QByteArray bytes; // as much as was asked for
     QString unreadable; // why the picture cannot be read, or empty
+    bool missing = false; // named, but not in the file: the film is stored without it
     bool isEmpty() const { return name.isEmpty(); }
 };
 
@@ -36,6 +37,7 @@ struct CoverSource
 struct FilmCandidate
 {
     int line = 0;
+    QString name; // how messages name the film; empty: by its line
     QString refused;
     QString titulo;
     QString Prestamo;
@@ -62,6 +64,7 @@ struct RefusedRow
 {
     int line;
     QString reason;
+    QString name; // of the film, or empty: named by its line
 };
 
 // Rows with their reasons: how many, and the first RefusedShown of them to show.
@@ -69,7 +72,7 @@ struct RowReasons
 {
     int count = 0;
     QList<RefusedRow> first;
-    void add(int line, const QString &reason);
+    void add(int line, const QString &reason, const QString &name = {});
 };
 
 // What checking the films found, before anything is stored.
@@ -107,7 +110,7 @@ inline constexpr qint64 MaxCoverBytes = qint64(64) << 20;
 // The most an import stores without asking first.
 inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
 // How many rows with their reasons a check or a store keeps to show.
-inline constexpr int RefusedShown = 10;
+inline constexpr int RefusedShown = 20;
 
 // Why a film cannot be stored, or the empty text.
 QString refusal(const FilmCandidate &film);
