@@ -190,16 +190,14 @@ bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
         film.refused = overlongRefusal(*record);
         return true;
     }
-    QStringList fields = record->fields;
-    for (int column : m_columns) {
-        if (column < 0 || column >= fields.size())
-            continue;
-        fields[column] = unmarked(fields[column]);
-        if (film.refused.isEmpty() && fields[column].size() > m_bounds[column])
+    const QStringList &fields = record->fields;
+    for (int column : m_columns)
+        if (film.refused.isEmpty() && column >= 0 && column < fields.size() && fields[column].size() > m_bounds[column]
+            && unmarked(fields[column]).size() > m_bounds[column])
             film.refused = overlongRefusal(column);
-    }
     auto cell = [&](int column) {
-        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? fields[m_columns[column]] : QString();
+        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? unmarked(fields[m_columns[column]])
+                                                                           : QString();
     };
     if (film.refused.isEmpty() && fields.size() > m_header.size())
         film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
