@@ -186,10 +186,11 @@ void TestViews::detailEditsAreStoredBeforeTheViewChanges()
 
 void TestViews::repeatedTitles()
 {
-    // Equal under the catalogue's text order: any letter case, accented capitals included. A
-    // trailing blank, a base letter against an accented one, or no title at all repeat nothing.
-    for (const QVariant &title : { QVariant("casablanca"), QVariant("CASABLANCA"), QVariant("Casablanca "),
-             QVariant("el ángel exterminador"), QVariant("ñu"), QVariant("Nu"), QVariant(), QVariant() })
+    // Equal by their keys: any letter case, surrounding blanks, a vowel's accent. "ñ" against "n",
+    // or no title at all, repeat nothing.
+    for (const QVariant &title :
+        { QVariant("casablanca"), QVariant("CASABLANCA"), QVariant("Casablanca "), QVariant("el ángel exterminador"),
+            QVariant("ñu"), QVariant("Nu"), QVariant(), QVariant(), QVariant(""), QVariant(" ") })
         m_folder->addFilm({ { "titulo", title } });
     m_form->ui().Repetidas->trigger();
 
@@ -197,8 +198,9 @@ void TestViews::repeatedTitles()
     for (const QString &title : gridTitles())
         folded << title.toLower();
     QCOMPARE(folded,
-        (QStringList { "casablanca", "casablanca", "el ángel exterminador", "el ángel exterminador", "ñu", "ñu" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 6"));
+        (QStringList {
+            "casablanca", "casablanca", "casablanca ", "el ángel exterminador", "el ángel exterminador", "ñu", "ñu" }));
+    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 7"));
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
     QVERIFY(m_desktop->shown.isEmpty());
 

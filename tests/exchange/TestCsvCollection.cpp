@@ -32,6 +32,27 @@ MessageBox question(const QString &text)
     return { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
 }
 
+// The question about titles longer than the column, each as it is shortened.
+QString longTitles(const QStringList &shortened, int more = 0)
+{
+    QString text
+        = QStringLiteral("%1 películas tienen un título de más de 100 caracteres:\r").arg(shortened.size() + more);
+    for (const QString &title : shortened)
+        text += QStringLiteral("«%1…»\r").arg(title);
+    if (more > 0)
+        text += QStringLiteral("y %1 más\r").arg(more);
+    return text
+        + QStringLiteral("Se acortarán para que quepan, con el título entero en la primera línea de la Ficha.\r"
+                         "¿Importar así?");
+}
+
+// Text in UTF-16, little or big endian, without byte order mark.
+QByteArray utf16(QStringView text, bool little)
+{
+    QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return encoder.encode(text);
+}
+
 // The films of a catalogue without their keys, in key order.
 QList<QVariantList> films(const Catalogue &c)
 {
@@ -130,6 +151,14 @@ private slots:
     void coverGrownWhileAsked();
     void hostileCovers();
     void exportReadsBackToTheSameCatalogue();
+    void readsWhatProgramsSave_data();
+    void readsWhatProgramsSave();
+    void yesNoCells();
+    void formulaMarksRead();
+    void roundTripIsLossless();
+    void repeatedRule_data();
+    void repeatedRule();
+    void titlesListedInQuestions();
 
 private:
     QString write(const QString &name, const QByteArray &bytes) const
@@ -240,17 +269,16 @@ void TestCsvCollection::refusedRows()
           ";Ana;;\n"
           "Buena 2;;;si\n";
     const QList<QVariantList> before = films(c);
-    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::StandardButton(answer) });
+    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::StandardButton(answer), QMessageBox::Yes });
     const QString missing = QDir(m_files->path()).filePath(QStringLiteral("no.png"));
+    // A long title and an empty one are no reason to refuse a row.
     QList<MessageBox> expected { question(
-        QStringLiteral("Se rechazan 7 filas:\r"
-                       "Línea 3: el título pasa de 100 caracteres\r"
+        QStringLiteral("Se rechazan 5 filas:\r"
                        "Línea 4: «Prestada a» pasa de 50 caracteres\r"
                        "Línea 5: no se encuentra la portada %1\r"
                        "Línea 6: la carátula ../fuera.png no está en la carpeta del fichero\r"
                        "Línea 7: tiene 5 campos y la cabecera 4\r"
                        "Línea 8: «quizá» no es sí ni no\r"
-                       "Línea 9: no tiene título\r"
                        "¿Importar las demás?")
             .arg(missing)) };
     if (answer == QMessageBox::No) {
@@ -258,9 +286,10 @@ void TestCsvCollection::refusedRows()
         QCOMPARE(films(c), before);
         return;
     }
-    expected << report(QStringLiteral("Se añadieron 2 películas al catálogo."));
+    expected << question(longTitles({ QString(100, 'a') }))
+             << report(QStringLiteral("Se añadieron 4 películas al catálogo."));
     QCOMPARE(c.desktop.messages(), expected);
-    QCOMPARE(c.gridTitles(), (QStringList { "Buena", "Buena 2", "Zelig" }));
+    QCOMPARE(c.gridTitles(), (QStringList { "", QString(100, 'a'), "Buena", "Buena 2", "Zelig" }));
 }
 
 void TestCsvCollection::repeatedTitles_data()
@@ -268,7 +297,7 @@ void TestCsvCollection::repeatedTitles_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("titles");
     QTest::addRow("no") << int(QMessageBox::No) << QStringList { "Nueva", "Zelig" };
-    QTest::addRow("yes") << int(QMessageBox::Yes) << QStringList { "Nueva", "ZELIG", "zélig", "Zelig" };
+    QTest::addRow("yes") << int(QMessageBox::Yes) << QStringList { "Nueva", "ZELIG", "Zelig", "zélig " };
 }
 
 void TestCsvCollection::repeatedTitles()
@@ -276,21 +305,19 @@ void TestCsvCollection::repeatedTitles()
     QFETCH(int, answer);
     QFETCH(QStringList, titles);
     Catalogue &c = *m_catalogue;
-    // Equal under the catalogue's text order: letter case ignored; an accent makes another title.
+    // Repeated titles are named in the question, and stored as they come.
     importFile(
-        write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig\n"), { QMessageBox::StandardButton(answer) });
-    const int added = answer == QMessageBox::Yes ? 3 : 2;
+        write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig \n"), { QMessageBox::StandardButton(answer) });
+    const int added = answer == QMessageBox::Yes ? 3 : 1;
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> {
-            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?")),
+        (QList<MessageBox> { question(QStringLiteral("2 películas tienen un título que ya está en el catálogo.\r"
+                                                     "«ZELIG»\r«zélig »\r¿Importarlas también?")),
             report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added)) }));
     QStringList stored;
     for (const QVariantList &row : films(c))
         stored << row[0].toString();
     stored.sort();
-    QCOMPARE(stored,
-        (answer == QMessageBox::Yes ? QStringList { "Nueva", "ZELIG", "Zelig", "zélig" }
-                                    : QStringList { "Nueva", "Zelig", "zélig" }));
+    QCOMPARE(stored, titles);
 }
 
 void TestCsvCollection::repeatedAmongRefused()
@@ -308,14 +335,14 @@ void TestCsvCollection::repeatedAmongRefused()
                    "Ultima;no\n"),
         { QMessageBox::Yes, QMessageBox::No });
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 3 filas:\r"
-                                                     "Línea 2: no tiene título\r"
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 2 filas:\r"
                                                      "Línea 4: «quiza» no es sí ni no\r"
                                                      "Línea 7: tiene 3 campos y la cabecera 2\r"
                                                      "¿Importar las demás?")),
-            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?")),
-            report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
-    QCOMPARE(c.gridTitles(), (QStringList { "Nueva", "Otra", "Ultima", "Zelig" }));
+            question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r"
+                                    "«ZELIG»\r¿Importarlas también?")),
+            report(QStringLiteral("Se añadieron 4 películas al catálogo.")) }));
+    QCOMPARE(c.gridTitles(), (QStringList { "", "Nueva", "Otra", "Ultima", "Zelig" }));
 }
 
 void TestCsvCollection::readsAcrossChunks_data()
@@ -360,7 +387,26 @@ void TestCsvCollection::refusedFiles_data()
     QRandomGenerator generator(7);
     for (char &byte : random)
         byte = char(generator.generate());
-    QTest::addRow("random bytes") << random << QStringLiteral("El fichero no es un fichero CSV de texto:\r%1");
+    const QString notText = QStringLiteral("El fichero no es un fichero CSV de texto:\r%1\r");
+    QTest::addRow("random bytes") << random << notText + QStringLiteral("Línea 1: tiene un carácter nulo");
+    QTest::addRow("nul in utf-8") << QByteArray("Titulo\nAlien\nBra\0zil\n", 20)
+                                  << notText + QStringLiteral("Línea 3: tiene un carácter nulo");
+    const QString undefined = QStringLiteral("Línea %1: tiene el byte 0x%2, que no es ningún carácter en Windows-1252");
+    QTest::addRow("undefined byte, no utf-8")
+        << QByteArray("Titulo\r\nCaf\xE9\r\nMal\x81o\r\n") << notText + undefined.arg(3).arg("81");
+    QTest::addRow("undefined byte, lines ended by cr")
+        << QByteArray("Titulo\rCaf\xE9\r\rMal\x9Do\r") << notText + undefined.arg(4).arg("9D");
+    // "Á" in UTF-8 holds 0x81; the file is no UTF-8 only past the first chunk read.
+    QTest::addRow("undefined byte in utf-8 before the first other byte") << "Titulo\n\xC3\x81nimo\n"
+            + QByteArray(300 * 1024, 'x') + "\ncaf\xE9\n" << notText + undefined.arg(2).arg("81");
+    QTest::addRow("nul before an undefined byte")
+        << QByteArray("Titulo\nA\0\nB\x8F\n", 13) << notText + QStringLiteral("Línea 2: tiene un carácter nulo");
+    QTest::addRow("lone surrogate in utf-16") << "\xFF\xFE" + utf16(u"Titulo\r\nA", true) + "\x3D\xD8"
+            + utf16(u"\r\n", true) << notText + QStringLiteral("Línea 2: tiene un carácter UTF-16 incompleto");
+    QTest::addRow("odd byte at the end of utf-16") << "\xFE\xFF" + utf16(u"Titulo\nA\n", false)
+            + '\0' << notText + QStringLiteral("Línea 3: tiene un carácter UTF-16 incompleto");
+    QTest::addRow("nul in utf-16") << "\xFF\xFE" + utf16(u"Titulo\nA", true) + QByteArray(2, '\0')
+                                   << notText + QStringLiteral("Línea 2: tiene un carácter nulo");
     QTest::addRow("header alone") << QByteArray("titulo\r\n")
                                   << QStringLiteral("No hay ninguna película que importar.\r");
     QTest::addRow("byte order mark alone")
@@ -429,23 +475,25 @@ void TestCsvCollection::boundedFields()
         + "Justo;;" + notesBound + ";;\n" // 9
         + QByteArray(4096, 't') + ";;;;\n" // 10
         + "Después;;;;\n"; // 11
-    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::Yes });
+    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::Yes, QMessageBox::Yes });
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 7 filas:\r"
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 6 filas:\r"
                                                      "Línea 2: «Título» pasa de 4096 caracteres\r"
                                                      "Línea 3: «Prestada a» pasa de 4096 caracteres\r"
                                                      "Línea 4: «Notas» pasa de 1048576 caracteres\r"
                                                      "Línea 6: «Vista» pasa de 4096 caracteres\r"
                                                      "Línea 7: tiene más de 5 campos y la cabecera 5\r"
                                                      "Línea 8: tiene más de 1024 campos y la cabecera 5\r"
-                                                     "Línea 10: el título pasa de 100 caracteres\r"
                                                      "¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+            question(longTitles({ QString(100, 't') })),
+            report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
     const QList<QVariantList> rows = films(c);
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1][0].toString(), QStringLiteral("Justo"));
     QCOMPARE(rows[1][7].toString(), QString::fromLatin1(notesBound));
-    QCOMPARE(rows[2][0].toString(), QStringLiteral("Después"));
+    QCOMPARE(rows[2][0].toString(), QString(100, 't'));
+    QCOMPARE(rows[2][7].toString(), QString(4096, 't'));
+    QCOMPARE(rows[3][0].toString(), QStringLiteral("Después"));
 }
 
 void TestCsvCollection::streamsHugeLine()
@@ -645,6 +693,259 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
             row[1] = QVariant(); // Oslendo is not carried
         }
     QCOMPARE(readBack, original);
+}
+
+void TestCsvCollection::readsWhatProgramsSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // A spreadsheet's "CSV (Windows-1252)": ";" between fields, CR LF, Spanish yes/no words.
+    QTest::addRow("windows-1252") << QByteArray("T\xEDtulo;Prestada a;Visto;Notas\r\n"
+                                                "El Padrino \x96 Parte II;Ana;VERDADERO;\"Muda\r\n1927\"\r\n"
+                                                "C\x9C"
+                                                "ur fid\xE8le;;FALSO;\r\n"
+                                                "12 \x80 en \x93"
+                                                "El Corte Ingl\xE9s\x94;;S\xCD;\r\n"
+                                                "L\x92histoire;;n;\r\n");
+    // A spreadsheet's "Unicode text": UTF-16 with its byte order mark, tabs between fields.
+    const QString text = QStringLiteral("Título\tPrestada a\tVisto\tNotas\r\n"
+                                        "El Padrino – Parte II\tAna\tVERDADERO\t\"Muda\r\n1927\"\r\n"
+                                        "Cœur fidèle\t\tFALSO\t\r\n"
+                                        "12 € en “El Corte Inglés”\t\tSÍ\t\r\n"
+                                        "L’histoire\t\tn\t\r\n");
+    QTest::addRow("utf-16 le") << "\xFF\xFE" + utf16(text, true);
+    QTest::addRow("utf-16 be") << "\xFE\xFF" + utf16(text, false);
+}
+
+void TestCsvCollection::readsWhatProgramsSave()
+{
+    QFETCH(QByteArray, bytes);
+    Catalogue &c = *m_catalogue;
+    importFile(write(QStringLiteral("films.csv"), bytes));
+    QCOMPARE(
+        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 4 películas al catálogo.")) }));
+    // The bytes stored: each character in UTF-8, none a control character.
+    const QStringList titles { QStringLiteral("El Padrino – Parte II"), QStringLiteral("Cœur fidèle"),
+        QStringLiteral("12 € en “El Corte Inglés”"), QStringLiteral("L’histoire") };
+    QVariantList hex { QStringLiteral("5A656C6967") };
+    for (const QString &title : titles)
+        hex << QString::fromLatin1(title.toUtf8().toHex().toUpper());
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT hex(titulo) FROM Peliculas ORDER BY Clave")), hex);
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT Vista || '/' || Prestamo || '/' || hex(Observaciones) "
+                                            "FROM Peliculas WHERE Clave > 1 ORDER BY Clave")),
+        (QVariantList {
+            "1/Ana/" + QString::fromLatin1(QByteArray("Muda\r\n1927").toHex().toUpper()), "0//", "1//", "0//" }));
+}
+
+void TestCsvCollection::yesNoCells()
+{
+    Catalogue &c = *m_catalogue;
+    const QStringList yes { "sí", "SÍ", "Si", "s", "S", "x", "X", "1", "true", "TRUE", "verdadero", "Verdadero", "yes",
+        "YES" };
+    const QStringList no { "no", "NO", "n", "N", "", "0", "false", "False", "falso", "FALSO" };
+    QString csv = QStringLiteral("Titulo;Vista;Caratula\n");
+    for (const QString &cell : yes + no)
+        csv += QStringLiteral("«%1»;%1;%1\n").arg(cell);
+    csv += QStringLiteral("Rara;quizá;\nOtra;;sip\n");
+    importFile(write(QStringLiteral("films.csv"), csv.toUtf8()), { QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 2 filas:\r"
+                                                     "Línea 26: «quizá» no es sí ni no\r"
+                                                     "Línea 27: «sip» no es sí ni no\r"
+                                                     "¿Importar las demás?")),
+            report(QStringLiteral("Se añadieron 24 películas al catálogo.")) }));
+    QVariantList expected;
+    for (const QString &cell : yes + no)
+        expected << QStringLiteral("«%1» %2").arg(cell, yes.contains(cell) ? "1 1" : "0 0");
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT titulo || ' ' || Vista || ' ' || Caratula FROM Peliculas "
+                                            "WHERE Clave > 1 ORDER BY Clave")),
+        expected);
+}
+
+void TestCsvCollection::formulaMarksRead()
+{
+    Catalogue &c = *m_catalogue;
+    // One "'" goes before a character the export marks; the lengths are those without it.
+    const QByteArray notes(import::MaxNotesField - 1, 'n');
+    importFile(write(QStringLiteral("films.csv"),
+                   "Titulo;Prestamo;Notas\n"
+                   "'=1+1;'-Ana;'@nota\n"
+                   "''dos;'+34;\"'\t\"\n"
+                   "'normal;';'\n"
+                   "Nota justa;;'-"
+                       + notes + "\nNota larga;;'x" + notes + "\n'=" + QByteArray(4095, 'a')
+                       + ";'=" + QByteArray(49, 'b') + ";\n"),
+        { QMessageBox::Yes, QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
+                                                     "Línea 6: «Notas» pasa de 1048576 caracteres\r"
+                                                     "¿Importar las demás?")),
+            question(longTitles({ "=" + QString(99, 'a') })),
+            report(QStringLiteral("Se añadieron 5 películas al catálogo.")) }));
+    const QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 6);
+    auto texts = [](const QVariantList &row) {
+        return QStringList { row[0].toString(), row[4].toString(), row[7].toString() };
+    };
+    QCOMPARE(texts(rows[1]), (QStringList { "=1+1", "-Ana", "@nota" }));
+    QCOMPARE(texts(rows[2]), (QStringList { "'dos", "+34", "\t" }));
+    QCOMPARE(texts(rows[3]), (QStringList { "'normal", "'", "'" }));
+    QCOMPARE(texts(rows[4]), (QStringList { "Nota justa", "", "-" + QString::fromLatin1(notes) }));
+    QCOMPARE(
+        texts(rows[5]), (QStringList { "=" + QString(99, 'a'), "=" + QString(49, 'b'), "=" + QString(4095, 'a') }));
+}
+
+void TestCsvCollection::roundTripIsLossless()
+{
+    // Every title, borrower and notes within the import's limits, every mark, both covers.
+    ProgramFolderFixture &folder = m_catalogue->folder;
+    const QVariant front = pictureBytes("PNG", 5), back = pictureBytes("JPEG", 6);
+    const QList<QVariantMap> originals {
+        { { "titulo", "" }, { "Observaciones", "1" } },
+        { { "titulo", QVariant() }, { "Prestamo", QVariant() }, { "Observaciones", "2" } },
+        { { "titulo", QString(99, QChar(0xE9)) + "x" }, { "Prestamo", QString(50, 'p') },
+            { "Observaciones", "3 windows\r\nunix\ncr\rfin" }, { "Vista", true }, { "Front", front },
+            { "back", back } },
+        { { "titulo", "=" + QString(99, 'a') }, { "Observaciones", "-4; \"citado\"\r\n" }, { "Caratula", true },
+            { "back", front } },
+        { { "titulo", "=HYPERLINK(\"http://example.org\",\"clic\")" }, { "Prestamo", "=Ana" },
+            { "Observaciones", "@5" }, { "Vista", true }, { "Caratula", true }, { "Front", back } },
+        { { "titulo", "+34 600 000 000" }, { "Prestamo", "'" }, { "Observaciones", "\t6" } },
+        { { "titulo", "-Menos-" }, { "Observaciones", "\r7" } },
+        { { "titulo", "@SUM(1+1)" }, { "Observaciones", "'8" } },
+        { { "titulo", "''dos" }, { "Observaciones", "''9" } },
+        { { "titulo", "\tTab" }, { "Observaciones", "10" } },
+        { { "titulo", " Alien " }, { "Prestamo", " " }, { "Observaciones", "11 🎬" } },
+    };
+    folder.exec(QStringLiteral("DELETE FROM Peliculas"));
+    for (QVariantMap film : originals) {
+        film["Oslendo"] = " ";
+        folder.addFilm(film);
+    }
+    Catalogue &c = *m_catalogue;
+    c.form.ui().Todas->trigger();
+    c.desktop.clear();
+    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
+    c.desktop.answerFile(csv);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.form.ui().Exportar_CSV->trigger();
+    QCOMPARE(c.desktop.messages().size(), 2);
+    QCOMPARE(c.desktop.messages()[1].text, QStringLiteral("Se exportaron 11 películas a\r") + csv);
+    const QByteArray bytes = readAll(csv);
+    for (const char *cell : { "\r\n\"'=HYPERLINK(\"\"http", "\r\n'+34 600", "\r\n'-Menos-;", "\r\n'@SUM", "\r\n'''dos;",
+             "\r\n'\tTab;", ";'=Ana;", ";'@5", "\"'\r7\"", ";''8", ";'''9", ";\"'-4; " })
+        QVERIFY2(bytes.contains(cell), cell);
+
+    Catalogue other;
+    other.desktop.answerFile(csv);
+    other.form.ui().Importar_CSV->trigger();
+    QCOMPARE(other.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 11 películas al catálogo.")) }));
+    // Every column but the key; a text with no value comes back as the empty text.
+    auto sorted = [](QList<QVariantList> rows) {
+        for (QVariantList &row : rows)
+            for (int column : { 0, 4, 7 })
+                row[column] = row[column].toString();
+        std::sort(rows.begin(), rows.end(),
+            [](const QVariantList &a, const QVariantList &b) { return a[7].toString() < b[7].toString(); });
+        return rows;
+    };
+    const QList<QVariantList> original = sorted(films(c));
+    QCOMPARE(original.size(), 11);
+    QCOMPARE(sorted(films(other)), original);
+}
+
+void TestCsvCollection::repeatedRule_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<bool>("repeated");
+    QTest::addRow("case") << "Alien"
+                          << "ALIEN" << true;
+    QTest::addRow("blanks around") << "Alien"
+                                   << " alien \t" << true;
+    QTest::addRow("blank inside") << "Alien"
+                                  << "Ali en" << false;
+    QTest::addRow("accent on a capital") << "Alien"
+                                         << "Álien" << true;
+    QTest::addRow("accent") << "Amélie"
+                            << "Amelie" << true;
+    QTest::addRow("accent written apart") << QString::fromUtf8("Ame\xCC\x81lie") << "AMÈLIE" << true;
+    QTest::addRow("diaeresis") << "Pingüino"
+                               << "Pinguino" << true;
+    QTest::addRow("every vowel") << "ÁÉÍÓÚ àèìòù âêîôû äëïöü ÿ"
+                                 << "aeiou aeiou aeiou aeiou y" << true;
+    QTest::addRow("ñ is no n") << "Año"
+                               << "Ano" << false;
+    QTest::addRow("ñ in any case") << "Año"
+                                   << "AÑO" << true;
+    QTest::addRow("ñ written apart") << QString::fromUtf8("An\xCC\x83o") << "año" << true;
+    QTest::addRow("ç is no c") << "Ça va"
+                               << "Ca va" << false;
+    QTest::addRow("other letters") << "Alien"
+                                   << "Aliens" << false;
+    QTest::addRow("empty titles") << ""
+                                  << " " << false;
+}
+
+void TestCsvCollection::repeatedRule()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, imported);
+    QFETCH(bool, repeated);
+    Catalogue &c = *m_catalogue;
+    c.folder.addFilm({ { "titulo", stored } });
+    importFile(
+        write(QStringLiteral("films.csv"), "Titulo;Vista\n\"" + imported.toUtf8() + "\";no\n"), { QMessageBox::Yes });
+    QList<MessageBox> expected;
+    if (repeated)
+        expected << question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r«%1»\r"
+                                            "¿Importarlas también?")
+                                 .arg(imported));
+    expected << report(QStringLiteral("Se añadieron 1 películas al catálogo."));
+    QCOMPARE(c.desktop.messages(), expected);
+    // Stored as it came; "Repetidas" shows the two, or neither.
+    QCOMPARE(
+        c.folder.column(QStringLiteral("SELECT titulo FROM Peliculas WHERE Clave = 3")), QVariantList { imported });
+    c.form.ui().Repetidas->trigger();
+    QStringList shown = c.gridTitles();
+    shown.sort();
+    QStringList both { stored, imported };
+    both.sort();
+    QCOMPARE(shown, repeated ? both : QStringList());
+}
+
+void TestCsvCollection::titlesListedInQuestions()
+{
+    Catalogue &c = *m_catalogue;
+    QByteArray csv = "Titulo\n";
+    QStringList shortened;
+    for (int i = 0; i < 22; ++i) {
+        const QByteArray title = QByteArray::number(i).rightJustified(3, '0') + QByteArray(100 + i, 'l');
+        csv += title + "\n";
+        if (shortened.size() < 20)
+            shortened << QString::fromLatin1(title.left(100));
+    }
+    for (int i = 0; i < 25; ++i)
+        csv += "zelig\n";
+    importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::Yes, QMessageBox::No });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(longTitles(shortened, 2)),
+            question(QStringLiteral("25 películas tienen un título que ya está en el catálogo.\r")
+                + QStringLiteral("«zelig»\r").repeated(20) + QStringLiteral("y 5 más\r¿Importarlas también?")),
+            report(QStringLiteral("Se añadieron 22 películas al catálogo.")) }));
+    // The whole title is the first line of the notes.
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT length(titulo) || ' ' || Observaciones FROM Peliculas "
+                                            "WHERE Clave = 3")),
+        QVariantList { "100 001" + QString(101, 'l') });
+
+    // No imports nothing.
+    Catalogue again;
+    const QList<QVariantList> before = films(again);
+    again.desktop.answerFile(m_files->filePath(QStringLiteral("films.csv")));
+    again.desktop.answerMessage(QMessageBox::No);
+    again.form.ui().Importar_CSV->trigger();
+    QCOMPARE(again.desktop.messages(), (QList<MessageBox> { question(longTitles(shortened, 2)) }));
+    QCOMPARE(films(again), before);
 }
 
 QTEST_MAIN(TestCsvCollection)

@@ -126,6 +126,15 @@ MessageBox question(const QString &text)
     return { text, Title, QMessageBox::Question, yesNo(), QMessageBox::No };
 }
 
+// The question about one title of 101 "a".
+QString longTitleQuestion()
+{
+    return QStringLiteral("1 películas tienen un título de más de 100 caracteres:\r«%1…»\r"
+                          "Se acortarán para que quepan, con el título entero en la primera línea de la Ficha.\r"
+                          "¿Importar así?")
+        .arg(QString(100, 'a'));
+}
+
 } // namespace
 
 class TestTellicoCollection : public QObject
@@ -239,12 +248,10 @@ void TestTellicoCollection::keepsEveryField()
 
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> {
-            question(QStringLiteral("Se rechazan 2 filas:\r"
-                                    "«¿Teléfono rojo? Volamos hacia Moscú, o cómo aprendí a dejar…»: el título pasa de "
-                                    "100 caracteres\r"
-                                    "Entrada 5: no tiene título\r"
-                                    "¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
+            question(QStringLiteral("1 películas tienen un título de más de 100 caracteres:\r«") + longTitle.left(100)
+                + QStringLiteral("…»\rSe acortarán para que quepan, con el título entero en la primera línea de la "
+                                 "Ficha.\r¿Importar así?")),
+            report(QStringLiteral("Se añadieron 5 películas al catálogo.\r"
                                   "El año, el director y otros 30 campos van en la Ficha.\r"
                                   "Se dejaron fuera 1 carátulas:\r"
                                   "«Sin foto»: la portada fuera.png no está en el fichero\r")) }));
@@ -302,9 +309,13 @@ void TestTellicoCollection::keepsEveryField()
         { QStringLiteral("Blade Runner"), 0LL, QStringLiteral("Prestada"), QByteArray("A\xC3\xB1o: 1982"), QVariant(),
             QVariant() },
         { QStringLiteral("Sin foto"), 0LL, QString(), QByteArray(), QVariant(), QVariant() },
+        // Shortened to fit, whole in the notes; and untitled, as the empty text.
+        { longTitle.left(100), 0LL, QString(), longTitle.toUtf8(), QVariant(), QVariant() },
+        { QString(""), 0LL, QString(), QByteArray("Sin t\xC3\xADtulo.\n\nA\xC3\xB1o: 1927"), QVariant(), QVariant() },
     };
     QCOMPARE(stored, expected);
-    QCOMPARE(c.gridTitles(), (QStringList { "Alien, el octavo pasajero", "Blade Runner", "Sin foto", "Zelig" }));
+    QCOMPARE(c.gridTitles(),
+        (QStringList { "", "Alien, el octavo pasajero", "Blade Runner", "Sin foto", "Zelig", longTitle.left(100) }));
 }
 
 void TestTellicoCollection::namesTheFirstTwenty()
@@ -410,14 +421,14 @@ void TestTellicoCollection::refusedEntryAndRepeatedTitle()
     c.form.ui().Importar_Tellico->trigger();
     const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { { QStringLiteral("Se rechazan 1 filas:\r") + longTitleName()
-                                     + QStringLiteral(": el título pasa de 100 caracteres\r"
-                                                      "¿Importar las demás?"),
-                                 Title, QMessageBox::Question, yesNo, QMessageBox::No },
-            { QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r¿Importarlas también?"), Title,
-                QMessageBox::Question, yesNo, QMessageBox::No },
-            report(QStringLiteral("Se añadieron 0 películas al catálogo.")) }));
-    QCOMPARE(films(c), before);
+        (QList<MessageBox> { { longTitleQuestion(), Title, QMessageBox::Question, yesNo, QMessageBox::No },
+            { QStringLiteral(
+                  "1 películas tienen un título que ya está en el catálogo.\r«ZELIG»\r¿Importarlas también?"),
+                Title, QMessageBox::Question, yesNo, QMessageBox::No },
+            report(QStringLiteral("Se añadieron 1 películas al catálogo.")) }));
+    QList<QVariantList> expected = before;
+    expected << QVariantList { QString(100, 'a'), " ", 0LL, 0LL, "", QVariant(), QVariant(), QString(101, 'a') };
+    QCOMPARE(films(c), expected);
 }
 
 void TestTellicoCollection::refusedChosenFiles_data()
@@ -545,14 +556,13 @@ void TestTellicoCollection::swappedWhileAsked()
     importFile(path, { QMessageBox::Yes });
     QVERIFY(swapped);
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r") + longTitleName()
-                                 + QStringLiteral(": el título pasa de 100 caracteres\r"
-                                                  "¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+        (QList<MessageBox> {
+            question(longTitleQuestion()), report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
     QList<QVariantList> rows = films(c);
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1], (QVariantList { "Comprobada 1", " ", 0LL, 0LL, "", checked, QVariant(), "" }));
-    QCOMPARE(rows[2][0].toString(), QStringLiteral("Comprobada 2"));
+    QCOMPARE(rows[2][0].toString(), QString(100, 'a'));
+    QCOMPARE(rows[3][0].toString(), QStringLiteral("Comprobada 2"));
 }
 
 QTEST_MAIN(TestTellicoCollection)

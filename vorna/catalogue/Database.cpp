@@ -3,6 +3,7 @@
 #include "vorna/catalogue/EngineError.h"
 #include "vorna/catalogue/Statement.h"
 #include "vorna/catalogue/TextCompare.h"
+#include "vorna/catalogue/TitleKey.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,18 @@ void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, pattern->matches(text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
+void titleKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    // title_key(text): no value for a text of blanks alone or none, which repeats no other.
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray key = titleKey(QString::fromUtf8(bytes, sqlite3_value_bytes(argv[0]))).toUtf8();
+    if (key.isEmpty())
+        return sqlite3_result_null(context);
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 // An empty journal is what a program killed as it began a write leaves; it is no one's when no
 // other program is writing, and is removed under the write lock, which keeps every writer out.
 void removeEmptyJournal(sqlite3 *db)
@@ -85,6 +98,8 @@ void Database::registerTextFunctions(sqlite3 *db)
     // Replacing NOCASE keeps the schema readable by tools that know only the built-in one.
     sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
     sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(
+        db, "title_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, titleKeyFunction, nullptr, nullptr);
 }
 
 std::shared_ptr<Database> Database::open(const QString &path)

@@ -26,8 +26,8 @@ struct TableInfo
 };
 
 // One open connection to a catalogue or exchange file. Text columns declared COLLATE NOCASE sort
-// with the catalogue's text order and "like" is the engine's own, registered on this connection
-// only, so that the files stay readable by any SQLite tool.
+// with the catalogue's text order, "like" is the engine's own and title_key() tells repeated titles,
+// all registered on this connection only, so that the files stay readable by any SQLite tool.
 class Database
 {
 public:
@@ -48,7 +48,8 @@ public:
     // The table of that name, without regard to case; raises table-not-found.
     const TableInfo &table(const QString &name);
 
-    // Registers the catalogue's text order and "like" on a connection.
+    // Registers the catalogue's text order, "like" and title_key(), the key of titleKey() (no
+    // value for a title without one), on a connection.
     static void registerTextFunctions(sqlite3 *db);
 
 private:

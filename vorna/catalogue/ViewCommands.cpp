@@ -63,10 +63,11 @@ void ViewCommands::No_Click()
 
 void ViewCommands::Repetidas_Click()
 {
-    // The title column's own collation groups and compares the titles; a film without title
-    // repeats none.
-    showView(QStringLiteral("SELECT * from peliculas where titulo in "
-                            "(SELECT titulo from peliculas GROUP BY titulo HAVING count(*) > 1) ORDER BY Titulo"));
+    // Titles repeat by their key, as an import finds them; a film without title, whose key has no
+    // value, is in no list of keys and repeats none.
+    showView(
+        QStringLiteral("SELECT * from peliculas where title_key(titulo) in "
+                       "(SELECT title_key(titulo) from peliculas GROUP BY 1 HAVING count(*) > 1) ORDER BY Titulo"));
 }
 
 void ViewCommands::search(const QString &prompt, const QString &column)

@@ -73,6 +73,34 @@ QString rowList(const import::RowReasons &rows)
     return text;
 }
 
+// Titles one a line, each with its end mark, the first of them and how many more.
+QString titleList(const import::TitleList &titles, const QString &end = {})
+{
+    QString text;
+    for (const QString &title : titles.first)
+        text += QStringLiteral("«%1%2»\r").arg(title, end);
+    if (titles.count > titles.first.size())
+        text += QStringLiteral("y %1 más\r").arg(titles.count - titles.first.size());
+    return text;
+}
+
+// What makes a file no text, on its line.
+QString notTextReason(const csv::NotText &error)
+{
+    const QString line = QStringLiteral("Línea %1: ").arg(error.line());
+    switch (error.kind()) {
+    case csv::NotText::Kind::Nul:
+        return line + QStringLiteral("tiene un carácter nulo");
+    case csv::NotText::Kind::UndefinedByte:
+        return line
+            + QStringLiteral("tiene el byte 0x%1, que no es ningún carácter en Windows-1252")
+                  .arg(QString::number(error.byte(), 16).toUpper());
+    case csv::NotText::Kind::BrokenUtf16:
+        break;
+    }
+    return line + QStringLiteral("tiene un carácter UTF-16 incompleto");
+}
+
 // A size the catalogue grows by, as Spanish writes it: "540 MB", "1,2 GB".
 QString sizeText(qint64 bytes)
 {
@@ -149,6 +177,7 @@ void CollectionCommands::Importar_CSV_Click()
         QStringLiteral("%1 GB").arg(import::MaxCsvFileBytes >> 30), report, work);
     if (!copy)
         return;
+    // The copy loses its name before the first read, so that a kill leaves nothing behind.
     QFile copied(copy->path());
     if (!copied.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::DeviceIO, path);
@@ -159,10 +188,9 @@ void CollectionCommands::Importar_CSV_Click()
         const Busy busy(m_context);
         // Covers are named from the chosen file's folder.
         source = std::make_unique<import::CsvFilmSource>(device, QFileInfo(path).absolutePath());
-    } catch (const RuntimeError &error) {
-        if (error.number() != err::InvalidFileFormat)
-            throw;
-        report(QStringLiteral("El fichero no es un fichero CSV de texto:\r") + path);
+    } catch (const csv::NotText &error) {
+        report(QStringLiteral("El fichero no es un fichero CSV de texto:\r") + path + QStringLiteral("\r")
+            + notTextReason(error));
         return;
     }
     if (!source->hasTitle()) {
@@ -200,11 +228,19 @@ void CollectionCommands::importFilms(
         && !ask(QStringLiteral("Se rechazan %1 filas:\r").arg(check.refused.count) + rowList(check.refused)
             + QStringLiteral("¿Importar las demás?")))
         return;
+    if (check.longTitles.count > 0
+        && !ask(QStringLiteral("%1 películas tienen un título de más de %2 caracteres:\r")
+                    .arg(check.longTitles.count)
+                    .arg(import::MaxTitleLength)
+            + titleList(check.longTitles, QStringLiteral("…"))
+            + QStringLiteral("Se acortarán para que quepan, con el título entero en la primera línea de la Ficha.\r"
+                             "¿Importar así?")))
+        return;
     bool withRepeated = true;
     if (check.repeated() > 0)
-        withRepeated = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r"
-                                          "¿Importarlas también?")
-                               .arg(check.repeated()));
+        withRepeated
+            = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r").arg(check.repeated())
+                + titleList(check.repeatedTitles) + QStringLiteral("¿Importarlas también?"));
     const qint64 bytes = check.bytesToStore(withRepeated);
     if (bytes > import::MaxImportBytes
         && !ask(QStringLiteral("La importación ocupará %1 en el catálogo. ¿Continuar?").arg(sizeText(bytes))))

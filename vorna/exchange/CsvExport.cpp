@@ -16,7 +16,7 @@ constexpr char Separator = ';';
 
 void appendField(QByteArray &out, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = startsMarked(text) ? "'" + text.toUtf8() : text.toUtf8();
     if (bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
         out += '"';
         for (const char c : bytes) {
@@ -74,6 +74,12 @@ private:
 };
 
 } // namespace
+
+bool startsMarked(QStringView cell)
+{
+    static constexpr QStringView marked = u"=+-@\t\r'";
+    return !cell.isEmpty() && marked.contains(cell.front());
+}
 
 QString exportHeader()
 {

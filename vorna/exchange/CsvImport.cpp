@@ -1,6 +1,7 @@
 #include "vorna/exchange/CsvImport.h"
 
 #include "common/ChosenFile.h"
+#include "vorna/exchange/CsvExport.h"
 
 #include <QFileInfo>
 
@@ -31,14 +32,24 @@ int yesNo(const QString &text)
     if (text.compare(QStringLiteral("sí"), Qt::CaseInsensitive) == 0)
         return 1;
     const QString plain = plainName(text);
-    static const QStringList yes { QStringLiteral("si"), QStringLiteral("yes"), QStringLiteral("true"),
-        QStringLiteral("1"), QStringLiteral("x") };
-    static const QStringList no { QString(), QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("0") };
+    static const QStringList yes { QStringLiteral("si"), QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("1"),
+        QStringLiteral("true"), QStringLiteral("verdadero"), QStringLiteral("yes") };
+    static const QStringList no { QString(), QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("0"),
+        QStringLiteral("false"), QStringLiteral("falso") };
     if (yes.contains(plain))
         return 1;
     if (no.contains(plain))
         return 0;
     return -1;
+}
+
+// A cell as written before the export marked it: one leading "'" goes when the character after it
+// is one that the export marks.
+QString unmarked(const QString &cell)
+{
+    if (cell.size() < 2 || cell.at(0) != QLatin1Char('\'') || !csv::startsMarked(cell.sliced(1)))
+        return cell;
+    return cell.sliced(1);
 }
 
 // A cover picture file, opened once: its size, and its bytes as asked; why it cannot be read.
@@ -128,15 +139,18 @@ void CsvFilmSource::rewind()
                                           : MaxOtherField;
         }
     }
-    m_reader.setFieldBounds(m_bounds, MaxOtherField);
+    // Room in each column for the export's mark, which does not count.
+    QList<qsizetype> read = m_bounds;
+    for (int column : m_columns)
+        if (column >= 0)
+            ++read[column];
+    m_reader.setFieldBounds(read, MaxOtherField);
 }
 
 QString CsvFilmSource::overlongRefusal(const csv::Record &record) const
 {
     if (record.overlong < m_header.size())
-        return QStringLiteral("«%1» pasa de %2 caracteres")
-            .arg(m_header[record.overlong])
-            .arg(m_bounds[record.overlong]);
+        return overlongRefusal(record.overlong);
     return QStringLiteral("tiene más de %1 campos y la cabecera %2").arg(record.overlong).arg(m_header.size());
 }
 
@@ -160,6 +174,11 @@ QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
     return path;
 }
 
+QString CsvFilmSource::overlongRefusal(int place) const
+{
+    return QStringLiteral("«%1» pasa de %2 caracteres").arg(m_header[place]).arg(m_bounds[place]);
+}
+
 bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
 {
     const auto record = m_reader.next();
@@ -172,10 +191,15 @@ bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
         return true;
     }
     const QStringList &fields = record->fields;
+    for (int column : m_columns)
+        if (film.refused.isEmpty() && column >= 0 && column < fields.size() && fields[column].size() > m_bounds[column]
+            && unmarked(fields[column]).size() > m_bounds[column])
+            film.refused = overlongRefusal(column);
     auto cell = [&](int column) {
-        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? fields[m_columns[column]] : QString();
+        return m_columns[column] < fields.size() && m_columns[column] >= 0 ? unmarked(fields[m_columns[column]])
+                                                                           : QString();
     };
-    if (fields.size() > m_header.size())
+    if (film.refused.isEmpty() && fields.size() > m_header.size())
         film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
     film.titulo = cell(Title);
     film.Prestamo = cell(Borrower);

@@ -9,17 +9,18 @@ namespace vorna::import {
 
 // The largest CSV file an import takes.
 inline constexpr qint64 MaxCsvFileBytes = qint64(1) << 30;
-// The most characters a CSV field holds while it is read: the title and the borrower well above
-// their columns, so that a long one is refused with its length; the notes at 1 MB of text; any
-// other field as a path or a yes/no may need.
+// The most characters a CSV field holds while it is read, the export's mark apart: the title and
+// the borrower well above their columns (a long title is shortened, a long borrower refused with
+// its length); the notes at 1 MB of text; any other field as a path or a yes/no may need.
 inline constexpr qsizetype MaxTitleField = 4096;
 inline constexpr qsizetype MaxBorrowerField = 4096;
 inline constexpr qsizetype MaxNotesField = qsizetype(1) << 20;
 inline constexpr qsizetype MaxOtherField = 4096;
 
 // The films of a CSV file. The header row maps columns by name, ignoring case, accents and blanks;
-// other columns are ignored. Cover paths are read only as files inside the cover folder, each
-// opened once as a regular file.
+// other columns are ignored. A cell the export marked against formulas is read without its mark,
+// and its length counted without it. Cover paths are read only as files inside the cover folder,
+// each opened once as a regular file.
 class CsvFilmSource : public FilmSource
 {
 public:
@@ -44,6 +45,7 @@ public:
 private:
     QString coverPath(const QString &text, QString &refused) const;
     QString overlongRefusal(const csv::Record &record) const;
+    QString overlongRefusal(int place) const;
 
     csv::Reader m_reader;
     QDir m_folder;

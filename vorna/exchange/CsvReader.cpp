@@ -1,6 +1,6 @@
 #include "vorna/exchange/CsvReader.h"
 
-#include "common/RuntimeError.h"
+#include <algorithm>
 
 namespace vorna::csv {
 
@@ -10,14 +10,36 @@ constexpr qint64 ChunkBytes = 256 * 1024;
 // Room beyond the decoder's own count for a character begun in the chunk before.
 constexpr qsizetype DecoderSlack = 4;
 
-QStringConverter::Encoding eightBitEncoding()
+// Windows-1252's characters for the bytes 0x80 to 0x9F; 0 for the five it leaves undefined.
+constexpr char16_t Windows1252High[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+    0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+
+bool isUndefined(unsigned char byte)
 {
-    // On a system whose own encoding is UTF-8 the 8-bit files are Latin-1 ones.
-    const auto system = QStringConverter::System;
-    QStringDecoder probe(system);
-    const QString e = probe.decode(QByteArray("\xC3\xA9"));
-    return e == QString(QChar(0xE9)) ? QStringConverter::Latin1 : system;
+    return byte >= 0x80 && byte < 0xA0 && Windows1252High[byte - 0x80] == 0;
 }
+
+// The place of the first byte Windows-1252 leaves undefined, or -1.
+qsizetype firstUndefined(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (isUndefined(static_cast<unsigned char>(bytes[i])))
+            return i;
+    return -1;
+}
+
+// Lines as a text editor shows them: LF, CR LF or a CR alone ends one.
+struct LineCount
+{
+    int line = 1;
+    bool afterCr = false;
+    void see(char16_t c)
+    {
+        line += c == u'\r' || (c == u'\n' && !afterCr);
+        afterCr = c == u'\r';
+    }
+};
 
 // The field built in scratch, at its own size; scratch keeps its storage for the next field.
 QString takeField(QString &scratch)
@@ -46,31 +68,35 @@ Reader::Reader(QIODevice &device, const QString &name)
     start();
 }
 
+NotText::NotText(const QString &name, int line, Kind kind, int byte)
+    : RuntimeError(RuntimeError::of(err::InvalidFileFormat, name))
+    , m_line(line)
+    , m_kind(kind)
+    , m_byte(byte)
+{ }
+
+QByteArrayView Reader::readChunk(qint64 most)
+{
+    const qint64 read = m_device->read(m_chunk.data(), std::min(most, ChunkBytes));
+    if (read < 0)
+        throw RuntimeError::of(err::DeviceIO, m_name);
+    return QByteArrayView(m_chunk.constData(), read);
+}
+
 void Reader::start()
 {
-    // One pass over the bytes tells the encoding and a file that is no text at all.
-    QStringDecoder utf8(QStringConverter::Utf8);
+    char mark[2] = {};
+    const bool marked = m_device->read(mark, 2) == 2;
+    if (marked && mark[0] == '\xFF' && mark[1] == '\xFE')
+        m_encoding = Encoding::Utf16LE;
+    else if (marked && mark[0] == '\xFE' && mark[1] == '\xFF')
+        m_encoding = Encoding::Utf16BE;
+    m_device->seek(0);
     m_chunk.resize(ChunkBytes);
-    m_buffer.resize(utf8.requiredSpace(ChunkBytes) + DecoderSlack);
-    for (;;) {
-        const qint64 read = m_device->read(m_chunk.data(), ChunkBytes);
-        if (read < 0)
-            throw RuntimeError::of(err::DeviceIO, m_name);
-        if (read == 0)
-            break;
-        const QByteArrayView chunk(m_chunk.constData(), read);
-        if (chunk.contains('\0'))
-            throw RuntimeError::of(err::InvalidFileFormat, m_name);
-        if (m_utf8) {
-            utf8.appendToBuffer(m_buffer.data(), chunk);
-            m_utf8 = !utf8.hasError();
-        }
-    }
-    // A character cut short by the end is an error once anything follows it.
-    if (m_utf8) {
-        utf8.appendToBuffer(m_buffer.data(), QByteArrayView("\n", 1));
-        m_utf8 = !utf8.hasError();
-    }
+    if (m_encoding == Encoding::Utf8)
+        checkBytes();
+    else
+        checkUtf16();
     rewind();
 
     // The separator: the most frequent candidate outside quotes in the first line.
@@ -95,6 +121,104 @@ void Reader::start()
     m_separator = candidates[best];
 }
 
+void Reader::checkBytes()
+{
+    // One pass over the bytes tells UTF-8 from Windows-1252, and finds the first byte that no text
+    // holds: a NUL, or, in a file that is no UTF-8, a byte Windows-1252 leaves undefined.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    m_buffer.resize(utf8.requiredSpace(ChunkBytes) + DecoderSlack);
+    bool isUtf8 = true;
+    qint64 offset = 0, nul = -1, undefined = -1;
+    qint64 utf8Until = 0; // the start of the chunk where UTF-8 failed
+    auto findUndefined = [](QByteArrayView chunk, qint64 at) {
+        const qsizetype found = firstUndefined(chunk);
+        return found >= 0 ? at + found : -1;
+    };
+    for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
+        if (nul < 0 && chunk.contains('\0'))
+            nul = offset + chunk.indexOf('\0');
+        if (isUtf8) {
+            utf8.appendToBuffer(m_buffer.data(), chunk);
+            isUtf8 = !utf8.hasError();
+            utf8Until = offset;
+        }
+        if (!isUtf8 && undefined < 0)
+            undefined = findUndefined(chunk, offset);
+        offset += chunk.size();
+    }
+    // A character cut short by the end is an error once anything follows it.
+    if (isUtf8) {
+        utf8.appendToBuffer(m_buffer.data(), QByteArrayView("\n", 1));
+        isUtf8 = !utf8.hasError();
+        utf8Until = offset;
+    }
+    m_encoding = isUtf8 ? Encoding::Utf8 : Encoding::Windows1252;
+    // The chunks read as UTF-8 before it failed are looked at again.
+    if (!isUtf8) {
+        m_device->seek(0);
+        qint64 earlier = -1;
+        for (qint64 at = 0; at < utf8Until && earlier < 0;) {
+            const QByteArrayView chunk = readChunk(utf8Until - at);
+            if (chunk.isEmpty())
+                throw RuntimeError::of(err::DeviceIO, m_name);
+            earlier = findUndefined(chunk, at);
+            at += chunk.size();
+        }
+        if (earlier >= 0)
+            undefined = earlier;
+    }
+    if (undefined >= 0 && (nul < 0 || undefined < nul)) {
+        const int line = lineAt(undefined);
+        m_device->seek(undefined);
+        throw NotText(m_name, line, NotText::Kind::UndefinedByte, static_cast<unsigned char>(readChunk(1).front()));
+    }
+    if (nul >= 0)
+        throw NotText(m_name, lineAt(nul), NotText::Kind::Nul);
+}
+
+void Reader::checkUtf16()
+{
+    const bool little = m_encoding == Encoding::Utf16LE;
+    LineCount lines;
+    int first = -1; // a byte of a unit that the chunk cut in two
+    bool high = false; // a high surrogate waits for its low one
+    m_device->seek(2);
+    for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
+        for (const char c : chunk) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (first < 0) {
+                first = byte;
+                continue;
+            }
+            const auto unit = char16_t(little ? first | byte << 8 : first << 8 | byte);
+            first = -1;
+            if (high != QChar::isLowSurrogate(unit))
+                throw NotText(m_name, lines.line, NotText::Kind::BrokenUtf16);
+            if (unit == 0)
+                throw NotText(m_name, lines.line, NotText::Kind::Nul);
+            high = QChar::isHighSurrogate(unit);
+            lines.see(unit);
+        }
+    }
+    if (first >= 0 || high)
+        throw NotText(m_name, lines.line, NotText::Kind::BrokenUtf16);
+}
+
+int Reader::lineAt(qint64 offset)
+{
+    LineCount lines;
+    m_device->seek(0);
+    for (qint64 at = 0; at < offset;) {
+        const QByteArrayView chunk = readChunk(offset - at);
+        if (chunk.isEmpty())
+            throw RuntimeError::of(err::DeviceIO, m_name);
+        for (const char c : chunk)
+            lines.see(char16_t(static_cast<unsigned char>(c)));
+        at += chunk.size();
+    }
+    return lines.line;
+}
+
 void Reader::setFieldBounds(const QList<qsizetype> &bounds, qsizetype others)
 {
     m_bounds = bounds;
@@ -104,7 +228,12 @@ void Reader::setFieldBounds(const QList<qsizetype> &bounds, qsizetype others)
 void Reader::rewind()
 {
     m_device->seek(0);
-    m_decoder.emplace(m_utf8 ? QStringConverter::Utf8 : eightBitEncoding());
+    if (m_encoding == Encoding::Windows1252)
+        m_decoder.reset();
+    else
+        m_decoder.emplace(m_encoding == Encoding::Utf8 ? QStringConverter::Utf8
+                : m_encoding == Encoding::Utf16LE      ? QStringConverter::Utf16LE
+                                                       : QStringConverter::Utf16BE);
     m_buffer.truncate(0);
     m_at = 0;
     m_line = 1;
@@ -129,6 +258,16 @@ bool Reader::fill()
         if (read == 0) {
             m_atEnd = true;
             return false;
+        }
+        if (!m_decoder) {
+            // Windows-1252: Latin-1 but for 0x80 to 0x9F.
+            m_buffer.resize(kept + read);
+            QChar *out = m_buffer.data() + kept;
+            for (qint64 i = 0; i < read; ++i) {
+                const auto byte = static_cast<unsigned char>(m_chunk[i]);
+                out[i] = QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+            }
+            continue;
         }
         m_buffer.resize(kept + m_decoder->requiredSpace(read) + DecoderSlack);
         const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, QByteArrayView(m_chunk.constData(), read));

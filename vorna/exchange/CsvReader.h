@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/RuntimeError.h"
+
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace vorna::csv {
@@ -26,23 +29,44 @@ struct Record
 inline constexpr int MaxFields = 1024;
 inline constexpr qsizetype DefaultFieldBound = 4096;
 
+// The encodings a CSV file is read in.
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+// Raised (as invalid-file-format) for a file that holds what no text holds: the line of the first
+// such byte or character, and what it is.
+class NotText : public RuntimeError
+{
+public:
+    enum class Kind { Nul, UndefinedByte, BrokenUtf16 };
+    NotText(const QString &name, int line, Kind kind, int byte = 0);
+
+    int line() const { return m_line; }
+    Kind kind() const { return m_kind; }
+    int byte() const { return m_byte; } // the undefined byte
+
+private:
+    int m_line;
+    Kind m_kind;
+    int m_byte;
+};
+
 // Reads a CSV file record by record, in chunks, so that memory does not grow with the file: a
-// record keeps at most MaxFields fields, each within its bound. The encoding is UTF-8 (with or
-// without BOM) when the whole file is valid UTF-8, else the system's 8-bit encoding; the separator
-// is the one of ",", ";" and tab found most often outside quotes in the first line. Quoting is RFC
-// 4180: quoted fields may hold separators, doubled quotes and line breaks; records end in LF or
-// CR LF.
+// record keeps at most MaxFields fields, each within its bound. The encoding is UTF-16 after its
+// byte order mark, UTF-8 (with or without BOM) when the whole file is valid UTF-8, else
+// Windows-1252; the separator is the one of ",", ";" and tab found most often outside quotes in the
+// first line. Quoting is RFC 4180: quoted fields may hold separators, doubled quotes and line
+// breaks; records end in LF or CR LF.
 class Reader
 {
 public:
-    // Opens the file; raises file-not-found when it is missing, invalid-file-format when it holds
-    // bytes that no text file holds (a NUL, say).
+    // Opens the file; raises file-not-found when it is missing, NotText when it holds a NUL, a
+    // broken UTF-16 character, or, not being UTF-8, a byte that Windows-1252 leaves undefined.
     explicit Reader(const QString &path);
     // The same on an open device that can seek; name tells it in errors.
     Reader(QIODevice &device, const QString &name);
 
     QChar separator() const { return m_separator; }
-    bool isUtf8() const { return m_utf8; }
+    Encoding encoding() const { return m_encoding; }
 
     // The most characters each field holds, by its place in the record; later places hold
     // others. Until set, every field holds DefaultFieldBound.
@@ -55,6 +79,13 @@ public:
 
 private:
     void start();
+    // The next chunk of the device, of at most most bytes; empty at its end.
+    QByteArrayView readChunk(qint64 most = std::numeric_limits<qint64>::max());
+    // Settle the encoding, raising NotText for a file that is no text.
+    void checkBytes();
+    void checkUtf16();
+    // The line, from 1, of the byte at offset.
+    int lineAt(qint64 offset);
     bool fill();
     // The buffer from start up to the first character for which ends is true.
     template <typename Ends> QStringView run(qsizetype start, Ends ends);
@@ -63,7 +94,7 @@ private:
     QString m_name;
     QFile m_file;
     QIODevice *m_device;
-    bool m_utf8 = true;
+    Encoding m_encoding = Encoding::Utf8;
     QChar m_separator = QLatin1Char(',');
     QList<qsizetype> m_bounds;
     qsizetype m_otherBound = DefaultFieldBound;

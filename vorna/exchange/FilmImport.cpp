@@ -4,6 +4,7 @@
 #include "common/RuntimeError.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/TitleKey.h"
 #include "vorna/catalogue/Transaction.h"
 #include "vorna/covers/CoverDecoder.h"
 
@@ -11,8 +12,8 @@ namespace vorna::import {
 
 namespace {
 
-// The catalogue's titles in a temporary table of this connection, ordered by the catalogue's text
-// order, so that each title is found without a scan of the films.
+// The keys of the catalogue's titles in a temporary table of this connection, so that each title
+// is found without a scan of the films.
 class CatalogueTitles
 {
 public:
@@ -20,10 +21,10 @@ public:
         : m_catalogue(catalogue)
     {
         catalogue.exec("DROP TABLE IF EXISTS temp.catalogue_titles");
-        catalogue.exec("CREATE TEMP TABLE catalogue_titles (titulo TEXT COLLATE NOCASE PRIMARY KEY) WITHOUT ROWID");
-        catalogue.exec("INSERT OR IGNORE INTO temp.catalogue_titles SELECT titulo FROM main.Peliculas "
-                       "WHERE titulo IS NOT NULL");
-        m_find.emplace(catalogue.handle(), "SELECT 1 FROM temp.catalogue_titles WHERE titulo = ?");
+        catalogue.exec("CREATE TEMP TABLE catalogue_titles (title_key TEXT PRIMARY KEY) WITHOUT ROWID");
+        // A title without key is left out by its key's want of a value.
+        catalogue.exec("INSERT OR IGNORE INTO temp.catalogue_titles SELECT title_key(titulo) FROM main.Peliculas");
+        m_find.emplace(catalogue.handle(), "SELECT 1 FROM temp.catalogue_titles WHERE title_key = ?");
     }
     ~CatalogueTitles()
     {
@@ -35,8 +36,11 @@ public:
 
     bool contains(const QString &title)
     {
+        const QString key = titleKey(title);
+        if (key.isEmpty())
+            return false;
         StatementUse use(*m_find);
-        m_find->bind(1, title);
+        m_find->bind(1, key);
         return m_find->step();
     }
 
@@ -44,6 +48,15 @@ private:
     Database &m_catalogue;
     std::optional<Statement> m_find;
 };
+
+// The characters of a text, as the table counts them: a pair of surrogates is one.
+qsizetype characters(const QString &text)
+{
+    qsizetype count = text.size();
+    for (const QChar c : text)
+        count -= c.isLowSurrogate();
+    return count;
+}
 
 // Whether the cover decoder would decode the cover, by the header in its first bytes: the same
 // answer for the head a check reads and for the whole picture stored.
@@ -95,17 +108,34 @@ void RowReasons::add(int line, const QString &reason, const QString &name)
     ++count;
 }
 
+void TitleList::add(const QString &title)
+{
+    if (first.size() < TitlesShown)
+        first << title;
+    ++count;
+}
+
 QString refusal(const FilmCandidate &film)
 {
     if (!film.refused.isEmpty())
         return film.refused;
-    if (film.titulo.trimmed().isEmpty())
-        return QStringLiteral("no tiene título");
-    if (film.titulo.size() > MaxTitleLength)
-        return QStringLiteral("el título pasa de %1 caracteres").arg(MaxTitleLength);
-    if (film.Prestamo.size() > MaxBorrowerLength)
+    if (characters(film.Prestamo) > MaxBorrowerLength)
         return QStringLiteral("«Prestada a» pasa de %1 caracteres").arg(MaxBorrowerLength);
     return film.Front.unreadable.isEmpty() ? film.back.unreadable : film.Front.unreadable;
+}
+
+bool fitTitle(FilmCandidate &film)
+{
+    if (characters(film.titulo) <= MaxTitleLength)
+        return false;
+    // Line breaks as the notes box writes them.
+    film.Observaciones
+        = film.Observaciones.isEmpty() ? film.titulo : film.titulo + QLatin1Char('\n') + film.Observaciones;
+    qsizetype end = 0;
+    for (int kept = 0; kept < MaxTitleLength; ++kept)
+        end += film.titulo.at(end).isHighSurrogate() && end + 1 < film.titulo.size() ? 2 : 1;
+    film.titulo.truncate(end);
+    return true;
 }
 
 ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
@@ -125,7 +155,11 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
                 check.refused.add(film.line, reason, film.name);
                 continue;
             }
+            if (fitTitle(film))
+                check.longTitles.add(film.titulo);
             const bool repeated = titles.contains(film.titulo);
+            if (repeated)
+                check.repeatedTitles.add(film.titulo);
             check.repeatedRows.push_back(repeated);
             (repeated ? check.repeatedBytes : check.newBytes)
                 += notesCost(film) + coverCost(film.Front) + coverCost(film.back);
@@ -158,6 +192,7 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
                 work->step();
             if (!wanted)
                 continue;
+            fitTitle(film);
             StatementUse use(insert);
             insert.bind(1, film.titulo);
             insert.bind(2, film.Caratula);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -75,10 +76,22 @@ struct RowReasons
     void add(int line, const QString &reason, const QString &name = {});
 };
 
+// Titles of rows: how many, and the first TitlesShown of them to show.
+struct TitleList
+{
+    int count = 0;
+    QStringList first;
+    void add(const QString &title);
+};
+
 // What checking the films found, before anything is stored.
 struct ImportCheck
 {
     RowReasons refused;
+    // The titles longer than the column, as they are shortened to fit, and the titles the
+    // catalogue has already, of the rows that can be stored.
+    TitleList longTitles;
+    TitleList repeatedTitles;
     // For each row of the source, in its order, whether it can be stored; for each of those,
     // whether its title is one the catalogue has already. One bit a row, so that storing takes the
     // rows checked, without a second lookup.
@@ -109,23 +122,30 @@ inline constexpr int MaxBorrowerLength = 50;
 inline constexpr qint64 MaxCoverBytes = qint64(64) << 20;
 // The most an import stores without asking first.
 inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
-// How many rows with their reasons a check or a store keeps to show.
+// How many rows with their reasons a check or a store keeps to show, and how many titles.
 inline constexpr int RefusedShown = 20;
+inline constexpr int TitlesShown = 20;
 
-// Why a film cannot be stored, or the empty text.
+// Why a film cannot be stored, or the empty text. Any title can: an empty one is stored as the
+// empty text, a long one shortened (fitTitle).
 QString refusal(const FilmCandidate &film);
 
-// Checks every film of the source against the films table of the catalogue: refused rows, titles
-// that it holds already under the catalogue's text order, and the bytes storing would take. A
-// cover that the cover decoder refuses is counted as left out. Each film is a step of the work.
+// Shortens a title longer than the column to its first MaxTitleLength characters and puts the
+// whole title in the first line of the notes; false for a title that fits. Lengths are counted in
+// characters, as the table counts them.
+bool fitTitle(FilmCandidate &film);
+
+// Checks every film of the source against the films table of the catalogue: refused rows, long
+// titles, titles that it holds already (by titleKey()), and the bytes storing would take. A cover
+// that the cover decoder refuses is counted as left out. Each film is a step of the work.
 ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work = nullptr);
 
 // Stores the rows that passed the check, the repeated titles too when asked, in one transaction:
 // a failure undoes every film stored before it and passes on. Rows past those the check saw are
-// left out. A cover that cannot be read now, that the decoder refuses, or that would take the
-// films past the bytes checked (it grew since) is left out of its film, which is stored without
-// it. progress is told how many of check.toStore(withRepeated) have been stored. Each film is a
-// step of the work.
+// left out. Long titles are shortened as fitTitle() says. A cover that cannot be read now, that
+// the decoder refuses, or that would take the films past the bytes checked (it grew since) is left
+// out of its film, which is stored without it. progress is told how many of
+// check.toStore(withRepeated) have been stored. Each film is a step of the work.
 ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
     const std::function<void(int stored, int total)> &progress, LongWork *work = nullptr);
 
