@@ -55,8 +55,9 @@ QString titleKey(QStringView title)
             break;
         }
     }
-    QString key;
-    key.reserve(text.size());
+    // Case folding keeps a letter in its plane, so the key is never longer than the text.
+    QString key(text.size(), Qt::Uninitialized);
+    QChar *out = key.data();
     bool afterVowel = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -67,8 +68,14 @@ QString titleKey(QStringView title)
             continue;
         const char32_t letter = keyLetter(c);
         afterVowel = isVowel(letter);
-        key += QStringView(QChar::fromUcs4(letter));
+        if (QChar::requiresSurrogates(letter)) {
+            *out++ = QChar(QChar::highSurrogate(letter));
+            *out++ = QChar(QChar::lowSurrogate(letter));
+        } else {
+            *out++ = QChar(char16_t(letter));
+        }
     }
+    key.truncate(out - key.constData());
     return key;
 }
 
