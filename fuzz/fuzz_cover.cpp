@@ -2,7 +2,6 @@
 // passed the budget, never larger than the budget, and at the size asked for when one is given.
 #include "vorna/covers/CoverDecoder.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -11,17 +10,8 @@ using namespace vorna::covers;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The JPEG and GIF readers are plugins, found through the application. Each is loaded here,
-    // once, so that what a plugin keeps for good is not taken for a leak of some later input.
+    // The JPEG and GIF readers are plugins, found through the application.
     static QCoreApplication application(*argc, *argv);
-    QImage picture(2, 2, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
-    decodeCover(jpeg);
-    decodeCover(QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs="));
     return 0;
 }
 

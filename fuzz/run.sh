@@ -21,6 +21,10 @@ for target in $targets; do
   mkdir -p "$work"
   limit=(-max_total_time="$seconds")
   [ -n "${RUNS:-}" ] && limit=(-runs="$RUNS")
+  # Qt converts large pictures on its pool threads, and beside them LeakSanitizer's own tracer
+  # crashes now and then (signal 11 inside the checker) in the cover decoder's process: that target
+  # runs without the leak check, under AddressSanitizer and UndefinedBehaviorSanitizer still.
+  [ "$target" = fuzz_cover ] && limit+=(-detect_leaks=0)
   # Inputs as long as the largest seed (whole database files), at least 4 KB.
   max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
   [ "${max_len:-0}" -ge 4096 ] || max_len=4096
