@@ -45,13 +45,15 @@ qint64 regularLength(int fd)
 ChosenFile::ChosenFile(const QString &path, qint64 maxBytes, Links links)
     : m_path(path)
 {
-    m_fd = path.isEmpty() ? -1 : openOnce(path, links);
+    if (path.isEmpty())
+        return;
+    m_fd = openOnce(path, links);
     if (m_fd < 0) {
         // A refused link is no regular file; a folder opened for reading fails on some systems.
         if (errno == ELOOP || errno == EISDIR)
             m_refusal = Refusal::NotRegular;
         else
-            m_refusal = errno == ENOENT || errno == ENOTDIR || path.isEmpty() ? Refusal::Missing : Refusal::Unreadable;
+            m_refusal = errno == ENOENT || errno == ENOTDIR ? Refusal::Missing : Refusal::Unreadable;
         return;
     }
     m_size = regularLength(m_fd);
