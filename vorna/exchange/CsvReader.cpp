@@ -251,26 +251,23 @@ bool Reader::fill()
     // character comes.
     while (m_buffer.size() == kept) {
         // The chunk and the text buffer keep their storage from one chunk to the next.
-        m_chunk.resize(ChunkBytes);
-        const qint64 read = m_device->read(m_chunk.data(), ChunkBytes);
-        if (read < 0)
-            throw RuntimeError::of(err::DeviceIO, m_name);
-        if (read == 0) {
+        const QByteArrayView chunk = readChunk();
+        if (chunk.isEmpty()) {
             m_atEnd = true;
             return false;
         }
         if (!m_decoder) {
             // Windows-1252: Latin-1 but for 0x80 to 0x9F.
-            m_buffer.resize(kept + read);
+            m_buffer.resize(kept + chunk.size());
             QChar *out = m_buffer.data() + kept;
-            for (qint64 i = 0; i < read; ++i) {
-                const auto byte = static_cast<unsigned char>(m_chunk[i]);
-                out[i] = QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+            for (const char c : chunk) {
+                const auto byte = static_cast<unsigned char>(c);
+                *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
             }
             continue;
         }
-        m_buffer.resize(kept + m_decoder->requiredSpace(read) + DecoderSlack);
-        const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, QByteArrayView(m_chunk.constData(), read));
+        m_buffer.resize(kept + m_decoder->requiredSpace(chunk.size()) + DecoderSlack);
+        const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, chunk);
         m_buffer.truncate(end - m_buffer.constData());
     }
     return true;

@@ -73,9 +73,16 @@ qint64 coverCost(const CoverSource &cover)
     return !cover.isEmpty() && cover.unreadable.isEmpty() && isDecodable(cover) ? cover.size : 0;
 }
 
+// The bytes the notes take as the table stores them, in UTF-8, counted without a copy.
 qint64 notesCost(const FilmCandidate &film)
 {
-    return film.Observaciones.toUtf8().size();
+    qint64 bytes = 0;
+    for (const QChar c : film.Observaciones) {
+        const char16_t unit = c.unicode();
+        // A surrogate pair is one character of four bytes.
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || c.isSurrogate() ? 2 : 3;
+    }
+    return bytes;
 }
 
 // The cover's bytes to store within the budget, or no value for a cover left out, told why.
