@@ -172,6 +172,13 @@ void TestCoverDecoder::budgetFromTheHeaderAlone_data()
     const QByteArray png = quartersPicture({ 16, 16 }, "PNG");
     QTest::newRow("PNG of 16 KB of compressed text") << withPngChunks(png, "zTXt", QByteArray(8 << 10, 'x'), 2) << true;
     QTest::newRow("PNG of a byte more") << withPngChunks(png, "zTXt", QByteArray((8 << 10) + 1, 'x'), 2) << false;
+    // libpng allocates a chunk at the length it declares before reading it.
+    const QByteArray declared = QByteArray::fromHex("69545869") + "zTXtComment";
+    QTest::newRow("PNG whose compressed text declares 1.7 GB, cut short")
+        << png.left(33) + declared + QByteArray(40, '\0') << false;
+    QTest::newRow("PNG of a chunk of 8 MB") << withPngChunks(png, "eXIf", QByteArray(8 << 20, 'x')) << true;
+    QTest::newRow("PNG of a chunk of a byte more")
+        << withPngChunks(png, "eXIf", QByteArray((8 << 20) + 1, 'x')) << false;
     QTest::newRow("PNG of 64 KB of text not compressed")
         << withPngChunks(png, "iTXt", QByteArray("XML\0\0\0\0\0", 8) + QByteArray(64 << 10, 'x')) << true;
     QTest::newRow("GIF screen of 32 megapixels") << quartersGif({ 2, 2 }, { 8000, 4000 }) << true;

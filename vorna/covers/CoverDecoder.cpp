@@ -42,25 +42,37 @@ qsizetype jpegScans(const QByteArray &bytes)
     return bytes.count(QByteArrayView("\xFF\xDA", 2));
 }
 
-// libpng inflates every compressed text chunk while the header is read, each up to 8 MB, and Qt
-// copies the texts: a few kilobytes each make gigabytes. The bytes those chunks hold together.
-qint64 pngCompressedTextBytes(const QByteArray &bytes)
+// libpng allocates every chunk but the image data whole, at the length its header declares,
+// before it reads it, and inflates every compressed text chunk while the header is read, each up to
+// 8 MB, and Qt copies the texts: a few kilobytes each make gigabytes. Whether the chunks stay
+// within both, counted by the lengths they declare, also for a chunk that the bytes cut short.
+bool pngChunksWithinBudget(const QByteArray &bytes)
 {
-    qint64 total = 0;
-    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+    qint64 compressedText = 0;
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
-        if (length > quint64(bytes.size() - at - 12))
-            break; // libpng refuses the rest
         const QByteArrayView type(bytes.constData() + at + 4, 4);
-        const QByteArrayView data(bytes.constData() + at + 8, length);
-        // An international text is compressed when the flag after its keyword says so.
+        // What follows the end is not read.
+        if (type == "IEND")
+            break;
+        if (type != "IDAT" && length > MaxCoverPngChunkBytes)
+            return false;
+        // The chunk's data and its check sum.
+        const qint64 left = qint64(bytes.size()) - at - 12;
+        const bool whole = left >= 0 && length <= quint64(left);
+        const QByteArrayView data(bytes.constData() + at + 8, whole ? qsizetype(length) : 0);
+        // An international text is compressed when the flag after its keyword says so; cut short,
+        // it counts as compressed.
         const qsizetype keywordEnd = data.indexOf('\0');
         if (type == "zTXt"
-            || (type == "iTXt" && keywordEnd >= 0 && keywordEnd + 1 < data.size() && data[keywordEnd + 1]))
-            total += length;
+            || (type == "iTXt"
+                && (!whole || (keywordEnd >= 0 && keywordEnd + 1 < data.size() && data[keywordEnd + 1]))))
+            compressedText += length;
+        if (compressedText > MaxCoverPngCompressedTextBytes || !whole)
+            return compressedText <= MaxCoverPngCompressedTextBytes;
         at += 12 + qsizetype(length);
     }
-    return total;
+    return true;
 }
 
 // Whether the picture's own structure stays within what its header does not tell.
@@ -69,7 +81,7 @@ bool withinStructureBudget(const QByteArray &bytes, const QByteArray &format)
     if (format == "jpeg")
         return jpegScans(bytes) <= MaxCoverJpegScans;
     if (format == "png")
-        return pngCompressedTextBytes(bytes) <= MaxCoverPngCompressedTextBytes;
+        return pngChunksWithinBudget(bytes);
     return true;
 }
 

@@ -15,10 +15,13 @@ inline constexpr qint64 MaxCoverDecodedBytes = qint64(128) << 20;
 // The largest picture file read to be decoded.
 inline constexpr qint64 MaxCoverFileBytes = qint64(64) << 20;
 // What a header does not tell: the scans of a JPEG, each decoded over the whole picture (an
-// encoder's progressive picture has about 10), and the bytes of a PNG's compressed texts, which
-// are inflated up to a thousandfold while the header is read (a cover needs none).
+// encoder's progressive picture has about 10), the bytes of a PNG's compressed texts, which are
+// inflated up to a thousandfold while the header is read (a cover needs none), and the length a
+// PNG chunk other than the image data declares, which is allocated whole before it is read (a
+// colour profile takes some hundreds of kilobytes).
 inline constexpr qsizetype MaxCoverJpegScans = 50;
 inline constexpr qint64 MaxCoverPngCompressedTextBytes = qint64(16) << 10;
+inline constexpr quint32 MaxCoverPngChunkBytes = 8 << 20;
 
 // The raster format the bytes are, found by their first bytes alone: "jpeg", "png", "gif" or
 // "bmp"; empty for anything else (a vector drawing, a text, a format not decoded).
