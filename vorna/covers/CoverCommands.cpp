@@ -6,6 +6,7 @@
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/FailureStyle.h"
 #include "vorna/covers/Basico.h"
+#include "vorna/covers/CoverBoxDrop.h"
 #include "vorna/covers/CoverBoxInput.h"
 #include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverPicture.h"
@@ -13,6 +14,7 @@
 #include "vorna/covers/CoverStore.h"
 #include "vorna/covers/CoverTempFile.h"
 #include "vorna/covers/Form2.h"
+#include "vorna/covers/OfferedPicture.h"
 #include "vorna/covers/SavedCoverName.h"
 
 #include <QAction>
@@ -56,6 +58,11 @@ CoverCommands::CoverCommands(CommandContext &context, const Controls &controls)
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
             Picture2_MouseDown(button, shift, at.x(), at.y());
         });
+    for (int side : { 1, 2 })
+        new covers::CoverBoxDrop(side == 1 ? m_controls.Picture1 : m_controls.Picture2,
+            [this, side](const QString &file, const covers::OfferedPicture &picture) {
+                m_context.runCommand(m_context.storeFirst([=, this] { dropCover(side, file, picture); }));
+            });
     m_context.onTriggered(&m_controls.V_Frontal, m_context.storeFirst([this] { V_Frontal_Click(); }));
     m_context.onTriggered(&m_controls.V_Trasera, m_context.storeFirst([this] { V_Trasera_Click(); }));
 }
@@ -68,15 +75,38 @@ void CoverCommands::GUARDA(const QString &fichero_1, int campo)
     // silently.
     std::optional<QByteArray> bytes;
     failure::skipStep([&] { bytes = readChosenFile(fichero_1, covers::MaxCoverFileBytes); });
-    if (!bytes)
-        return;
+    if (bytes)
+        storeBytes(*bytes, campo);
+}
+
+void CoverCommands::storeBytes(const QByteArray &bytes, int campo)
+{
     // Any failure of the store ends it as if it had succeeded, but a full or failing disk is
     // reported.
     failure::endsSilently([&] {
         Recordset *recordset = m_context.Data1.Recordset();
         if (!recordset)
             throw RuntimeError::of(err::ObjectNotSet);
-        covers::storeCover(*recordset, campo, *bytes);
+        covers::storeCover(*recordset, campo, bytes);
+    });
+}
+
+void CoverCommands::dropCover(int side, const QString &file, const covers::OfferedPicture &picture)
+{
+    // As the insert command stores a chosen file; picture data is stored as a PNG. What cannot
+    // be stored changes nothing and is not reported.
+    failure::endsSilently([&] {
+        if (!file.isEmpty()) {
+            GUARDA(file, side);
+        } else {
+            m_context.window.setCursor(Qt::WaitCursor);
+            const auto arrow = qScopeGuard([this] { m_context.window.unsetCursor(); });
+            const std::optional<QByteArray> png = covers::pictureAsPng(picture);
+            if (!png)
+                return;
+            storeBytes(*png, side);
+        }
+        LEE(side, 0);
     });
 }
 

@@ -10,6 +10,10 @@ class QPoint;
 
 namespace vorna {
 
+namespace covers {
+struct OfferedPicture;
+}
+
 class CommandContext;
 
 // The main window's cover procedures and commands: storing and reading covers,
@@ -36,6 +40,10 @@ public:
     // draws it stretched into its box. A cover without value raises the no-value error.
     void LEE(int valor, int ampliado);
 
+    // A file or picture data dropped on a box or pasted into it, for side 1 or 2: a file is
+    // stored as the insert command stores a chosen one, picture data as a PNG; then it is shown.
+    void dropCover(int side, const QString &file, const covers::OfferedPicture &picture);
+
     // Empties both cover boxes, as a row change does before reading the new film's covers.
     void clearBoxes();
 
@@ -61,6 +69,7 @@ public:
     int lado = 0; // 0 until the pop-up has been opened
 
 private:
+    void storeBytes(const QByteArray &bytes, int campo);
     void insertCover(int side);
     void enlargeCover(int side);
     void popUpCoverMenu(QLabel &box, int side, QPoint at);
