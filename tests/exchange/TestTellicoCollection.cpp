@@ -6,14 +6,13 @@
 #include "tests/support/FolderFiles.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/ZipFile.h"
 #include "ui_Form1.h"
 #include "vorna/exchange/TellicoArchive.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QtTest>
-
-#include <zip.h>
 
 using namespace vorna;
 using namespace vorna::test;
@@ -25,25 +24,6 @@ const QString Title = QStringLiteral("Importar Tellico");
 MessageBox report(const QString &text)
 {
     return { text, Title, QMessageBox::Information, QMessageBox::Ok };
-}
-
-// Entries of a zip in the order written: name and bytes.
-using Entries = QList<std::pair<QByteArray, QByteArray>>;
-
-// A zip written with libzip, every entry deflated.
-void writeZip(const QString &path, const Entries &entries)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    QVERIFY(archive);
-    for (const auto &[name, bytes] : entries) {
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        QVERIFY(source);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        QVERIFY(index >= 0);
-        QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
-    }
-    QCOMPARE(zip_close(archive), 0);
 }
 
 const QByteArray Doctype = "<!DOCTYPE tellico PUBLIC \"-//Robby Stephenson/DTD Tellico V11.0//EN\" "

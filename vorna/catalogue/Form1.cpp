@@ -13,6 +13,7 @@
 #include "vorna/catalogue/SettingsFile.h"
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
+#include "vorna/catalogue/WindowDrop.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
@@ -117,6 +118,10 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Genera_Todos_INT, m_context.storeFirst([this] { m_exchange->Genera_Todos_INT_Click(); }));
     m_context.onTriggered(ui.Copia_Seguridad, [this] { m_backup->Copia_Seguridad_Click(); });
     m_context.onTriggered(ui.Restaurar_Copia, [this] { m_backup->Restaurar_Copia_Click(); });
+    new WindowDrop(*this, m_context,
+        { [this](const QString &path) { m_exchange->cargaIntercambio(path); },
+            [this](const QString &path) { m_collection->importCsv(path); },
+            [this](const QString &path) { m_collection->importTellico(path); } });
 }
 
 void Form1::setUpFonts()

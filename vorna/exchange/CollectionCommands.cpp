@@ -160,12 +160,19 @@ CollectionCommands::CollectionCommands(CommandContext &context, ViewCommands &vi
 
 void CollectionCommands::Importar_CSV_Click()
 {
+    importCsv(std::nullopt);
+}
+
+void CollectionCommands::importCsv(const std::optional<QString> &given)
+{
     Desktop &desktop = m_context.desktop;
     if (!m_context.grid().commitEditorAndRow())
         return;
-    CommonDialog &dialog = fileDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
-        QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"));
-    const QString path = dialog.ShowOpen();
+    const QString path = given
+        ? *given
+        : fileDialog(m_context, QStringLiteral("Importar Películas desde CSV..."),
+            QStringLiteral("Archivos CSV (*.csv;*.txt)|*.csv;*.txt|Todos los Archivos (*.*)|*.*"))
+              .ShowOpen();
     if (path.isEmpty())
         return;
 
@@ -301,13 +308,20 @@ void CollectionCommands::Exportar_CSV_Click()
 
 void CollectionCommands::Importar_Tellico_Click()
 {
+    importTellico(std::nullopt);
+}
+
+void CollectionCommands::importTellico(const std::optional<QString> &given)
+{
     Desktop &desktop = m_context.desktop;
     if (!m_context.grid().commitEditorAndRow())
         return;
-    CommonDialog &dialog = fileDialog(m_context, QStringLiteral("Importar Colección de Tellico..."),
-        QStringLiteral("Colecciones de Tellico (*.tc;*.xml)|*.tc;*.xml|Todos los Archivos (*.*)|*.*"),
-        QStringLiteral("tc"));
-    const QString path = dialog.ShowOpen();
+    const QString path = given
+        ? *given
+        : fileDialog(m_context, QStringLiteral("Importar Colección de Tellico..."),
+            QStringLiteral("Colecciones de Tellico (*.tc;*.xml)|*.tc;*.xml|Todos los Archivos (*.*)|*.*"),
+            QStringLiteral("tc"))
+              .ShowOpen();
     if (path.isEmpty())
         return;
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vorna {
 
 class CommandContext;
@@ -22,6 +24,9 @@ public:
     void Importar_CSV_Click();
     void Exportar_CSV_Click();
     void Importar_Tellico_Click();
+    // The import commands on a file given, by a drop, instead of one chosen in the dialog.
+    void importCsv(const std::optional<QString> &given);
+    void importTellico(const std::optional<QString> &given);
 
 private:
     // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so;

@@ -58,13 +58,19 @@ void ExchangeCommands::Crea_Intercambio_Click()
 
 void ExchangeCommands::Carga_Intercambio_Click()
 {
+    cargaIntercambio(std::nullopt);
+}
+
+void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
+{
     // Every failure ends the command silently, with the catalogue as it was; only a catalogue
     // that cannot be written for a full or failing disk is reported.
     bool reading = true;
     failure::endsSilently(
         [&] {
             try {
-                const QString path = chooseExchangeFile(m_context.CommonDialog1, m_context.desktop.programFolder());
+                const QString path
+                    = given ? *given : chooseExchangeFile(m_context.CommonDialog1, m_context.desktop.programFolder());
                 // Data3 stands for the chosen file while it is read, by a reader of its own.
                 Data3.setDatabaseName(path);
                 Data3.setRecordSource(exchange::FilmsTable);

@@ -2,6 +2,8 @@
 
 #include "vorna/catalogue/Data.h"
 
+#include <optional>
+
 namespace vorna {
 
 class CommandContext;
@@ -17,6 +19,8 @@ public:
     void Crea_Registro_de_Intercambio();
     void Crea_Intercambio_Click();
     void Carga_Intercambio_Click();
+    // The load on a file given, by a drop, instead of one chosen in the dialog.
+    void cargaIntercambio(const std::optional<QString> &given);
     void Genera_Todos_INT_Click();
 
     // The exchange binding, attached only during one exchange operation.
