@@ -7,9 +7,11 @@
 #include "common/ProgramFolder.h"
 #include "common/VersionText.h"
 #include "vorna/catalogue/BackupCommands.h"
+#include "vorna/catalogue/DesignPalette.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
 #include "vorna/catalogue/KeyIndex.h"
+#include "vorna/catalogue/ScreenFit.h"
 #include "vorna/catalogue/SettingsFile.h"
 #include "vorna/catalogue/SkinCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
@@ -82,6 +84,8 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     setUpNotesKeys();
     setUpCommands();
     setUpSessionEnd();
+    keepDesignPalette();
+    new ScreenFit(*this);
     m_ui->DBGrid1->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace vorna {
@@ -41,7 +42,11 @@ void SkinEngine::ApplySkin(QMainWindow &window, const QList<QLabel *> &skinLabel
     const Skin &s = m_skin;
     auto c = [](const QColor &colour) { return colour.name(); };
 
-    if (QWidget *client = window.centralWidget()) {
+    QWidget *client = window.centralWidget();
+    // A window too large for its screen holds its client area in a scroll area.
+    if (auto *scroll = qobject_cast<QScrollArea *>(client))
+        client = scroll->widget();
+    if (client) {
         client->setStyleSheet(
             QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }"
                            "QGroupBox { background: %4; border: 2px groove %5; border-radius: 4px;"

@@ -4,6 +4,7 @@
 
 #include "common/ChosenFile.h"
 #include "vorna/catalogue/FailureStyle.h"
+#include "vorna/catalogue/ScreenFit.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverDecoder.h"
 #include "vorna/covers/CoverPicture.h"
@@ -42,7 +43,8 @@ QSize Form2::outerSize(int side)
 void Form2::setUpFor(int side)
 {
     setWindowTitle(covers::sideWord(side));
-    m_outer = outerSize(side);
+    // Smaller in proportion where the design size does not fit the screen.
+    m_outer = fittedOuterSize(outerSize(side), parentWidget() ? parentWidget()->screen() : screen());
     fitOuterSize();
 }
 
@@ -66,6 +68,7 @@ void Form2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     fitOuterSize();
+    moveIntoScreen(*this);
 }
 
 void Form2::moveEvent(QMoveEvent *event)
@@ -77,9 +80,13 @@ void Form2::moveEvent(QMoveEvent *event)
 bool Form2::event(QEvent *event)
 {
     // A window manager tells the frame's size once the window is up, at the latest when it
-    // activates it.
-    if (event->type() == QEvent::WindowActivate)
+    // activates it; a frame that then sticks out of the screen is moved into it.
+    if (event->type() == QEvent::WindowActivate) {
         fitOuterSize();
+        if (!m_placed)
+            moveIntoScreen(*this);
+        m_placed = true;
+    }
     return QDialog::event(event);
 }
 

@@ -47,6 +47,7 @@ private:
     QSize m_outer;
     QString m_file;
     std::optional<QByteArray> m_shown; // the file content that Image1 shows
+    bool m_placed = false; // kept on the screen once the window system has placed it
 };
 
 } // namespace vorna
