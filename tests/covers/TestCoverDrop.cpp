@@ -155,10 +155,12 @@ void TestCoverDrop::storesPictureDataAsPng()
     QFETCH(QString, format);
     const QSize size(120, 90);
     auto *data = new QMimeData;
+    const QMap<QString, const char *> written { { "image/jpeg", "JPG" }, { "image/png", "PNG" },
+        { "image/bmp", "BMP" } };
     if (format == "application/x-qt-image")
         data->setImageData(QImage::fromData(quartersPicture(size, "PNG")));
     else
-        data->setData(format, quartersPicture(size, format == "image/jpeg" ? "JPG" : format == "image/png" ? "PNG" : "BMP"));
+        data->setData(format, quartersPicture(size, written.value(format)));
     const qint64 other = box(3 - side)->pixmap().cacheKey();
 
     QVERIFY(hand(way, side, data));

@@ -82,18 +82,21 @@ void TestDroppedFiles::offersToLoadOrImport_data()
     const QString tellico = "¿Importar las películas de esta colección de Tellico?";
     for (bool yes : { true, false }) {
         const char *answer = yes ? "Yes" : "No";
-        QTest::addRow("an exchange file on the grid, %s", answer)
-            << "Brazil.int" << "DBGrid1" << exchange << "Vorna" << yes;
-        QTest::addRow("an exchange file on a cover box, %s", answer)
-            << "Brazil.INT" << "Picture1" << exchange << "Vorna" << yes;
-        QTest::addRow("a CSV file on the details, %s", answer)
-            << "peliculas.csv" << "Frame1" << csv << "Importar CSV" << yes;
+        QTest::addRow("an exchange file on the grid, %s", answer) << "Brazil.int"
+                                                                  << "DBGrid1" << exchange << "Vorna" << yes;
+        QTest::addRow("an exchange file on a cover box, %s", answer) << "Brazil.INT"
+                                                                     << "Picture1" << exchange << "Vorna" << yes;
+        QTest::addRow("a CSV file on the details, %s", answer) << "peliculas.csv"
+                                                               << "Frame1" << csv << "Importar CSV" << yes;
         QTest::addRow("a CSV file as text on the back cover box, %s", answer)
-            << "peliculas.txt" << "Picture2" << csv << "Importar CSV" << yes;
+            << "peliculas.txt"
+            << "Picture2" << csv << "Importar CSV" << yes;
         QTest::addRow("a Tellico archive on the status bar, %s", answer)
-            << "coleccion.tc" << "StatusBar1" << tellico << "Importar Tellico" << yes;
+            << "coleccion.tc"
+            << "StatusBar1" << tellico << "Importar Tellico" << yes;
         QTest::addRow("a bare Tellico document on the logo, %s", answer)
-            << "tellico.xml" << "Picture3" << tellico << "Importar Tellico" << yes;
+            << "tellico.xml"
+            << "Picture3" << tellico << "Importar Tellico" << yes;
     }
 }
 
@@ -156,8 +159,8 @@ void TestDroppedFiles::otherFilesAreNotTaken_data()
     QTest::newRow("a picture on the grid") << QList<QUrl> { QUrl::fromLocalFile("/tmp/portada.jpg") };
     QTest::newRow("a file without extension") << QList<QUrl> { QUrl::fromLocalFile("/tmp/Brazil") };
     QTest::newRow("an exchange file on the web") << QList<QUrl> { QUrl("https://example.org/Brazil.int") };
-    QTest::newRow("two exchange files")
-        << QList<QUrl> { QUrl::fromLocalFile("/tmp/a.int"), QUrl::fromLocalFile("/tmp/b.int") };
+    QTest::newRow("two exchange files") << QList<QUrl> { QUrl::fromLocalFile("/tmp/a.int"),
+        QUrl::fromLocalFile("/tmp/b.int") };
 }
 
 void TestDroppedFiles::otherFilesAreNotTaken()

@@ -88,8 +88,8 @@ void WindowDrop::offer(const QString &path, DroppedKind kind)
     case DroppedKind::Other:
         return;
     }
-    const auto answer = m_context.desktop.message({ question + QLatin1Char('\r') + path, title,
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes });
+    const auto answer = m_context.desktop.message({ question + QLatin1Char('\r') + path, title, QMessageBox::Question,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes });
     if (answer == QMessageBox::Yes)
         (*command)(path);
 }

@@ -59,7 +59,8 @@ bool CoverBoxDrop::eventFilter(QObject *watched, QEvent *event)
         const QString file = coverFile(*drop->mimeData());
         const OfferedPicture picture = file.isEmpty() ? takePicture(*drop->mimeData()) : OfferedPicture();
         drop->acceptProposedAction();
-        QMetaObject::invokeMethod(this, [this, file, picture] { m_take(file, picture); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, file, picture] { m_take(file, picture); }, Qt::QueuedConnection);
         return true;
     }
     case QEvent::KeyPress: {
