@@ -7,6 +7,7 @@
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/CoverDecoder.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QMimeData>
 #include <QtTest>
@@ -49,6 +50,7 @@ private:
     ScriptedDesktop *m_desktop = nullptr;
     Form1 *m_form = nullptr;
     QByteArray m_front, m_back;
+    int m_windowPastes = 0; // a shortcut of the window on the paste keys
 };
 
 void TestCoverDrop::init()
@@ -61,12 +63,18 @@ void TestCoverDrop::init()
     m_folder = &m_catalogue->folder;
     m_desktop = &m_catalogue->desktop;
     m_form = &m_catalogue->form;
+    auto *paste = new QAction(m_form);
+    paste->setShortcut(QKeySequence::Paste);
+    m_form->addAction(paste);
+    m_windowPastes = 0;
+    connect(paste, &QAction::triggered, this, [this] { ++m_windowPastes; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestCoverDrop::cleanup()
 {
+    QCOMPARE(m_windowPastes, 0);
     QGuiApplication::clipboard()->clear();
     QVERIFY2(m_desktop->problems().isEmpty(), qPrintable(m_desktop->problems().join('\n')));
     QCOMPARE(m_desktop->pendingAnswers(), 0);

@@ -63,6 +63,12 @@ bool CoverBoxDrop::eventFilter(QObject *watched, QEvent *event)
             this, [this, file, picture] { m_take(file, picture); }, Qt::QueuedConnection);
         return true;
     }
+    case QEvent::ShortcutOverride:
+        // The box's paste comes before a shortcut of the window on the same keys.
+        if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return false;
+        event->accept();
+        return true;
     case QEvent::KeyPress: {
         if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return false;
