@@ -59,6 +59,7 @@ void TestScreenFit::mainWindowFits()
     auto *scroll = qobject_cast<QScrollArea *>(form.centralWidget());
     QVERIFY(scroll);
     QCOMPARE(scroll->widget(), form.ui().centralwidget);
+    QCOMPARE(scroll->widget()->size(), QSize(11880, 7980 - 390) / 15);
     QCOMPARE(form.ui().Picture2->geometry(), QRect(195 / 15, 3195 / 15, 4950 / 15, 3390 / 15));
     for (QWidget *control : { static_cast<QWidget *>(form.ui().Picture2), static_cast<QWidget *>(form.ui().DBGrid1),
              static_cast<QWidget *>(form.ui().Picture3) }) {
