@@ -9,6 +9,7 @@
 #include "vorna/catalogue/UndoCommands.h"
 #include "vorna/catalogue/UndoHistory.h"
 #include "vorna/covers/CoverCommands.h"
+#include "vorna/covers/CoverStore.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -38,6 +39,7 @@ private slots:
     void cover_data();
     void cover();
     void import();
+    void importedFilmDeletedAndBroughtBack();
     void exchangeFile();
     void addedFilmEditedThenBothUndoneAndRedone();
     void ctrlZInATextBoxAndOutside();
@@ -110,7 +112,8 @@ void TestUndo::menuPlace()
     QCOMPARE(items[3]->text(), QStringLiteral("Películas borradas"));
     // The trash is a file of its own: the catalogue keeps its one table.
     QVERIFY(QFile::exists(trash(c)));
-    QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
+    QCOMPARE(
+        rowsOf(c.folder.catalogue(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
         QList<QVariantList> { { "Peliculas" } });
 }
 
@@ -120,11 +123,16 @@ void TestUndo::storedEdit_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QVariant>("after");
-    QTest::newRow("lent to") << "Text1" << "Prestamo" << QVariant("Ana") << QVariant("Ana Perez");
-    QTest::newRow("notes") << "Text2" << "Observaciones" << QVariant("una") << QVariant("una, dos");
-    QTest::newRow("seen") << "Check1" << "Vista" << QVariant(0) << QVariant(1);
-    QTest::newRow("cover mark") << "Check2" << "Caratula" << QVariant(1) << QVariant(0);
-    QTest::newRow("title") << "DBGrid1" << "titulo" << QVariant("Alien") << QVariant("Aliens");
+    QTest::newRow("lent to") << "Text1"
+                             << "Prestamo" << QVariant("Ana") << QVariant("Ana Perez");
+    QTest::newRow("notes") << "Text2"
+                           << "Observaciones" << QVariant("una") << QVariant("una, dos");
+    QTest::newRow("seen") << "Check1"
+                          << "Vista" << QVariant(0) << QVariant(1);
+    QTest::newRow("cover mark") << "Check2"
+                                << "Caratula" << QVariant(1) << QVariant(0);
+    QTest::newRow("title") << "DBGrid1"
+                           << "titulo" << QVariant("Alien") << QVariant("Aliens");
 }
 
 void TestUndo::storedEdit()
@@ -211,14 +219,17 @@ void TestUndo::deletedFilm()
 
 void TestUndo::cover_data()
 {
-    QTest::addColumn<bool>("removing");
-    QTest::newRow("inserted") << false;
-    QTest::newRow("removed") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("inserted") << "Insertar";
+    QTest::newRow("removed") << "Quitar";
+    // As any other way of storing a cover, such as a drop on the box, does.
+    QTest::newRow("stored by the cover store") << "store";
 }
 
 void TestUndo::cover()
 {
-    QFETCH(bool, removing);
+    QFETCH(QString, how);
+    const bool removing = how == "Quitar";
     const QByteArray old = quartersPicture({ 40, 30 }, "PNG");
     const QByteArray picked = quartersPicture({ 50, 20 }, "JPG");
     Catalogue c({ { { "titulo", "Alien" }, { "Front", old } } });
@@ -231,10 +242,11 @@ void TestUndo::cover()
         QVERIFY(c.form.covers().Oculto->isVisible());
         c.form.covers().Oculto->findChild<QAction *>("MNU_Quitar")->trigger();
         c.form.covers().Oculto->hide();
-    } else {
+    } else if (how == "Insertar") {
         c.desktop.answerFile(file);
         QTest::mouseClick(c.form.ui().Picture1, Qt::LeftButton);
-    }
+    } else
+        covers::storeCover(*c.form.Data1.Recordset(), 1, picked);
     const QVariant after = removing ? QVariant() : QVariant(picked);
     QCOMPARE(stored(c, "SELECT Front FROM Peliculas"), QVariantList { after });
     c.trigger("Deshacer");
@@ -276,6 +288,30 @@ void TestUndo::import()
     QCOMPARE(stored(c, "SELECT titulo FROM Peliculas"), QVariantList { "Zelig" });
     QCOMPARE(rowsOf(trash(c), "SELECT count(*) FROM Borradas"), QList<QVariantList> { { 3 } });
     QCOMPARE(c.desktop.messages().size(), 1);
+    QVERIFY(c.desktop.problems().isEmpty());
+}
+
+void TestUndo::importedFilmDeletedAndBroughtBack()
+{
+    // A film of the import, back under a key outside the import's range, still goes with it.
+    Catalogue c({ { { "titulo", "Zelig" } } });
+    QTemporaryDir files;
+    const QString csv = files.filePath("pelis.csv");
+    writeAll(csv, "titulo\r\nAlien\r\nBrazil\r\nCasablanca\r\n");
+    c.desktop.answerFile(csv);
+    c.desktop.answerMessage(QMessageBox::Ok);
+    c.trigger("Importar_CSV");
+    deleteRow(c, 1); // Brazil
+    c.trigger("Deshacer");
+    QCOMPARE(stored(c, "SELECT Clave FROM Peliculas WHERE titulo = 'Brazil'"), QVariantList { 5 });
+    c.trigger("Deshacer");
+    QCOMPARE(stored(c, "SELECT titulo FROM Peliculas"), QVariantList { "Zelig" });
+    c.trigger("Rehacer");
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Brazil", "Casablanca", "Zelig" }));
+    c.trigger("Rehacer");
+    QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Casablanca", "Zelig" }));
+    QCOMPARE(
+        rowsOf(trash(c), "SELECT titulo FROM Borradas WHERE Cambio IS NULL"), QList<QVariantList> { { "Brazil" } });
     QVERIFY(c.desktop.problems().isEmpty());
 }
 

@@ -125,7 +125,7 @@ void Form1::setUpCommands()
     // Typing not yet stored is a change of its own, undone first.
     m_context.onTriggered(ui.Deshacer, m_context.storeFirst([this] { m_undo->Deshacer_Click(); }));
     m_context.onTriggered(ui.Rehacer, m_context.storeFirst([this] { m_undo->Rehacer_Click(); }));
-    m_context.onTriggered(ui.Peliculas_Borradas, m_context.storeFirst([this] { m_undo->Peliculas_Borradas_Click(); }));
+    m_context.onTriggered(ui.Peliculas_Borradas, [this] { m_undo->Peliculas_Borradas_Click(); });
 }
 
 void Form1::setUpFonts()

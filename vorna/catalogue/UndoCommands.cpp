@@ -19,22 +19,30 @@ UndoCommands::~UndoCommands() = default;
 
 void UndoCommands::Deshacer_Click()
 {
-    if (m_history.canUndo())
-        showFilm(m_history.undo());
+    step(true);
 }
 
 void UndoCommands::Rehacer_Click()
 {
-    if (m_history.canRedo())
-        showFilm(m_history.redo());
+    step(false);
+}
+
+void UndoCommands::step(bool undoing)
+{
+    if (!(undoing ? m_history.canUndo() : m_history.canRedo()))
+        return;
+    // Undoing or redoing an import moves all its films.
+    m_context.window.setCursor(Qt::WaitCursor);
+    const qint64 key = undoing ? m_history.undo() : m_history.redo();
+    m_context.window.setCursor(Qt::ArrowCursor);
+    showFilm(key);
 }
 
 void UndoCommands::Peliculas_Borradas_Click()
 {
     if (!m_window)
-        m_window = std::make_unique<DeletedFilmsWindow>(&m_context.window, [this](qint64 id) {
-            m_context.runCommand(m_context.storeFirst([this, id] { recover(id); }));
-        });
+        m_window = std::make_unique<DeletedFilmsWindow>(&m_context.window,
+            [this](qint64 id) { m_context.runCommand(m_context.storeFirst([this, id] { recover(id); })); });
     m_window->showFilms(m_history.deletedFilms());
     m_window->show();
     m_window->raise();

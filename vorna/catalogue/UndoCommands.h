@@ -31,6 +31,7 @@ public:
     DeletedFilmsWindow *deletedFilmsWindow() const { return m_window.get(); }
 
 private:
+    void step(bool undoing);
     // Shows Data1's view afresh, the film of key current when it is there.
     void showFilm(qint64 key);
 

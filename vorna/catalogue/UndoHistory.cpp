@@ -30,7 +30,8 @@ const QStringList FilmColumnNames { QStringLiteral("titulo"), QStringLiteral("Ca
 // kept for KeptDays; a row with one keeps a film for that change to bring back, as long as the
 // change is kept. Cambios: each program's changes in order; Desde and Hasta are the keys of its
 // films while in the catalogue, Borrada its film's trash row while in the trash. Valores: an
-// edit's columns before and after.
+// edit's columns before and after. Sueltas: the films of an import brought back from the trash,
+// whose new keys lie outside its range.
 const char *const Schema = R"(
 CREATE TABLE IF NOT EXISTS Borradas (
     Id INTEGER PRIMARY KEY AUTOINCREMENT, Clave INTEGER, Borrada INTEGER NOT NULL, Cambio INTEGER,
@@ -44,6 +45,7 @@ CREATE TABLE IF NOT EXISTS Cambios (
     Deshecho INTEGER NOT NULL DEFAULT 0, Desde INTEGER, Hasta INTEGER, Borrada INTEGER,
     Bytes INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS Valores (Cambio INTEGER NOT NULL, Columna TEXT NOT NULL, Antes, Despues);
+CREATE TABLE IF NOT EXISTS Sueltas (Cambio INTEGER NOT NULL, Clave INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS Valores_Cambio ON Valores (Cambio);
 )";
 
@@ -112,8 +114,8 @@ RuntimeError filmGone()
 qint64 toTrash(Database &database, qint64 key, qint64 change)
 {
     run(database,
-        "INSERT INTO papelera.Borradas (Clave, Borrada, Cambio, " + FilmColumns + ") SELECT Clave, ?, ?, "
-            + FilmColumns + " FROM main.Peliculas WHERE Clave = ?",
+        "INSERT INTO papelera.Borradas (Clave, Borrada, Cambio, " + FilmColumns + ") SELECT Clave, ?, ?, " + FilmColumns
+            + " FROM main.Peliculas WHERE Clave = ?",
         { now(), change ? QVariant(change) : QVariant(), key });
     if (changes(database) == 0)
         throw filmGone();
@@ -134,7 +136,15 @@ qint64 fromTrash(Database &database, qint64 row)
     if (changes(database) == 0)
         throw filmGone();
     const qint64 key = lastRow(database);
-    run(database, "UPDATE papelera.Cambios SET Desde = ?1, Hasta = ?1, Borrada = NULL WHERE Borrada = ?2", { key, row });
+    run(database, "UPDATE papelera.Cambios SET Desde = ?1, Hasta = ?1, Borrada = NULL WHERE Borrada = ?2",
+        { key, row });
+    // A film of an import keeps belonging to it under its new key.
+    const QVariant old = run(database, "SELECT Clave FROM papelera.Borradas WHERE Id = ?", { row });
+    run(database, "UPDATE papelera.Sueltas SET Clave = ? WHERE Clave = ?", { key, old });
+    run(database,
+        "INSERT INTO papelera.Sueltas (Cambio, Clave) SELECT Id, ? FROM papelera.Cambios WHERE Desde < Hasta "
+        "AND ? BETWEEN Desde AND Hasta",
+        { key, old });
     run(database, "DELETE FROM papelera.Borradas WHERE Id = ?", { row });
     return key;
 }
@@ -215,8 +225,9 @@ void UndoHistory::start()
                 run(database, "DELETE FROM papelera.Sesiones WHERE Id = ?", { session });
             }
             // What a program ended half-way left, and the deleted films kept long enough.
-            run(database, "DELETE FROM papelera.Borradas WHERE Cambio IS NOT NULL AND Cambio NOT IN "
-                          "(SELECT Id FROM papelera.Cambios)");
+            run(database,
+                "DELETE FROM papelera.Borradas WHERE Cambio IS NOT NULL AND Cambio NOT IN "
+                "(SELECT Id FROM papelera.Cambios)");
             run(database, "DELETE FROM papelera.Borradas WHERE Cambio IS NULL AND Borrada < ?",
                 { now() - qint64(KeptDays) * 24 * 60 * 60 });
             run(database, "INSERT INTO papelera.Sesiones (Proceso, Inicio) VALUES (?, ?)",
@@ -241,6 +252,7 @@ qint64 UndoHistory::newChange(Database &database, Kind kind, qint64 first, qint6
 void UndoHistory::forget(Database &database, qint64 change) const
 {
     run(database, "DELETE FROM papelera.Valores WHERE Cambio = ?", { change });
+    run(database, "DELETE FROM papelera.Sueltas WHERE Cambio = ?", { change });
     run(database, "DELETE FROM papelera.Borradas WHERE Cambio = ?", { change });
     run(database, "DELETE FROM papelera.Cambios WHERE Id = ?", { change });
 }
@@ -290,7 +302,8 @@ void UndoHistory::editing(Database &database, qint64 key, const std::map<QString
     if (!changed)
         return;
     const qint64 change = newChange(database, Edited, key, key, 0);
-    Statement insert(database.handle(), "INSERT INTO papelera.Valores (Cambio, Columna, Antes, Despues) VALUES (?, ?, ?, ?)");
+    Statement insert(
+        database.handle(), "INSERT INTO papelera.Valores (Cambio, Columna, Antes, Despues) VALUES (?, ?, ?, ?)");
     index = 0;
     for (const auto &[name, value] : values) {
         StatementUse use(insert);
@@ -350,13 +363,15 @@ void UndoHistory::deleting(Database &database, qint64 key)
 bool UndoHistory::canUndo() const
 {
     return isOn()
-        && run(catalogue(), "SELECT 1 FROM papelera.Cambios WHERE Sesion = ? AND Deshecho = 0", { m_session }).isValid();
+        && run(catalogue(), "SELECT 1 FROM papelera.Cambios WHERE Sesion = ? AND Deshecho = 0", { m_session })
+               .isValid();
 }
 
 bool UndoHistory::canRedo() const
 {
     return isOn()
-        && run(catalogue(), "SELECT 1 FROM papelera.Cambios WHERE Sesion = ? AND Deshecho = 1", { m_session }).isValid();
+        && run(catalogue(), "SELECT 1 FROM papelera.Cambios WHERE Sesion = ? AND Deshecho = 1", { m_session })
+               .isValid();
 }
 
 qint64 UndoHistory::undo()
@@ -433,14 +448,21 @@ qint64 UndoHistory::apply(Database &database, qint64 change, bool undoing)
             // The films are kept for the redo, each change of one of them following it.
             run(database,
                 "INSERT INTO papelera.Borradas (Clave, Borrada, Cambio, " + FilmColumns + ") SELECT Clave, ?, ?, "
-                    + FilmColumns + " FROM main.Peliculas WHERE Clave BETWEEN ? AND ? ORDER BY Clave",
+                    + FilmColumns
+                    + " FROM main.Peliculas WHERE Clave BETWEEN ?3 AND ?4 OR Clave IN "
+                      "(SELECT Clave FROM papelera.Sueltas WHERE Cambio = ?2) ORDER BY Clave",
                 { now(), change, first, last });
             run(database,
                 "UPDATE papelera.Cambios SET Borrada = (SELECT b.Id FROM papelera.Borradas b WHERE b.Cambio = ?1 "
                 "AND b.Clave = Cambios.Desde), Desde = NULL, Hasta = NULL "
-                "WHERE Desde = Hasta AND Desde BETWEEN ?2 AND ?3 AND Id <> ?1",
+                "WHERE Desde = Hasta AND (Desde BETWEEN ?2 AND ?3 OR Desde IN (SELECT Clave FROM papelera.Sueltas "
+                "WHERE Cambio = ?1)) AND Id <> ?1",
                 { change, first, last });
-            run(database, "DELETE FROM main.Peliculas WHERE Clave BETWEEN ? AND ?", { first, last });
+            run(database,
+                "DELETE FROM main.Peliculas WHERE Clave BETWEEN ?2 AND ?3 OR Clave IN (SELECT Clave FROM "
+                "papelera.Sueltas WHERE Cambio = ?1)",
+                { change, first, last });
+            run(database, "DELETE FROM papelera.Sueltas WHERE Cambio = ?", { change });
             run(database,
                 "UPDATE papelera.Cambios SET Desde = NULL, Hasta = NULL, Borrada = NULL, Bytes = (SELECT "
                 "coalesce(sum(coalesce(length(Front), 0) + coalesce(length(back), 0) + "

@@ -3,8 +3,8 @@
 #include "vorna/catalogue/ChangeJournal.h"
 
 #include <QDateTime>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace vorna {
