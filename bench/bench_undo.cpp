@@ -149,8 +149,7 @@ int main(int argc, char **argv)
         importFilms();
     };
     const Measure undone = measure([&] { view->history.undo(); }, imported, Runs);
-    const Measure redone = measure(
-        [&] { view->history.redo(); },
+    const Measure redone = measure([&] { view->history.redo(); },
         [&] {
             imported();
             view->history.undo();

@@ -49,11 +49,21 @@ private slots:
     void restoreClearsTheHistory();
     void historyIsBounded();
     void filmGoneElsewhere();
+    void trashFileThatIsNoDatabase();
 
 private:
     static QVariantList stored(const Catalogue &c, const QString &sql) { return c.folder.column(sql); }
     static QString trash(const Catalogue &c) { return UndoHistory::trashFile(c.folder.catalogue()); }
     static void deleteRow(Catalogue &c, int row);
+    // Imports a CSV file of these bytes, its summary answered.
+    static void importCsv(Catalogue &c, const QTemporaryDir &files, const QByteArray &bytes)
+    {
+        const QString csv = files.filePath("pelis.csv");
+        writeAll(csv, bytes);
+        c.desktop.answerFile(csv);
+        c.desktop.answerMessage(QMessageBox::Ok);
+        c.trigger("Importar_CSV");
+    }
     // Loads a received exchange file of the film "Alien" with these notes.
     static void loadExchangeFile(Catalogue &c, const QTemporaryDir &files, const QString &notes)
     {
@@ -262,11 +272,7 @@ void TestUndo::import()
 {
     Catalogue c({ { { "titulo", "Zelig" } } });
     QTemporaryDir files;
-    const QString csv = files.filePath("pelis.csv");
-    writeAll(csv, "titulo;prestamo\r\nAlien;Ana\r\nBrazil;\r\nCasablanca;Luis\r\n");
-    c.desktop.answerFile(csv);
-    c.desktop.answerMessage(QMessageBox::Ok);
-    c.trigger("Importar_CSV");
+    importCsv(c, files, "titulo;prestamo\r\nAlien;Ana\r\nBrazil;\r\nCasablanca;Luis\r\n");
     QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Brazil", "Casablanca", "Zelig" }));
     const QList<QVariantList> imported = films(c);
     // One change, whatever the number of films, and no copy of them.
@@ -296,11 +302,7 @@ void TestUndo::importedFilmDeletedAndBroughtBack()
     // A film of the import, back under a key outside the import's range, still goes with it.
     Catalogue c({ { { "titulo", "Zelig" } } });
     QTemporaryDir files;
-    const QString csv = files.filePath("pelis.csv");
-    writeAll(csv, "titulo\r\nAlien\r\nBrazil\r\nCasablanca\r\n");
-    c.desktop.answerFile(csv);
-    c.desktop.answerMessage(QMessageBox::Ok);
-    c.trigger("Importar_CSV");
+    importCsv(c, files, "titulo\r\nAlien\r\nBrazil\r\nCasablanca\r\n");
     deleteRow(c, 1); // Brazil
     c.trigger("Deshacer");
     QCOMPARE(stored(c, "SELECT Clave FROM Peliculas WHERE titulo = 'Brazil'"), QVariantList { 5 });
@@ -518,6 +520,28 @@ void TestUndo::filmGoneElsewhere()
     // The change is forgotten; the ones before it are still there to undo.
     QVERIFY(!c.form.history().canUndo());
     QVERIFY(c.desktop.problems().isEmpty());
+}
+
+void TestUndo::trashFileThatIsNoDatabase()
+{
+    // The file is left as it is, and the catalogue works without a history.
+    ProgramFolderFixture folder;
+    folder.addFilm({ { "titulo", "Alien" } });
+    const QString file = UndoHistory::trashFile(folder.catalogue());
+    writeAll(file, QByteArray(4096, 'x'));
+    WatchedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+    QVERIFY(!form.history().isOn());
+    form.ui().Text1->selectAll();
+    QTest::keyClicks(form.ui().Text1, "Eva");
+    QVERIFY(form.grid().commitRow());
+    form.ui().Deshacer->trigger();
+    QCOMPARE(folder.column("SELECT Prestamo FROM Peliculas"), QVariantList { "Eva" });
+    QCOMPARE(readAll(file), QByteArray(4096, 'x'));
+    QVERIFY(desktop.problems().isEmpty());
+    QVERIFY(desktop.messages().isEmpty());
 }
 
 QTEST_MAIN(TestUndo)
