@@ -9,6 +9,7 @@
 #include "vorna/catalogue/FailureStyle.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/KeyIndex.h"
+#include "vorna/catalogue/UndoCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ReceivedCatalogue.h"
 
@@ -132,6 +133,7 @@ void BackupCommands::Restaurar_Copia_Click()
     m_views.Todas_Click();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
         RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
+    forgetChangesOfReplacedCatalogue(m_context);
 }
 
 void BackupCommands::attachCatalogue()

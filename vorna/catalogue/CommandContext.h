@@ -16,6 +16,7 @@ namespace vorna {
 class Data;
 class Desktop;
 class GridController;
+class UndoHistory;
 
 // What the main window lends each feature's commands: the window, the desktop layer, the
 // catalogue view Data1 and the private cursor Data2, the shared file dialog, the grid, the status
@@ -37,6 +38,10 @@ public:
 
     GridController &grid() const { return *m_grid; }
     void setGrid(GridController &grid) { m_grid = &grid; }
+
+    // The changes to undo and the deleted films.
+    UndoHistory &history() const { return *m_history; }
+    void setHistory(UndoHistory &history) { m_history = &history; }
 
     // A status bar panel, numbered from 1.
     QLabel *panel(int number) const { return m_panels.at(number - 1); }
@@ -65,6 +70,7 @@ public:
 
 private:
     GridController *m_grid = nullptr; // owned by the grid widget
+    UndoHistory *m_history = nullptr;
     QList<QLabel *> m_panels;
 };
 

@@ -23,7 +23,7 @@ void Data::Refresh()
             m_database = Database::open(m_databaseName);
         }
         if (!m_rowsOnDemand && !m_recordSource.isEmpty())
-            m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
+            openRecordset();
     } catch (...) {
         emit refreshed();
         throw;
@@ -31,10 +31,16 @@ void Data::Refresh()
     emit refreshed();
 }
 
+void Data::openRecordset() const
+{
+    m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
+    m_recordset->setJournal(m_journal);
+}
+
 vorna::Recordset *Data::Recordset() const
 {
     if (!m_recordset && m_rowsOnDemand && m_database && !m_recordSource.isEmpty())
-        m_recordset = std::make_unique<vorna::Recordset>(m_database, m_recordSource, m_parameters, m_readAhead);
+        openRecordset();
     return m_recordset.get();
 }
 

@@ -36,12 +36,18 @@ public:
     // asked for: start-up attaches the private cursor without reading the whole table for nothing.
     void setRowsOnDemand(bool onDemand) { m_rowsOnDemand = onDemand; }
 
+    // Told of every change the record sets of this binding store (see Recordset::setJournal).
+    void setJournal(ChangeJournal *journal) { m_journal = journal; }
+
     // Opens the database named, runs the record source and makes its first row current. With no
     // database name the binding lets go of its file and has no record set.
     void Refresh();
 
     // The open record set, or nullptr; a binding with rows on demand runs its record source now.
     vorna::Recordset *Recordset() const;
+
+    // The connection the binding holds, or none.
+    const std::shared_ptr<Database> &database() const { return m_database; }
 
     // True while attached to a file.
     bool isAttached() const { return m_database != nullptr; }
@@ -51,11 +57,14 @@ signals:
     void refreshed();
 
 private:
+    void openRecordset() const;
+
     QString m_databaseName;
     QString m_recordSource;
     QVariantList m_parameters;
     QStringList m_readAhead;
     bool m_rowsOnDemand = false;
+    ChangeJournal *m_journal = nullptr;
     std::shared_ptr<Database> m_database;
     mutable std::unique_ptr<vorna::Recordset> m_recordset;
 };

@@ -146,6 +146,11 @@ void Database::exec(const QByteArray &sql)
         throw engineError(m_db, rc);
 }
 
+bool Database::inTransaction() const
+{
+    return !sqlite3_get_autocommit(m_db);
+}
+
 const TableInfo &Database::table(const QString &name)
 {
     const QString key = name.toLower();

@@ -44,6 +44,8 @@ public:
 
     // Runs a statement without results.
     void exec(const QByteArray &sql);
+    // True while a transaction of this connection is open.
+    bool inTransaction() const;
 
     // The table of that name, without regard to case; raises table-not-found.
     const TableInfo &table(const QString &name);

@@ -14,6 +14,7 @@
 #include "vorna/catalogue/ScreenFit.h"
 #include "vorna/catalogue/SettingsFile.h"
 #include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/UndoCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/catalogue/WindowDrop.h"
 #include "vorna/covers/CoverCommands.h"
@@ -61,6 +62,7 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::Form1>())
     , m_context(*this, desktop, Data1, Data2)
+    , m_history(Data1)
     , m_gridModel(Data1)
     , m_bound(Data1)
 {
@@ -73,6 +75,8 @@ Form1::Form1(Desktop &desktop, QWidget *parent)
     Data1.setRecordSource(QStringLiteral("Peliculas"));
     Data2.setRecordSource(QStringLiteral("Peliculas"));
     Data2.setRowsOnDemand(true);
+    Data1.setJournal(&m_history);
+    m_context.setHistory(m_history);
 
     setUpFonts();
     setUpGrid();
@@ -108,6 +112,7 @@ void Form1::setUpCommands()
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
+    m_undo = std::make_unique<UndoCommands>(m_context, m_history);
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -126,6 +131,10 @@ void Form1::setUpCommands()
         { [this](const QString &path) { m_exchange->cargaIntercambio(path); },
             [this](const QString &path) { m_collection->importCsv(path); },
             [this](const QString &path) { m_collection->importTellico(path); } });
+    // Typing not yet stored is a change of its own, undone first.
+    m_context.onTriggered(ui.Deshacer, m_context.storeFirst([this] { m_undo->Deshacer_Click(); }));
+    m_context.onTriggered(ui.Rehacer, m_context.storeFirst([this] { m_undo->Rehacer_Click(); }));
+    m_context.onTriggered(ui.Peliculas_Borradas, [this] { m_undo->Peliculas_Borradas_Click(); });
 }
 
 void Form1::setUpFonts()
@@ -215,6 +224,7 @@ void Form1::startUp()
     Data1.Refresh();
     Data2.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
     Data2.Refresh();
+    m_history.start();
     totaliza();
     m_startupDone = true;
 }

@@ -4,6 +4,7 @@
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/RecordsetModel.h"
+#include "vorna/catalogue/UndoHistory.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -27,6 +28,7 @@ class GridController;
 class GridEvents;
 class ListingCommands;
 class SkinCommands;
+class UndoCommands;
 class UpdateCommand;
 class ViewCommands;
 
@@ -84,6 +86,8 @@ public:
     UpdateCommand &update() const { return *m_update; }
     ViewCommands &views() const { return *m_views; }
     BackupCommands &backup() const { return *m_backup; }
+    UndoCommands &undo() const { return *m_undo; }
+    UndoHistory &history() { return m_history; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -102,6 +106,7 @@ private:
 
     std::unique_ptr<Ui::Form1> m_ui;
     CommandContext m_context;
+    UndoHistory m_history;
     RecordsetModel m_gridModel;
     BoundControls m_bound;
     std::unique_ptr<SkinCommands> m_skins;
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<ListingCommands> m_listings;
     std::unique_ptr<UpdateCommand> m_update;
     std::unique_ptr<BackupCommands> m_backup;
+    std::unique_ptr<UndoCommands> m_undo;
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;

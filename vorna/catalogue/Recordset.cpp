@@ -1,7 +1,9 @@
 #include "vorna/catalogue/Recordset.h"
 
+#include "vorna/catalogue/ChangeJournal.h"
 #include "vorna/catalogue/EngineError.h"
 #include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/Transaction.h"
 
 #include <QRegularExpression>
 
@@ -246,6 +248,32 @@ void Recordset::Update()
 {
     if (m_editMode == EditMode::None)
         throw RuntimeError::of(err::UpdateWithoutEdit);
+    // With a journal the change and its entry are written at once; the record set follows only
+    // once both are, so that a failed write leaves every change pending as it was.
+    qint64 added = 0;
+    if (!m_journal || (m_editMode == EditMode::Edit && m_pending.empty()))
+        added = store();
+    else
+        asOneWrite(*m_database, [&] { added = store(); });
+    const bool adding = m_editMode == EditMode::AddNew;
+    m_editMode = EditMode::None;
+    m_pending.clear();
+    if (adding) {
+        m_keys.push_back(added);
+        for (auto &[index, values] : m_readAhead)
+            values.append(QVariant());
+        reloadReadAhead(RecordCount() - 1);
+        // The row that was current before AddNew stays current.
+        emit rowAppended(RecordCount() - 1);
+        return;
+    }
+    if (added)
+        reloadReadAhead(m_position);
+    emit rowUpdated(m_position);
+}
+
+qint64 Recordset::store()
+{
     sqlite3 *db = m_database->handle();
     const QByteArray table = quoted(m_table.name);
 
@@ -262,35 +290,33 @@ void Recordset::Update()
         for (const auto &[index, value] : m_pending)
             insert.bind(bindIndex++, value);
         insert.step();
-        m_keys.push_back(sqlite3_last_insert_rowid(db));
-        for (auto &[index, values] : m_readAhead)
-            values.append(QVariant());
-        reloadReadAhead(RecordCount() - 1);
-        m_editMode = EditMode::None;
-        m_pending.clear();
-        // The row that was current before AddNew stays current.
-        emit rowAppended(RecordCount() - 1);
-        return;
+        const qint64 key = sqlite3_last_insert_rowid(db);
+        if (m_journal)
+            m_journal->added(*m_database, key);
+        return key;
     }
 
     const qint64 key = currentKey();
-    if (!m_pending.empty()) {
-        QByteArray sets;
+    if (m_pending.empty())
+        return 0;
+    if (m_journal) {
+        std::map<QString, QVariant> values;
         for (const auto &[index, value] : m_pending)
-            sets += (sets.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name) + " = ?";
-        Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
-        int bindIndex = 1;
-        for (const auto &[index, value] : m_pending)
-            update.bind(bindIndex++, value);
-        update.bind(bindIndex, key);
-        update.step();
-        if (sqlite3_changes(db) == 0)
-            throw RuntimeError::of(err::RecordDeleted);
-        reloadReadAhead(m_position);
+            values[m_table.columns[index].name] = value;
+        m_journal->editing(*m_database, key, values);
     }
-    m_editMode = EditMode::None;
-    m_pending.clear();
-    emit rowUpdated(m_position);
+    QByteArray sets;
+    for (const auto &[index, value] : m_pending)
+        sets += (sets.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name) + " = ?";
+    Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
+    int bindIndex = 1;
+    for (const auto &[index, value] : m_pending)
+        update.bind(bindIndex++, value);
+    update.bind(bindIndex, key);
+    update.step();
+    if (sqlite3_changes(db) == 0)
+        throw RuntimeError::of(err::RecordDeleted);
+    return key;
 }
 
 void Recordset::CancelUpdate()
@@ -304,9 +330,17 @@ void Recordset::CancelUpdate()
 void Recordset::Delete()
 {
     const qint64 key = currentKey();
-    Statement remove(m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
-    remove.bind(1, key);
-    remove.step();
+    auto remove = [&] {
+        if (m_journal)
+            m_journal->deleting(*m_database, key);
+        Statement statement(m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
+        statement.bind(1, key);
+        statement.step();
+    };
+    if (m_journal)
+        asOneWrite(*m_database, remove);
+    else
+        remove();
     const int position = m_position;
     emit rowAboutToBeRemoved(position);
     m_keys.erase(m_keys.begin() + position);

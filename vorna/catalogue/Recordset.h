@@ -17,6 +17,7 @@
 
 namespace vorna {
 
+class ChangeJournal;
 class Statement;
 class Recordset;
 
@@ -86,6 +87,9 @@ public:
     void CancelUpdate();
     void Delete();
 
+    // Told of every change this record set stores, in the change's own transaction; none: not told.
+    void setJournal(ChangeJournal *journal) { m_journal = journal; }
+
     const TableInfo &table() const { return m_table; }
     Database &database() const { return *m_database; }
 
@@ -107,8 +111,11 @@ private:
     void assign(int column, const QVariant &value);
     void appendChunk(int column, const QByteArray &bytes);
     void moveTo(int position);
+    // Writes the row being edited or added: its key, or 0 when an edit changed nothing.
+    qint64 store();
 
     std::shared_ptr<Database> m_database;
+    ChangeJournal *m_journal = nullptr;
     TableInfo m_table;
     std::vector<qint64> m_keys;
     int m_position = -1;

@@ -22,4 +22,27 @@ template <typename Body> auto inTransaction(Database &catalogue, const QByteArra
     }
 }
 
+// Runs a body as one write: in a transaction of its own begun with "BEGIN IMMEDIATE", or, inside
+// one already open, in a savepoint, rolled back alone when the body raises.
+template <typename Body> void asOneWrite(Database &catalogue, Body body)
+{
+    if (!catalogue.inTransaction()) {
+        inTransaction(catalogue, "BEGIN IMMEDIATE", [&] {
+            body();
+            return true;
+        });
+        return;
+    }
+    catalogue.exec("SAVEPOINT one_write");
+    try {
+        body();
+        catalogue.exec("RELEASE one_write");
+    } catch (...) {
+        try {
+            catalogue.exec("ROLLBACK TO one_write; RELEASE one_write");
+        } catch (const RuntimeError &) { }
+        throw;
+    }
+}
+
 } // namespace vorna

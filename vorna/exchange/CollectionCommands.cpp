@@ -9,6 +9,7 @@
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/UndoHistory.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/CsvExport.h"
 #include "vorna/exchange/CsvImport.h"
@@ -262,6 +263,7 @@ void CollectionCommands::importFilms(
             [&busy](int stored, int all) { busy.show(QStringLiteral("Importando %1 de %2").arg(stored).arg(all)); },
             &work);
     }
+    m_context.history().addedRange(result.firstKey, result.lastKey);
     QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
     if (result.added > 0 && !placed.isEmpty())
         summary += QLatin1Char('\r') + placed;

@@ -8,6 +8,8 @@
 #include "vorna/catalogue/Transaction.h"
 #include "vorna/covers/CoverDecoder.h"
 
+#include <sqlite3.h>
+
 namespace vorna::import {
 
 namespace {
@@ -211,6 +213,9 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
             insert.bind(
                 7, storedCover(film.back, QStringLiteral("contraportada"), film, stored, budget, result.leftOut));
             insert.step();
+            result.lastKey = sqlite3_last_insert_rowid(catalogue.handle());
+            if (!result.firstKey)
+                result.firstKey = result.lastKey;
             ++result.added;
             if (progress && (result.added % 500 == 0 || result.added == total))
                 progress(result.added, total);

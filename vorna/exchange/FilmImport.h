@@ -113,6 +113,8 @@ struct ImportCheck
 struct ImportResult
 {
     int added = 0;
+    // The keys of the films added, which the table gives in a row: first to last.
+    qint64 firstKey = 0, lastKey = 0;
     RowReasons leftOut;
 };
 

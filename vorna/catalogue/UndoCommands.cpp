@@ -1,0 +1,79 @@
+#include "vorna/catalogue/UndoCommands.h"
+
+#include "common/Desktop.h"
+#include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/DeletedFilmsWindow.h"
+#include "vorna/catalogue/UndoHistory.h"
+
+#include <QMainWindow>
+
+namespace vorna {
+
+UndoCommands::UndoCommands(CommandContext &context, UndoHistory &history)
+    : m_context(context)
+    , m_history(history)
+{ }
+
+UndoCommands::~UndoCommands() = default;
+
+void UndoCommands::Deshacer_Click()
+{
+    step(true);
+}
+
+void UndoCommands::Rehacer_Click()
+{
+    step(false);
+}
+
+void UndoCommands::step(bool undoing)
+{
+    if (!(undoing ? m_history.canUndo() : m_history.canRedo()))
+        return;
+    // Undoing or redoing an import moves all its films.
+    m_context.window.setCursor(Qt::WaitCursor);
+    const qint64 key = undoing ? m_history.undo() : m_history.redo();
+    m_context.window.setCursor(Qt::ArrowCursor);
+    showFilm(key);
+}
+
+void UndoCommands::Peliculas_Borradas_Click()
+{
+    if (!m_window)
+        m_window = std::make_unique<DeletedFilmsWindow>(&m_context.window,
+            [this](qint64 id) { m_context.runCommand(m_context.storeFirst([this, id] { recover(id); })); });
+    m_window->showFilms(m_history.deletedFilms());
+    m_window->show();
+    m_window->raise();
+}
+
+void UndoCommands::recover(qint64 id)
+{
+    showFilm(m_history.recover(id));
+}
+
+void UndoCommands::showFilm(qint64 key)
+{
+    Data &Data1 = m_context.Data1;
+    Data1.Refresh();
+    m_context.totaliza();
+    if (m_window && m_window->isVisible())
+        m_window->showFilms(m_history.deletedFilms());
+    Recordset *recordset = Data1.Recordset();
+    if (!key || !recordset)
+        return;
+    for (int position = 0; position < recordset->RecordCount(); ++position)
+        if (recordset->keyAt(position) == key)
+            return recordset->setAbsolutePosition(position);
+}
+
+void forgetChangesOfReplacedCatalogue(CommandContext &context)
+{
+    if (context.history().clear())
+        context.desktop.message({ QStringLiteral("El catálogo se ha sustituido por una copia: los cambios hechos "
+                                                 "antes ya no se pueden deshacer ni rehacer."),
+            CommandContext::applicationTitle(), QMessageBox::Information, QMessageBox::Ok });
+}
+
+} // namespace vorna
