@@ -25,6 +25,7 @@ namespace vorna {
 
 namespace {
 
+#ifndef Q_OS_WIN
 // The names the installer gives its files: the record, the unpacked payload, and each new file
 // beside its target as ".vorna-install.<name>.new".
 const QString Prefix = QStringLiteral(".vorna-install");
@@ -60,14 +61,13 @@ std::optional<QStringList> completeTargets(const QByteArray &record)
     for (const QString &line : std::as_const(lines)) {
         const QStringList parts = line.split(QLatin1Char('/'));
         for (const QString &part : parts)
-            if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-                || part.startsWith(Prefix) || part.contains(QLatin1Char('\\')))
+            if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || part.startsWith(Prefix)
+                || part.contains(QLatin1Char('\\')))
                 return std::nullopt;
     }
     return lines;
 }
 
-#ifndef Q_OS_WIN
 bool stillNamed(int fd, const QString &path)
 {
     struct stat open, named;

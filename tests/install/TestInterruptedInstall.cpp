@@ -115,9 +115,13 @@ public:
             const QString script = m_dir.filePath(command);
             writeAll(script,
                 "#!/bin/sh\n"
-                "n=$( (\"" + flock.toUtf8() + "\" 8; read n < \"$STEPS\"; n=$((n + 1)); echo $n > \"$STEPS\"; "
-                "echo $n) 8>>\"$STEPS.lock\")\n\"" + real.toUtf8() + "\" \"$@\"\nstatus=$?\n"
-                "if [ \"$n\" -eq \"$STOP_AFTER\" ]; then kill -KILL 0; fi\nexit $status\n");
+                "n=$( (\""
+                    + flock.toUtf8()
+                    + "\" 8; read n < \"$STEPS\"; n=$((n + 1)); echo $n > \"$STEPS\"; "
+                      "echo $n) 8>>\"$STEPS.lock\")\n\""
+                    + real.toUtf8()
+                    + "\" \"$@\"\nstatus=$?\n"
+                      "if [ \"$n\" -eq \"$STOP_AFTER\" ]; then kill -KILL 0; fi\nexit $status\n");
             QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
@@ -172,8 +176,7 @@ QString startProgram(const QString &program, const Installation &installation)
         return "update did not start";
     QElapsedTimer waited;
     waited.start();
-    while (!installation.leftovers().isEmpty() && waited.elapsed() < 30000
-        && process.state() == QProcess::Running)
+    while (!installation.leftovers().isEmpty() && waited.elapsed() < 30000 && process.state() == QProcess::Running)
         QThread::msleep(20);
     process.kill();
     process.waitForFinished();
@@ -217,11 +220,18 @@ void TestInterruptedInstall::installsWhole()
 {
     Installation installation;
     QCOMPARE(installation.version(), Old);
+    // What earlier installers left when they were killed.
+    writeAll(installation.folder + "/vorna.new", "half a program");
+    writeAll(installation.folder + "/Skins/chizh.skn.new", "half a skin");
+    QDir(installation.folder).mkpath(".vorna-install.Ab12Cd/Skins");
+    writeAll(installation.folder + "/.vorna-install.Ab12Cd/Skins/noche.skn", "unpacked");
     Steps steps;
     const auto [ran, ended] = steps.install(versions->installer(New), installation.folder, 0);
     QVERIFY(ended);
     QVERIFY(ran > 20);
     QCOMPARE(installation.version(), New);
+    QCOMPARE(installation.leftovers(), QStringList { ".vorna-install.Ab12Cd" });
+    QCOMPARE(startProgram("vorna", installation), QString());
     QCOMPARE(installation.leftovers(), QStringList());
     // Once more, the same version over itself, and then back.
     QVERIFY(steps.install(versions->installer(New), installation.folder, 0).second);
@@ -252,7 +262,8 @@ void TestInterruptedInstall::killedAfterEachStep()
             break;
         }
         QVERIFY(ran >= stop);
-        QVERIFY2(!installation.leftovers().isEmpty() || installation.version() == New, qPrintable(QString::number(stop)));
+        QVERIFY2(
+            !installation.leftovers().isEmpty() || installation.version() == New, qPrintable(QString::number(stop)));
         const QString problem = startProgram(program, installation);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray found = installation.version();
@@ -261,8 +272,8 @@ void TestInterruptedInstall::killedAfterEachStep()
         QCOMPARE(installation.leftovers(), QStringList());
         ++(found == New ? completed : undone);
     }
-    qInfo("killed after each of %d steps, the next start of %s undid %d installs and completed %d",
-        completed + undone, qPrintable(program), undone, completed);
+    qInfo("killed after each of %d steps, the next start of %s undid %d installs and completed %d", completed + undone,
+        qPrintable(program), undone, completed);
     QVERIFY(completed > 0 && undone > 0);
 }
 
@@ -321,7 +332,9 @@ void TestInterruptedInstall::locked()
     QCOMPARE(installation.version(), Old);
     // A start while the installer runs does not disturb it either.
     Installation running;
-    QVERIFY(::link(QFile::encodeName(record).constData(), QFile::encodeName(running.folder + "/.vorna-install.record").constData()) == 0);
+    QVERIFY(::link(QFile::encodeName(record).constData(),
+                QFile::encodeName(running.folder + "/.vorna-install.record").constData())
+        == 0);
     QCOMPARE(startProgram("vorna", running), QString());
     QVERIFY(QFileInfo::exists(running.folder + "/.vorna-install.record"));
     ::close(fd);

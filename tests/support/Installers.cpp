@@ -2,14 +2,14 @@
 
 #include "tests/support/ProgramFolderFixture.h"
 
-#include <QElapsedTimer>
-#include <QHash>
-#include <QThread>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -70,8 +70,8 @@ void makeVersion(const QString &folder, const QByteArray &mark)
         QByteArray bytes = readAll(built.filePath(name));
         // Without their debugging sections the programs run the same and install in a tenth of the time.
         if (QFileInfo(built.filePath(name)).isExecutable()
-            && QProcess::execute(QStringLiteral("strip"), { QStringLiteral("--strip-debug"), QStringLiteral("-o"), target,
-                                                               built.filePath(name) })
+            && QProcess::execute(QStringLiteral("strip"),
+                   { QStringLiteral("--strip-debug"), QStringLiteral("-o"), target, built.filePath(name) })
                 == 0)
             bytes = readAll(target);
         writeAll(target, marked(name, bytes, mark));
@@ -87,7 +87,8 @@ QByteArray versionIn(
         bool whole = true;
         for (const QString &name : versionFiles())
             whole = whole
-                && (ignored.contains(name) || readAll(QDir(folder).filePath(name)) == versionBytes(version.filePath(name)));
+                && (ignored.contains(name)
+                    || readAll(QDir(folder).filePath(name)) == versionBytes(version.filePath(name)));
         if (whole)
             return mark;
     }
@@ -102,8 +103,8 @@ void writeInstaller(const QString &path, const QString &payload, const QStringLi
         .replace("@CPACK_VORNA_SHIPPED_REPORTS@", shippedReports.join(QLatin1Char(' ')).toLatin1());
     header.replace("###CPACK_HEADER_LENGTH###", QByteArray::number(header.count('\n') + 1));
     QProcess tar;
-    tar.start(QStringLiteral("tar"), { QStringLiteral("-C"), payload, QStringLiteral("-czf"), QStringLiteral("-"),
-                                         QStringLiteral(".") });
+    tar.start(QStringLiteral("tar"),
+        { QStringLiteral("-C"), payload, QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral(".") });
     if (!tar.waitForFinished(120000) || tar.exitCode() != 0)
         throw std::runtime_error("tar failed");
     writeAll(path, header + tar.readAllStandardOutput());
@@ -113,8 +114,8 @@ QStringList installLeftovers(const QString &folder)
 {
     const QDir top(folder);
     QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString name = entry.fileName();

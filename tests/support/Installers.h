@@ -19,8 +19,8 @@ void makeVersion(const QString &folder, const QByteArray &mark);
 // The mark of the version that folder holds whole: the one of marks whose files all match, or
 // "none". Each mark's files are those makeVersion made in versions, in the folder named by the
 // mark's hexadecimal digits; the files named in ignored are not compared.
-QByteArray versionIn(const QString &folder, const QString &versions, const QList<QByteArray> &marks,
-    const QStringList &ignored = {});
+QByteArray versionIn(
+    const QString &folder, const QString &versions, const QList<QByteArray> &marks, const QStringList &ignored = {});
 
 // Writes an installer as the build packages it: the installer's script header with the given
 // report templates taken for shipped ones, then the files of payload as a gzipped tar.
