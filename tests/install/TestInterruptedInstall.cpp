@@ -198,6 +198,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void installsWhole();
+    void failedInstallUndoesItself();
     void killedAfterEachStep_data();
     void killedAfterEachStep();
     void record_data();
@@ -239,6 +240,20 @@ void TestInterruptedInstall::installsWhole()
     QVERIFY(steps.install(versions->installer(Old), installation.folder, 0).second);
     QCOMPARE(versionIn(installation.folder, versions->dir.path(), { Old, New }, { "listado.rpt" }), Old);
     QCOMPARE(readAll(installation.folder + "/listado.rpt.nuevo"), readAll(versions->version(Old) + "/listado.rpt"));
+    QCOMPARE(installation.leftovers(), QStringList());
+}
+
+// An installer cut short, as a broken download would be, installs nothing and leaves nothing.
+void TestInterruptedInstall::failedInstallUndoesItself()
+{
+    Installation installation;
+    const QByteArray whole = readAll(versions->installer(New));
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("installer");
+    writeAll(broken, whole.left(whole.size() - 4096));
+    Steps steps;
+    QVERIFY(!steps.install(broken, installation.folder, 0).second);
+    QCOMPARE(installation.version(), Old);
     QCOMPARE(installation.leftovers(), QStringList());
 }
 
