@@ -8,7 +8,6 @@
 #include "tests/support/Installers.h"
 #include "tests/support/ProgramFolderFixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,31 +28,6 @@ namespace {
 const QByteArray Old = "version 1.0.5";
 const QByteArray New = "version 1.0.6";
 
-QString hex(const QByteArray &mark)
-{
-    return QString::fromLatin1(mark.toHex());
-}
-
-// The two versions, each as a folder and as an installer of it.
-struct Versions
-{
-    QTemporaryDir dir;
-
-    Versions()
-    {
-        QStringList reports;
-        for (const QByteArray &mark : { Old, New }) {
-            makeVersion(version(mark), mark);
-            reports << QString::fromLatin1(
-                QCryptographicHash::hash(readAll(version(mark) + "/listado.rpt"), QCryptographicHash::Sha256).toHex());
-        }
-        for (const QByteArray &mark : { Old, New })
-            writeInstaller(installer(mark), version(mark), reports);
-    }
-    QString version(const QByteArray &mark) const { return dir.filePath(hex(mark)); }
-    QString installer(const QByteArray &mark) const { return dir.filePath("installer-" + hex(mark)); }
-};
-
 Versions *versions = nullptr;
 
 // A program folder of the old version with the user's own files in it.
@@ -71,7 +45,7 @@ struct Installation
         // The old version's files are links to one copy: an install renames, it never writes into them.
         for (const QString &name : versionFiles()) {
             QDir().mkpath(QFileInfo(folder + '/' + name).absolutePath());
-            QVERIFY(::link(QFile::encodeName(versions->version(Old) + '/' + name).constData(),
+            QVERIFY(::link(QFile::encodeName(versions->folder(Old) + '/' + name).constData(),
                         QFile::encodeName(folder + '/' + name).constData())
                 == 0);
         }
@@ -87,10 +61,10 @@ struct Installation
         for (auto it = userFiles.begin(); it != userFiles.end(); ++it)
             if (readAll(folder + '/' + it.key()) != it.value())
                 return "changed " + it.key().toUtf8();
-        const QByteArray found = versionIn(folder, versions->dir.path(), { Old, New }, { "listado.rpt" });
+        const QByteArray found = versions->in(folder, { "listado.rpt" });
         // The user's template stays; the new one is put beside it.
         const QString beside = folder + "/listado.rpt.nuevo";
-        if (found == New ? readAll(beside) != readAll(versions->version(New) + "/listado.rpt")
+        if (found == New ? readAll(beside) != readAll(versions->folder(New) + "/listado.rpt")
                          : QFileInfo::exists(beside))
             return found + " with listado.rpt.nuevo of another version";
         return found;
@@ -209,7 +183,7 @@ private slots:
 
 void TestInterruptedInstall::initTestCase()
 {
-    versions = new Versions;
+    versions = new Versions({ Old, New });
 }
 
 void TestInterruptedInstall::cleanupTestCase()
@@ -238,8 +212,8 @@ void TestInterruptedInstall::installsWhole()
     QVERIFY(steps.install(versions->installer(New), installation.folder, 0).second);
     QCOMPARE(installation.version(), New);
     QVERIFY(steps.install(versions->installer(Old), installation.folder, 0).second);
-    QCOMPARE(versionIn(installation.folder, versions->dir.path(), { Old, New }, { "listado.rpt" }), Old);
-    QCOMPARE(readAll(installation.folder + "/listado.rpt.nuevo"), readAll(versions->version(Old) + "/listado.rpt"));
+    QCOMPARE(versions->in(installation.folder, { "listado.rpt" }), Old);
+    QCOMPARE(readAll(installation.folder + "/listado.rpt.nuevo"), readAll(versions->folder(Old) + "/listado.rpt"));
     QCOMPARE(installation.leftovers(), QStringList());
 }
 
@@ -313,16 +287,16 @@ void TestInterruptedInstall::record()
     Installation installation;
     const QString folder = installation.folder;
     writeAll(folder + "/.vorna-install.record", record);
-    writeAll(folder + "/.vorna-install.vorna.new", readAll(versions->version(New) + "/vorna"));
-    writeAll(folder + "/Skins/.vorna-install.chizh.skn.new", readAll(versions->version(New) + "/Skins/chizh.skn"));
+    writeAll(folder + "/.vorna-install.vorna.new", readAll(versions->folder(New) + "/vorna"));
+    writeAll(folder + "/Skins/.vorna-install.chizh.skn.new", readAll(versions->folder(New) + "/Skins/chizh.skn"));
     writeAll(folder + "/.vorna-install.peliculas.mdb.new", "not a catalogue");
     writeAll(installation.dir.filePath(".vorna-install.fuera.new"), "outside");
     QDir(folder).mkdir(".vorna-install.payload");
     writeAll(folder + "/.vorna-install.payload/update", "unpacked");
 
     finishInterruptedInstall(folder);
-    QCOMPARE(readAll(folder + "/vorna"), readAll(versions->version(expected) + "/vorna"));
-    QCOMPARE(readAll(folder + "/Skins/chizh.skn"), readAll(versions->version(expected) + "/Skins/chizh.skn"));
+    QCOMPARE(readAll(folder + "/vorna"), readAll(versions->folder(expected) + "/vorna"));
+    QCOMPARE(readAll(folder + "/Skins/chizh.skn"), readAll(versions->folder(expected) + "/Skins/chizh.skn"));
     QCOMPARE(installation.leftovers(), QStringList());
     // The record names two files of the new version only.
     QCOMPARE(installation.version(), expected == Old ? Old : QByteArray("none"));
@@ -337,7 +311,7 @@ void TestInterruptedInstall::locked()
     const QString folder = installation.folder;
     const QString record = folder + "/.vorna-install.record";
     writeAll(record, "vorna\nend 1\n");
-    writeAll(folder + "/.vorna-install.vorna.new", readAll(versions->version(New) + "/vorna"));
+    writeAll(folder + "/.vorna-install.vorna.new", readAll(versions->folder(New) + "/vorna"));
     const QStringList left = installation.leftovers();
     const int fd = ::open(QFile::encodeName(record).constData(), O_RDWR | O_CLOEXEC);
     holdLock(fd);
@@ -354,7 +328,7 @@ void TestInterruptedInstall::locked()
     QVERIFY(QFileInfo::exists(running.folder + "/.vorna-install.record"));
     ::close(fd);
     finishInterruptedInstall(folder);
-    QCOMPARE(readAll(folder + "/vorna"), readAll(versions->version(New) + "/vorna"));
+    QCOMPARE(readAll(folder + "/vorna"), readAll(versions->folder(New) + "/vorna"));
     QCOMPARE(installation.leftovers(), QStringList());
 }
 

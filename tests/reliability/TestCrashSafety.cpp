@@ -5,7 +5,6 @@
 
 #include "common/ProgramFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -49,35 +48,12 @@ struct Expected
     int version = 0; // the version installed last
 };
 
-// The two versions the workers install, each as a folder and as an installer, made once.
-class Versions
+// The version a program folder holds whole, by number, or -1.
+int versionIn(const Versions &versions, const QString &folder)
 {
-public:
-    Versions()
-    {
-        QStringList reports;
-        for (const char *mark : crash::VersionMarks) {
-            makeVersion(folder(mark), mark);
-            reports << QString::fromLatin1(QCryptographicHash::hash(
-                readAll(folder(mark) + QStringLiteral("/listado.rpt")), QCryptographicHash::Sha256)
-                                               .toHex());
-        }
-        for (int version = 0; version < 2; ++version)
-            writeInstaller(installer(version), folder(crash::VersionMarks[version]), reports);
-    }
-    QString path() const { return m_dir.path(); }
-    QString installer(int version) const { return m_dir.filePath(crash::installerName(version)); }
-    // The version a program folder holds whole, or -1.
-    int in(const QString &programFolder) const
-    {
-        const QByteArray mark = versionIn(programFolder, path(), { crash::VersionMarks[0], crash::VersionMarks[1] });
-        return mark == crash::VersionMarks[0] ? 0 : mark == crash::VersionMarks[1] ? 1 : -1;
-    }
-
-private:
-    QString folder(const QByteArray &mark) const { return m_dir.filePath(QString::fromLatin1(mark.toHex())); }
-    QTemporaryDir m_dir;
-};
+    const QByteArray mark = versions.in(folder);
+    return mark == crash::VersionMarks[0] ? 0 : mark == crash::VersionMarks[1] ? 1 : -1;
+}
 
 // The command a worker was killed in, from its output: the last "begin" without a "done".
 struct InFlight
@@ -102,7 +78,8 @@ public:
     {
         makeVersion(m_folder.path(), crash::VersionMarks[0]);
         for (int version = 0; version < 2; ++version)
-            QFile::link(versions.installer(version), m_side.filePath(crash::installerName(version)));
+            QFile::link(
+                versions.installer(crash::VersionMarks[version]), m_side.filePath(crash::installerName(version)));
         QDir(m_side.path()).mkdir(QStringLiteral("tmp"));
         QDir(m_side.path()).mkdir(QStringLiteral("runtime"));
         QFile::setPermissions(
@@ -297,7 +274,7 @@ private:
         waitUntilUnlocked(m_folder.path());
         if (const QString problem = runsInstalled(); !problem.isEmpty())
             return void(failure = problem);
-        const int found = m_versions.in(m_folder.path());
+        const int found = versionIn(m_versions, m_folder.path());
         if (found != m_expected.version && !(inFlight.is("install") && found == inFlight.number(1)))
             return void(failure = QStringLiteral("the program folder holds version %1, %2 expected")
                                       .arg(found)
@@ -481,7 +458,7 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         : 520;
     const int parallel = 8;
     QRandomGenerator random(QRandomGenerator::global()->generate());
-    const Versions versions;
+    const Versions versions({ crash::VersionMarks[0], crash::VersionMarks[1] });
     std::vector<std::unique_ptr<Slot>> all;
     for (int i = 0; i < parallel; ++i)
         all.push_back(std::make_unique<Slot>(i, versions));
@@ -538,7 +515,7 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         temporaryLeft += slot->temporaryLeftovers().size();
         temporaryNames += slot->temporaryLeftovers();
         installsKilled += slot->installsKilled;
-        if (const int found = versions.in(slot->folder()); found >= 0)
+        if (versionIn(versions, slot->folder()) >= 0)
             ++wholeVersion;
         for (int version = 0; version < 2; ++version)
             versionFound[version] += slot->versionFound[version];

@@ -2,6 +2,7 @@
 
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -79,16 +80,39 @@ void makeVersion(const QString &folder, const QByteArray &mark)
     }
 }
 
-QByteArray versionIn(
-    const QString &folder, const QString &versions, const QList<QByteArray> &marks, const QStringList &ignored)
+Versions::Versions(const QList<QByteArray> &marks)
+    : m_marks(marks)
 {
+    QStringList reports;
     for (const QByteArray &mark : marks) {
-        const QDir version(QDir(versions).filePath(QString::fromLatin1(mark.toHex())));
+        makeVersion(folder(mark), mark);
+        reports << QString::fromLatin1(
+            QCryptographicHash::hash(readAll(folder(mark) + QStringLiteral("/listado.rpt")), QCryptographicHash::Sha256)
+                .toHex());
+    }
+    for (const QByteArray &mark : marks)
+        writeInstaller(installer(mark), folder(mark), reports);
+}
+
+QString Versions::folder(const QByteArray &mark) const
+{
+    return m_dir.filePath(QString::fromLatin1(mark.toHex()));
+}
+
+QString Versions::installer(const QByteArray &mark) const
+{
+    return m_dir.filePath(QStringLiteral("installer-") + QString::fromLatin1(mark.toHex()));
+}
+
+QByteArray Versions::in(const QString &programFolder, const QStringList &ignored) const
+{
+    for (const QByteArray &mark : m_marks) {
+        const QDir version(folder(mark));
         bool whole = true;
         for (const QString &name : versionFiles())
             whole = whole
                 && (ignored.contains(name)
-                    || readAll(QDir(folder).filePath(name)) == versionBytes(version.filePath(name)));
+                    || readAll(QDir(programFolder).filePath(name)) == versionBytes(version.filePath(name)));
         if (whole)
             return mark;
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace vorna::test {
 
@@ -10,21 +11,33 @@ namespace vorna::test {
 QStringList versionFiles();
 
 // Makes folder a version of the built program folder: its files, the programs without their
-// debugging sections, each with mark appended (an
-// executable runs as before with bytes after it, a skin or report template with a comment line
-// after it, the exchange template stays as it is); an empty mark copies them as they are. The
-// catalogue is left out.
+// debugging sections, each with mark appended (an executable runs as before with bytes after it,
+// a skin or report template with a comment line after it, the exchange template stays as it is);
+// an empty mark copies them as they are. The catalogue is left out.
 void makeVersion(const QString &folder, const QByteArray &mark);
-
-// The mark of the version that folder holds whole: the one of marks whose files all match, or
-// "none". Each mark's files are those makeVersion made in versions, in the folder named by the
-// mark's hexadecimal digits; the files named in ignored are not compared.
-QByteArray versionIn(
-    const QString &folder, const QString &versions, const QList<QByteArray> &marks, const QStringList &ignored = {});
 
 // Writes an installer as the build packages it: the installer's script header with the given
 // report templates taken for shipped ones, then the files of payload as a gzipped tar.
 void writeInstaller(const QString &path, const QString &payload, const QStringList &shippedReports);
+
+// Versions of the program, each named by its mark: a folder that makeVersion made and an installer
+// of it, which takes every version's report template for a shipped one. Made once, removed with
+// the object.
+class Versions
+{
+public:
+    explicit Versions(const QList<QByteArray> &marks);
+
+    QString folder(const QByteArray &mark) const;
+    QString installer(const QByteArray &mark) const;
+    // The mark of the version that programFolder holds whole, or "none"; the files named in
+    // ignored are not compared.
+    QByteArray in(const QString &programFolder, const QStringList &ignored = {}) const;
+
+private:
+    QList<QByteArray> m_marks;
+    QTemporaryDir m_dir;
+};
 
 // What an installer left in a program folder: its record, payload and staged files, and staged
 // names of earlier installers, relative to the folder.
