@@ -1,7 +1,8 @@
 // Runs the catalogue's write commands on one program folder, headless, until it is killed:
-// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice and
-// the text listing, and an update's install. Before each command it prints "begin" and the command, after it "done",
-// flushed, so that whoever kills it knows what was finished and what was under way.
+// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice,
+// the text listing and an update's install. Before each command it prints "begin" and the
+// command, after it "done", flushed, so that whoever kills it knows what was finished and what
+// was under way.
 #include "common/InterruptedInstall.h"
 #include "tests/reliability/CrashPlan.h"
 #include "tests/support/ScriptedDesktop.h"
