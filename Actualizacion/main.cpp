@@ -1,6 +1,7 @@
 #include "Actualizacion/Form1.h"
 #include "InstallDirs.h"
 #include "common/InstallLayout.h"
+#include "common/InterruptedInstall.h"
 #include "common/PackagedUpdate.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // An update's install that was cut short is finished or undone before anything else.
+    vorna::finishInterruptedInstall(vorna::executableFolder());
     QApplication application(argc, argv);
     vorna::installSpanishTranslation(application);
     vorna::QtDesktop desktop;

@@ -1,5 +1,6 @@
 #include "common/PartialFile.h"
 
+#include "common/FolderSync.h"
 #include "common/ProgramFolder.h"
 #include "common/RuntimeError.h"
 
@@ -147,6 +148,9 @@ void PartialFile::commit(const QString &target)
         throw failure(errno);
 #endif
     m_committed = true;
+    // The rename itself survives a power loss only once the folder is synced.
+    if (const int error = syncFolder(QFileInfo(target).absolutePath()))
+        throw failure(error);
 }
 
 void replaceFile(const QString &path, const QByteArray &bytes, int otherwise)

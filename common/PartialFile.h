@@ -33,7 +33,8 @@ public:
     void write(const QByteArray &bytes);
 
     // Waits until the file is on the disk, then renames it over target, replacing a file of that
-    // name in one step. A failed sync is a failed write: nothing is renamed.
+    // name in one step, and syncs the target's folder so that the rename is on the disk too. A
+    // failed sync of the file is a failed write: nothing is renamed.
     void commit(const QString &target);
     void commit() { commit(m_target); }
 

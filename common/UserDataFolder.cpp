@@ -1,5 +1,6 @@
 #include "common/UserDataFolder.h"
 
+#include "common/FolderSync.h"
 #include "common/PartialFile.h"
 #include "common/RuntimeError.h"
 
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace vorna {
@@ -31,16 +31,6 @@ QStringList shippedFiles(const QString &share)
         files << SkinsFolder + QLatin1Char('/') + skin;
     files << QStringLiteral("Peliculas Temporal.mdb") << QStringLiteral("listado.rpt") << Catalogue;
     return files;
-}
-
-// Puts what a rename changed in folder on the disk.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 QString failure(const QString &folder, const QString &cause)

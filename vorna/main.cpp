@@ -1,6 +1,7 @@
 #include "InstallDirs.h"
 #include "common/CommandLine.h"
 #include "common/InstallLayout.h"
+#include "common/InterruptedInstall.h"
 #include "common/ProgramIcon.h"
 #include "common/QtDesktop.h"
 #include "common/SpanishTranslation.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char *argv[])
 {
+    // An update's install that was cut short is finished or undone before anything else.
+    vorna::finishInterruptedInstall(vorna::executableFolder());
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -18,6 +18,14 @@ inline const QString LoadedNotes = QStringLiteral("notas de la cargada");
 // The skins the worker chooses, below the program folder's Skins.
 inline const char *const SkinNames[2] = { "ambar.skn", "noche.skn" };
 
+// The two versions the worker installs, by number: the installer of each lies in the worker's
+// scratch folder under this name.
+inline const char *const VersionMarks[2] = { "version 1", "version 2" };
+inline QString installerName(int version)
+{
+    return QStringLiteral("installer-%1").arg(version);
+}
+
 // A film's title and notes after the edit with a sequence number; 0 is the film as first made.
 // Titles take two forms only, so that the export writes a bounded set of files.
 inline QString title(int key, qint64 seq)

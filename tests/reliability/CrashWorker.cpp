@@ -1,7 +1,9 @@
 // Runs the catalogue's write commands on one program folder, headless, until it is killed:
-// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice and
-// the text listing. Before each command it prints "begin" and the command, after it "done", flushed, so
-// that whoever kills it knows what was finished and what was under way.
+// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice,
+// the text listing and an update's install. Before each command it prints "begin" and the
+// command, after it "done", flushed, so that whoever kills it knows what was finished and what
+// was under way.
+#include "common/InterruptedInstall.h"
 #include "tests/reliability/CrashPlan.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTableView>
 
 #include <cstdio>
@@ -125,6 +128,17 @@ public:
         m_form.listings().FicheroI_Click();
     }
 
+    // Installs a version of the program into the program folder, as the updater runs the installer.
+    void install(int which)
+    {
+        QProcess installer;
+        installer.setWorkingDirectory(m_desktop.programFolder());
+        installer.start(QStringLiteral("/bin/sh"), { QDir(m_scratch).filePath(crash::installerName(which)) });
+        if (!installer.waitForFinished(-1) || installer.exitStatus() != QProcess::NormalExit
+            || installer.exitCode() != 0)
+            fail(QStringLiteral("the installer failed: ") + QString::fromLocal8Bit(installer.readAllStandardError()));
+    }
+
     void checkAnswered() const
     {
         if (!m_desktop.problems().isEmpty() || m_desktop.pendingAnswers() != 0)
@@ -156,6 +170,9 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // As the program's own start does, first thing.
+    if (argc >= 2)
+        finishInterruptedInstall(QString::fromLocal8Bit(argv[1]));
     if (argc == 2) {
         ScriptedDesktop desktop(QString::fromLocal8Bit(argv[1]));
         Form1 form(desktop);
@@ -200,9 +217,13 @@ int main(int argc, char *argv[])
                 const int skin = int(random.bounded(2));
                 say(QStringLiteral("begin skin %1").arg(skin));
                 worker.chooseSkin(skin);
-            } else {
+            } else if (pick < 99) {
                 say(QStringLiteral("begin listing"));
                 worker.listing();
+            } else {
+                const int version = int(random.bounded(2));
+                say(QStringLiteral("begin install %1").arg(version));
+                worker.install(version);
             }
             worker.checkAnswered();
             say(QStringLiteral("done"));

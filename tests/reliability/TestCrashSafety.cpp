@@ -1,4 +1,5 @@
 #include "tests/reliability/CrashPlan.h"
+#include "tests/support/Installers.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/SqliteFile.h"
 
@@ -15,13 +16,17 @@
 #include <memory>
 #include <optional>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace vorna::test;
 namespace crash = vorna::test::crash;
 
 // The catalogue's write commands killed at random moments: after every kill the catalogue is
 // sound and holds every change reported done, the in-flight change whole or not at all (a CSV
 // import of some hundred films too), and the settings file, the exchange files and the listing
-// are each a complete old or new file.
+// are each a complete old or new file. An update's install killed half-way is finished or undone
+// by the next start: the program folder runs and holds one version whole.
 class TestCrashSafety : public QObject
 {
     Q_OBJECT
@@ -40,7 +45,15 @@ struct Expected
     int loaded = 0;
     QSet<qint64> imports; // imports reported done since the last check
     std::optional<QByteArray> settings; // none until start-up first made the file
+    int version = 0; // the version installed last
 };
+
+// The version a program folder holds whole, by number, or -1.
+int versionIn(const Versions &versions, const QString &folder)
+{
+    const QByteArray mark = versions.in(folder);
+    return mark == crash::VersionMarks[0] ? 0 : mark == crash::VersionMarks[1] ? 1 : -1;
+}
 
 // The command a worker was killed in, from its output: the last "begin" without a "done".
 struct InFlight
@@ -59,9 +72,18 @@ QByteArray settingsContent(const QString &skinPath)
 class Slot
 {
 public:
-    explicit Slot(int number)
+    Slot(int number, const Versions &versions)
         : m_number(number)
+        , m_versions(versions)
     {
+        makeVersion(m_folder.path(), crash::VersionMarks[0]);
+        for (int version = 0; version < 2; ++version)
+            QFile::link(
+                versions.installer(crash::VersionMarks[version]), m_side.filePath(crash::installerName(version)));
+        QDir(m_side.path()).mkdir(QStringLiteral("tmp"));
+        QDir(m_side.path()).mkdir(QStringLiteral("runtime"));
+        QFile::setPermissions(
+            m_side.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString templ = m_folder.file(QStringLiteral("Peliculas Temporal.mdb"));
         for (int key = 1; key <= crash::Films; ++key)
             m_folder.addFilm({ { "titulo", crash::title(key, 0) }, { "Observaciones", crash::notes(0) } });
@@ -78,6 +100,9 @@ public:
     QMap<QString, int> killedIn;
     QString failure;
     int leftovers = 0;
+    // Kills while an install ran, and the versions found after the next start.
+    int installsKilled = 0;
+    int versionFound[2] = {};
 
     void start(int round, QRandomGenerator &random)
     {
@@ -86,7 +111,11 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_side.filePath(QStringLiteral("runtime")));
         m_process->setProcessEnvironment(environment);
+        // A group of its own, so that a kill takes the installer it runs with it.
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         const int killAfter = int(random.bounded(700));
         // Some kills land in the start-up, the rest while commands run.
@@ -96,16 +125,35 @@ public:
                 const bool wasReady = m_output.startsWith("ready");
                 m_output += m_process->readAllStandardOutput();
                 if (!wasReady && !inStartUp && m_output.startsWith("ready"))
-                    QTimer::singleShot(killAfter, m_process.get(), [this] { m_process->kill(); });
+                    QTimer::singleShot(killAfter, m_process.get(), [this] { kill(); });
             });
         if (inStartUp)
-            QTimer::singleShot(killAfter / 4, m_process.get(), [this] { m_process->kill(); });
+            QTimer::singleShot(killAfter / 4, m_process.get(), [this] { kill(); });
         m_process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"),
             { m_folder.path(), m_side.path(), m_source, QString::number(m_number * 7919 + round),
                 QString::number(qint64(round) * 1000000 + 1) });
     }
 
     QProcess &process() const { return *m_process; }
+    QString folder() const { return m_folder.path(); }
+
+    // Kills the worker and whatever it started.
+    void kill() const
+    {
+        if (m_process->processId() > 0)
+            ::kill(-pid_t(m_process->processId()), SIGKILL);
+        m_process->kill();
+    }
+
+    // What the installs and the commands left in the temporary folder.
+    QStringList temporaryLeftovers() const
+    {
+        return QDir(m_side.filePath(QStringLiteral("tmp")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // What an install left in the program folder.
+    QStringList installLeftovers() const { return vorna::test::installLeftovers(m_folder.path()); }
 
     // The temporary files of killed commands in the folder: partial files, files saved under a
     // name of six random characters, an empty journal beside the catalogue.
@@ -122,15 +170,30 @@ public:
     // Starts the program once more in the folder and lets it end by itself.
     QString startAgain() const
     {
+        waitUntilUnlocked(m_folder.path());
         QProcess again;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_side.filePath(QStringLiteral("runtime")));
         again.setProcessEnvironment(environment);
         again.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"), { m_folder.path() });
         if (!again.waitForFinished(60000) || again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0)
             return QStringLiteral("the program did not start again: %1")
                 .arg(QString::fromLocal8Bit(again.readAllStandardError()));
+        return runsInstalled();
+    }
+
+    // Starts the program folder's own catalogue, which finishes or undoes an install cut short
+    // first thing, and lets it answer its version.
+    QString runsInstalled() const
+    {
+        QProcess installed;
+        installed.start(m_folder.file(QStringLiteral("vorna")), { QStringLiteral("--version") });
+        if (!installed.waitForFinished(60000) || installed.exitStatus() != QProcess::NormalExit
+            || installed.exitCode() != 0 || !installed.readAllStandardOutput().startsWith("Vorna "))
+            return QStringLiteral("the installed program does not run");
         return {};
     }
 
@@ -170,6 +233,8 @@ public:
                 checkListing();
             if (failure.isEmpty())
                 forgetImports();
+            if (failure.isEmpty())
+                checkInstall(inFlight);
         } catch (const std::exception &error) {
             failure = QString::fromLocal8Bit(error.what());
         }
@@ -196,6 +261,28 @@ private:
             m_expected.imports.insert(command.seq(1));
         else if (command.is("skin"))
             m_expected.settings = settingsContent(skinPath(QLatin1String(crash::SkinNames[command.number(1)])));
+        else if (command.is("install"))
+            m_expected.version = command.number(1);
+    }
+
+    // After the next start the folder runs and holds the version installed last, or the one whose
+    // install was under way, whole; nothing of the install is left.
+    void checkInstall(const InFlight &inFlight)
+    {
+        if (inFlight.is("install"))
+            ++installsKilled;
+        waitUntilUnlocked(m_folder.path());
+        if (const QString problem = runsInstalled(); !problem.isEmpty())
+            return void(failure = problem);
+        const int found = versionIn(m_versions, m_folder.path());
+        if (found != m_expected.version && !(inFlight.is("install") && found == inFlight.number(1)))
+            return void(failure = QStringLiteral("the program folder holds version %1, %2 expected")
+                                      .arg(found)
+                                      .arg(m_expected.version));
+        if (const QStringList left = installLeftovers(); !left.isEmpty())
+            return void(failure = QStringLiteral("the install left ") + left.join(QStringLiteral(", ")));
+        m_expected.version = found;
+        ++versionFound[found];
     }
 
     void checkCatalogue(const InFlight &inFlight)
@@ -352,6 +439,7 @@ private:
     }
 
     int m_number;
+    const Versions &m_versions;
     ProgramFolderFixture m_folder;
     QTemporaryDir m_side;
     QString m_source;
@@ -370,9 +458,10 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         : 520;
     const int parallel = 8;
     QRandomGenerator random(QRandomGenerator::global()->generate());
+    const Versions versions({ crash::VersionMarks[0], crash::VersionMarks[1] });
     std::vector<std::unique_ptr<Slot>> all;
     for (int i = 0; i < parallel; ++i)
-        all.push_back(std::make_unique<Slot>(i));
+        all.push_back(std::make_unique<Slot>(i, versions));
 
     QEventLoop loop;
     int started = 0, running = 0, survived = 0;
@@ -408,18 +497,28 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
     loop.exec();
     for (auto &slot : all)
         if (slot->process().state() != QProcess::NotRunning) {
-            slot->process().kill();
+            slot->kill();
             slot->process().waitForFinished();
         }
 
     // The next run of the program in each folder cleans up after the killed ones.
     int leftovers = 0, afterStart = 0, done = 0;
+    int installLeft = 0, temporaryLeft = 0, installsKilled = 0, wholeVersion = 0, versionFound[2] = {};
+    QStringList temporaryNames;
     QMap<QString, int> killedIn;
     for (auto &slot : all) {
         leftovers += slot->leftovers;
         if (const QString again = slot->startAgain(); !again.isEmpty() && failure.isEmpty())
             failure = again;
         afterStart += slot->unfinishedFiles();
+        installLeft += slot->installLeftovers().size();
+        temporaryLeft += slot->temporaryLeftovers().size();
+        temporaryNames += slot->temporaryLeftovers();
+        installsKilled += slot->installsKilled;
+        if (versionIn(versions, slot->folder()) >= 0)
+            ++wholeVersion;
+        for (int version = 0; version < 2; ++version)
+            versionFound[version] += slot->versionFound[version];
         done += slot->done;
         for (auto it = slot->killedIn.cbegin(); it != slot->killedIn.cend(); ++it)
             killedIn[it.key()] += it.value();
@@ -431,8 +530,19 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         qPrintable(where.join(QStringLiteral(", "))));
     qInfo("%d unfinished temporary files of killed commands lay in the program folders after the last kill", leftovers);
     qInfo("%d unfinished temporary files of killed commands lie in the program folders", afterStart);
+    // The copies that a killed load of an exchange file leaves in the temporary folder are not
+    // removed by any start yet; whatever else lies there is a leftover of the commands.
+    const QStringList received = temporaryNames.filter(QRegularExpression(QStringLiteral("^vorna-received-")));
+    qInfo("%d installs killed; after each kill the next start left every program folder running and holding one "
+          "version whole (version 1 %d times, version 2 %d times); at the end %d of %zu folders hold one version, "
+          "with %d files of an install and %d temporary files left, %lld of them copies of received files",
+        installsKilled, versionFound[0], versionFound[1], wholeVersion, all.size(), installLeft, temporaryLeft,
+        qlonglong(received.size()));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(afterStart, 0);
+    QCOMPARE(wholeVersion, int(all.size()));
+    QCOMPARE(installLeft, 0);
+    QVERIFY2(temporaryLeft == received.size(), qPrintable(temporaryNames.join(QStringLiteral(", "))));
     QCOMPARE(survived, started);
     if (!outOfTime)
         QCOMPARE(survived, wanted);

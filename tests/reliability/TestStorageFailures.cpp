@@ -10,7 +10,9 @@
 #include "vorna/catalogue/Form1.h"
 #include "vorna/covers/CoverCommands.h"
 
+#include "Actualizacion/InstallerDownload.h"
 #include "common/Inet.h"
+#include "common/UpdateLocation.h"
 #include "common/VersionText.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/GridController.h"
@@ -44,6 +46,8 @@ private slots:
     void fullFileSystem_data();
     void fullFileSystem();
     void unreadableCatalogue();
+    void renamesAreSynced_data();
+    void renamesAreSynced();
 };
 
 namespace {
@@ -208,6 +212,26 @@ struct Session
             preview->close();
             return folder.file("listado.pdf");
         }
+        if (command == "Copia_Seguridad") {
+            desktop.answerFile(folder.file("copia.mdb"));
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().Copia_Seguridad->trigger();
+            return folder.file("copia.mdb");
+        }
+        if (command == "Restaurar_Copia") {
+            desktop.answerFile(folder.file("copia.mdb"));
+            desktop.answerMessage(QMessageBox::Yes);
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().Restaurar_Copia->trigger();
+            return folder.file("peliculas-" + QDate::currentDate().toString("yyyy-MM-dd") + ".mdb");
+        }
+        if (command == "Exportar_CSV") {
+            desktop.answerFile(folder.file("salida.csv"));
+            desktop.answerMessage(QMessageBox::Yes);
+            desktop.answerMessage(QMessageBox::Ok);
+            f.ui().Exportar_CSV->trigger();
+            return folder.file("salida_caratulas/1-1.png");
+        }
         if (command == "update.upd") {
             Inet inet;
             if (succeeds)
@@ -229,6 +253,10 @@ struct Session
 const QStringList catalogueCommands = { "grid edit", "GUARDA", "Carga_Intercambio" };
 const QStringList fileCommands
     = { "Crea_Intercambio", "Genera_Todos_INT", "Seleccionar", "FicheroI", "saving a cover", "PDF", "update.upd" };
+
+// The commands that replace a file, and the file each one writes last.
+const QStringList replacingCommands
+    = fileCommands + QStringList { "Copia_Seguridad", "Restaurar_Copia", "Exportar_CSV" };
 
 QString expectedText(Disk disk, const QString &file)
 {
@@ -358,6 +386,52 @@ void TestStorageFailures::unreadableCatalogue()
     fault::disarm();
     QCOMPARE(session.contents(), files);
     QCOMPARE(session.desktop.pendingAnswers(), 0);
+}
+
+void TestStorageFailures::renamesAreSynced_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const QString &command : replacingCommands + QStringList { "installer download" })
+        QTest::newRow(qPrintable(command)) << command;
+}
+
+// Each file put in place by a rename survives a power loss: its folder is synced after the rename.
+void TestStorageFailures::renamesAreSynced()
+{
+    QFETCH(QString, command);
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    if (command == "Restaurar_Copia")
+        session.run("Copia_Seguridad", true);
+    session.desktop.clear();
+    QString file;
+    // Kept until the check, with the folder it downloads into.
+    std::optional<InstallerDownload> download;
+    fault::record();
+    if (command == "installer download") {
+        session.server.setFile("/u/update_vorna", "#!/bin/sh\nexit 0\n");
+        session.server.setFile("/u/update_vorna.minisig", "a signature");
+        download.emplace(QStringList { session.folder.path() });
+        QString why;
+        QVERIFY2(download->prepare(&why), qPrintable(why));
+        Inet inet;
+        QVERIFY(download->fetch(inet, UpdateLocation(session.server.url("/u/"), QString()),
+            [](const RuntimeError &error) { QFAIL(qPrintable(error.description())); }));
+        file = download->installerPath();
+    } else {
+        file = session.run(command, true);
+    }
+    const QStringList lines = fault::recorded();
+    QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
+    const QString target = QFileInfo(file).canonicalFilePath();
+    QVERIFY(!target.isEmpty());
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                 [&](const QString &line) {
+                     return line.startsWith("rename\t")
+                         && QFileInfo(line.section('\t', 2)).canonicalFilePath() == target;
+                 }),
+        qPrintable(lines.join('\n')));
+    QCOMPARE(fault::renamesWithoutFolderSync(lines), QStringList());
 }
 
 QTEST_MAIN(TestStorageFailures)

@@ -3,11 +3,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -66,6 +72,79 @@ template <typename Function> Function next(const char *name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+std::atomic<bool> recording = false;
+std::vector<std::string> lines;
+// The file that a preloaded shim appends its lines to, or -1.
+int logFile = -1;
+
+__attribute__((constructor)) void openLog()
+{
+    if (const char *log = std::getenv("VORNA_SHIM_LOG"))
+        logFile = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+void keep(const std::string &line)
+{
+    if (logFile >= 0) {
+        static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+        const std::string whole = line + '\n';
+        realWrite(logFile, whole.data(), whole.size());
+    }
+    if (recording.load()) {
+        std::lock_guard lock(guard);
+        lines.push_back(line);
+    }
+}
+
+bool keeping()
+{
+    return logFile >= 0 || recording.load();
+}
+
+// A path as the call named it, made absolute against the folder of dirFd.
+std::string absolute(int dirFd, const char *path)
+{
+    if (!path || path[0] == '/')
+        return path ? path : "";
+    std::string folder;
+    if (dirFd == AT_FDCWD) {
+        char cwd[4096];
+        folder = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    } else {
+        folder = pathOf(dirFd);
+    }
+    return folder + '/' + path;
+}
+
+void keepSync(int fd)
+{
+    if (keeping()) {
+        const int saved = errno;
+        keep("fsync\t" + pathOf(fd));
+        errno = saved;
+    }
+}
+
+void keepRename(int fromFd, const char *from, int toFd, const char *to)
+{
+    if (keeping()) {
+        const int saved = errno;
+        keep("rename\t" + absolute(fromFd, from) + '\t' + absolute(toFd, to));
+        errno = saved;
+    }
+}
+
+// A sync of fd by the C library's call, failed when armed to, kept when it succeeded.
+int syncKept(int fd, int (*real)(int))
+{
+    if (failsOn(Call::Sync, fd))
+        return -1;
+    const int result = real(fd);
+    if (result == 0)
+        keepSync(fd);
+    return result;
+}
+
 } // namespace
 
 void arm(Call call, const QString &pathPart, int error)
@@ -88,11 +167,58 @@ int failed()
     return failures.load();
 }
 
+void record()
+{
+    std::lock_guard lock(guard);
+    lines.clear();
+    recording = true;
+}
+
+QStringList recorded()
+{
+    std::lock_guard lock(guard);
+    QStringList all;
+    for (const std::string &line : lines)
+        all << QString::fromStdString(line);
+    return all;
+}
+
+namespace {
+
+// The path without links where it exists.
+QString realPath(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : real;
+}
+
+} // namespace
+
+QStringList renamesWithoutFolderSync(const QStringList &lines)
+{
+    QStringList unsynced;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("rename\t")))
+            continue;
+        const QStringList parts = lines[i].split(QLatin1Char('\t'));
+        const QString folder = realPath(QFileInfo(parts.value(2)).absolutePath());
+        bool synced = false;
+        for (qsizetype j = i + 1; j < lines.size() && !synced; ++j)
+            synced = lines[j].startsWith(QLatin1String("fsync\t")) && realPath(lines[j].mid(6)) == folder;
+        if (!synced)
+            unsynced << lines[i];
+    }
+    return unsynced;
+}
+
 } // namespace vorna::test::fault
 
 using vorna::test::fault::Call;
 using vorna::test::fault::failsOn;
+using vorna::test::fault::keepRename;
+using vorna::test::fault::keepSync;
 using vorna::test::fault::next;
+using vorna::test::fault::syncKept;
 
 extern "C" {
 
@@ -135,19 +261,42 @@ ssize_t pread64(int fd, void *buffer, size_t count, off64_t offset)
 int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
-    return failsOn(Call::Sync, fd) ? -1 : real(fd);
+    return syncKept(fd, real);
 }
 
 int fdatasync(int fd)
 {
     static const auto real = next<int (*)(int)>("fdatasync");
-    return failsOn(Call::Sync, fd) ? -1 : real(fd);
+    return syncKept(fd, real);
 }
 
 int rename(const char *from, const char *to)
 {
     static const auto real = next<int (*)(const char *, const char *)>("rename");
-    return failsOn(Call::Rename, from) || failsOn(Call::Rename, to) ? -1 : real(from, to);
+    if (failsOn(Call::Rename, from) || failsOn(Call::Rename, to))
+        return -1;
+    const int result = real(from, to);
+    if (result == 0)
+        keepRename(AT_FDCWD, from, AT_FDCWD, to);
+    return result;
+}
+
+int renameat(int fromFd, const char *from, int toFd, const char *to)
+{
+    static const auto real = next<int (*)(int, const char *, int, const char *)>("renameat");
+    const int result = real(fromFd, from, toFd, to);
+    if (result == 0)
+        keepRename(fromFd, from, toFd, to);
+    return result;
+}
+
+int renameat2(int fromFd, const char *from, int toFd, const char *to, unsigned int flags)
+{
+    static const auto real = next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    const int result = real(fromFd, from, toFd, to, flags);
+    if (result == 0)
+        keepRename(fromFd, from, toFd, to);
+    return result;
 }
 
 } // extern "C"

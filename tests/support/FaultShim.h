@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vorna::test {
 
@@ -17,6 +18,14 @@ void arm(Call call, const QString &pathPart, int error);
 void disarm();
 // How many calls have been made to fail since the last arm.
 int failed();
+
+// From now on keeps the syncs and renames made, in their order, as lines of tab-separated
+// words: "fsync", the file or folder synced; "rename", from, to; absolute paths. Preloaded into other programs
+// (LD_PRELOAD) with VORNA_SHIM_LOG naming a file, the shim appends their lines to that file.
+void record();
+QStringList recorded();
+// The renames among the lines after which the target's folder is never synced.
+QStringList renamesWithoutFolderSync(const QStringList &lines);
 
 } // namespace fault
 } // namespace vorna::test

@@ -1,5 +1,6 @@
 #include "vorna/exchange/CsvExport.h"
 
+#include "common/FolderSync.h"
 #include "common/PartialFile.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Statement.h"
@@ -98,7 +99,7 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
     const QString folder = QFileInfo(path).absolutePath();
     const QString covers = coverFolder(path);
     const QString coversName = QFileInfo(covers).fileName();
-    if (withCovers && !QDir().mkpath(covers))
+    if (withCovers && !createFolder(covers))
         throw RuntimeError::of(err::PathFileAccess, covers);
 
     PartialFile file(folder, path, err::PermissionDenied);
