@@ -27,7 +27,8 @@ void check(bool ok)
         std::abort();
 }
 
-// Every film in title order: a fresh copy of the template, opened, the row inserted, closed.
+// Every film in title order: a fresh copy of the template, opened with the program's pragmas, the
+// row inserted, closed.
 void bareExport(const QString &folder)
 {
     const std::filesystem::path templatePath = (folder + QStringLiteral("/Peliculas Temporal.mdb")).toStdString();
@@ -46,6 +47,9 @@ void bareExport(const QString &folder)
             templatePath, target.toStdString(), std::filesystem::copy_options::overwrite_existing);
         sqlite3 *db = nullptr;
         check(sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+        // The journal and sync the program writes an exchange file with.
+        check(sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr)
+            == SQLITE_OK);
         sqlite3_stmt *insert = nullptr;
         check(sqlite3_prepare_v2(db,
                   "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
