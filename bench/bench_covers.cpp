@@ -138,6 +138,29 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// The main window on a program folder, started and shown.
+struct StartedWindow
+{
+    explicit StartedWindow(const QString &folder)
+        : desktop(folder)
+        , form(desktop)
+    {
+        form.Form_Paint();
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    QuietDesktop desktop;
+    Form1 form;
+};
+
+// A picture decoded at the size of its box, the cheapest way Qt draws it there.
+QImage decodedAt(QIODevice &device, const QSize &size)
+{
+    QImageReader reader(&device);
+    reader.setScaledSize(size);
+    return reader.read();
+}
+
 void rowChange()
 {
     QTemporaryDir dir;
@@ -159,11 +182,8 @@ void rowChange()
         sqlite3_finalize(insert);
         sqlite3_close(db);
     }
-    QuietDesktop desktop(folder);
-    Form1 form(desktop);
-    form.Form_Paint();
-    form.show();
-    QCoreApplication::processEvents();
+    StartedWindow window(folder);
+    Form1 &form = window.form;
     Ui::Form1 &ui = form.ui();
     QTableView *grid = ui.DBGrid1;
 
@@ -184,9 +204,9 @@ void rowChange()
         for (int side : { 1, 2 }) {
             QLabel *box = side == 1 ? ui.Picture1 : ui.Picture2;
             covers::writeCoverTempFile(temp, covers::readCover(films, side));
-            QImageReader reader(temp);
-            reader.setScaledSize(box->contentsRect().size());
-            const QImage picture = reader.read();
+            QFile file(temp);
+            file.open(QIODevice::ReadOnly);
+            const QImage picture = decodedAt(file, box->contentsRect().size());
             QPixmap drawing(box->contentsRect().size());
             QPainter painter(&drawing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -367,11 +387,9 @@ void pageDown()
         != 0)
         std::exit(1);
 
-    QuietDesktop desktop(folder);
-    Form1 form(desktop);
-    form.Form_Paint();
-    form.show();
-    QCoreApplication::processEvents();
+    StartedWindow window(folder);
+    QuietDesktop &desktop = window.desktop;
+    Form1 &form = window.form;
     Ui::Form1 &ui = form.ui();
     QTableView *grid = ui.DBGrid1;
     grid->setFocus();
@@ -438,9 +456,7 @@ void pageDown()
             QByteArray bytes = QByteArray::fromRawData(
                 static_cast<const char *>(sqlite3_column_blob(row, column)), sqlite3_column_bytes(row, column));
             QBuffer buffer(&bytes);
-            QImageReader reader(&buffer);
-            reader.setScaledSize(side == 0 ? frontSize : backSize);
-            read += reader.read().width();
+            read += decodedAt(buffer, side == 0 ? frontSize : backSize).width();
         }
         sqlite3_reset(row);
     }

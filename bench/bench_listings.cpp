@@ -88,17 +88,18 @@ void bareListing(const QString &catalogue, const QString &path)
     sqlite3_close(db);
 }
 
-// Bare SQLite: the report's rows, read into memory.
-size_t bareReportRows(const QString &catalogue)
+// Bare SQLite: the report's rows in its order, read into memory; all of them, or the first ones.
+size_t bareReportRows(const QString &catalogue, int most = -1)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     vorna::Database::registerTextFunctions(db);
     sqlite3_stmt *stmt = nullptr;
-    check(
-        sqlite3_prepare_v2(db, "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave",
-            -1, &stmt, nullptr),
+    check(sqlite3_prepare_v2(db,
+              "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave LIMIT ?1", -1,
+              &stmt, nullptr),
         db);
+    sqlite3_bind_int(stmt, 1, most);
     std::vector<QStringList> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         QStringList cells;
@@ -112,33 +113,18 @@ size_t bareReportRows(const QString &catalogue)
 }
 
 // Bare SQLite: what the report's first page needs, the count of its rows and the first rows of
-// them in the report's order, read into memory.
+// them in the report's order.
 size_t bareReportPage(const QString &catalogue, int pageRows)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-    vorna::Database::registerTextFunctions(db);
     sqlite3_stmt *count = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT count(*) FROM Peliculas", -1, &count, nullptr), db);
     check(sqlite3_step(count), db);
     const auto total = size_t(sqlite3_column_int64(count, 0));
     sqlite3_finalize(count);
-    sqlite3_stmt *stmt = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave LIMIT ?1", -1,
-              &stmt, nullptr),
-        db);
-    sqlite3_bind_int(stmt, 1, pageRows);
-    std::vector<QStringList> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        QStringList cells;
-        for (int i = 0; i < 5; ++i)
-            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
-        rows.push_back(cells);
-    }
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return total + rows.size();
+    return total + bareReportRows(catalogue, pageRows);
 }
 
 // The rows the report's first page holds, as the program lays it out for a PDF.
