@@ -168,44 +168,44 @@ int main(int argc, char **argv)
             = goal ? QStringLiteral("ratio <= 1.10 (flat: what bare SQLite takes)") : QStringLiteral("-");
         const QString csv = dir.filePath(QStringLiteral("in.csv"));
         writeCsvFile(csv, films);
+        // Both into an empty catalogue of their own, made before each run, in turns.
         QString catalogue;
         auto setup = [&] { catalogue = freshCatalogue(dir.path()); };
-        const Measure imported = measure(
-            [&] {
-                import::CsvFilmSource source(csv);
-                auto db = Database::open(catalogue);
-                const import::ImportCheck check = import::checkImport(source, *db);
-                import::storeImport(source, *db, check, true, {});
-            },
-            setup, Runs);
-        const Measure bareInsert = measure(
-            [&] {
-                sqlite3 *db = nullptr;
-                sqlite3_open(catalogue.toUtf8().constData(), &db);
-                Database::registerTextFunctions(db);
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                sqlite3_stmt *insert = nullptr;
-                sqlite3_prepare_v2(db,
-                    "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
-                    "VALUES (?, ' ', 0, ?, ?, ?)",
-                    -1, &insert, nullptr);
-                BareCsvParser parser(csv.toUtf8().constData());
-                std::string fields[BareCsvParser::FieldCount];
-                parser.next(fields); // the header
-                while (parser.next(fields)) {
-                    sqlite3_bind_text(insert, 1, fields[0].data(), int(fields[0].size()), SQLITE_STATIC);
-                    sqlite3_bind_int(insert, 2, fields[2] == "sí");
-                    sqlite3_bind_text(insert, 3, fields[1].data(), int(fields[1].size()), SQLITE_STATIC);
-                    sqlite3_bind_text(insert, 4, fields[3].data(), int(fields[3].size()), SQLITE_STATIC);
-                    if (sqlite3_step(insert) != SQLITE_DONE)
-                        std::abort();
-                    sqlite3_reset(insert);
-                }
-                sqlite3_finalize(insert);
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            },
-            setup, Runs);
+        const std::vector<Measure> measured = measureInTurns(
+            { [&] {
+                 import::CsvFilmSource source(csv);
+                 auto db = Database::open(catalogue);
+                 const import::ImportCheck check = import::checkImport(source, *db);
+                 import::storeImport(source, *db, check, true, {});
+             },
+                [&] {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open(catalogue.toUtf8().constData(), &db);
+                    Database::registerTextFunctions(db);
+                    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                    sqlite3_stmt *insert = nullptr;
+                    sqlite3_prepare_v2(db,
+                        "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
+                        "VALUES (?, ' ', 0, ?, ?, ?)",
+                        -1, &insert, nullptr);
+                    BareCsvParser parser(csv.toUtf8().constData());
+                    std::string fields[BareCsvParser::FieldCount];
+                    parser.next(fields); // the header
+                    while (parser.next(fields)) {
+                        sqlite3_bind_text(insert, 1, fields[0].data(), int(fields[0].size()), SQLITE_STATIC);
+                        sqlite3_bind_int(insert, 2, fields[2] == "sí");
+                        sqlite3_bind_text(insert, 3, fields[1].data(), int(fields[1].size()), SQLITE_STATIC);
+                        sqlite3_bind_text(insert, 4, fields[3].data(), int(fields[3].size()), SQLITE_STATIC);
+                        if (sqlite3_step(insert) != SQLITE_DONE)
+                            std::abort();
+                        sqlite3_reset(insert);
+                    }
+                    sqlite3_finalize(insert);
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                    sqlite3_close(db);
+                } },
+            Runs, { setup, setup });
+        const Measure &imported = measured[0], &bareInsert = measured[1];
         printRow(QStringLiteral("%1 films: CSV import (baseline: the same file parsed in C, bare SQLite insert "
                                 "in one transaction)")
                      .arg(films),
