@@ -163,7 +163,8 @@ int main(int argc, char **argv)
     QList<Pair> imports, exports;
     for (int films : sizes) {
         const bool goal = films == GoalFilms;
-        const QString timeGoal = goal ? QStringLiteral("ratio <= 2") : QStringLiteral("-");
+        const QString importGoal = goal ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-");
+        const QString exportGoal = goal ? QStringLiteral("ratio <= 2") : QStringLiteral("-");
         const QString memoryGoal
             = goal ? QStringLiteral("ratio <= 1.10 (flat: what bare SQLite takes)") : QStringLiteral("-");
         const QString csv = dir.filePath(QStringLiteral("in.csv"));
@@ -209,7 +210,7 @@ int main(int argc, char **argv)
         printRow(QStringLiteral("%1 films: CSV import (baseline: the same file parsed in C, bare SQLite insert "
                                 "in one transaction)")
                      .arg(films),
-            imported, bareInsert, timeGoal, memoryGoal);
+            imported, bareInsert, importGoal, memoryGoal);
         imports << Pair { imported, bareInsert };
 
         // The export reads the catalogue just filled, in title order.
@@ -261,7 +262,7 @@ int main(int argc, char **argv)
             {}, Runs);
         printRow(
             QStringLiteral("%1 films: CSV export (baseline: bare SQLite query writing the same fields)").arg(films),
-            exported, bareQuery, timeGoal, memoryGoal);
+            exported, bareQuery, exportGoal, memoryGoal);
         exports << Pair { exported, bareQuery };
     }
     // Flat memory: what the program takes above bare SQLite does not grow with the films.

@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
             = lines.mid(2, films) == bareLines.mid(0, films) && lines.mid(films + 4, 6) == bareLines.mid(films, 6);
         vorna::bench::printRow(QStringLiteral("text listing, %1 films (baseline: bare SQLite query)")
                                    .arg(QLocale(QLocale::English).toString(films)),
-            listing, bare, films == 100000 ? QStringLiteral("ratio <= 2") : QStringLiteral("-"),
+            listing, bare, films == 100000 ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-"),
             films == 1000000 ? QStringLiteral("< 120 MB") : QStringLiteral("-"));
         std::printf("  %d films: same titles in the same order: %s\n", films, same ? "yes" : "NO");
     }
@@ -234,7 +234,7 @@ int main(int argc, char *argv[])
         vorna::bench::printRow(
             QStringLiteral("report on screen, 100,000 films: first page shown (baseline: count and one page of rows, "
                            "bare SQLite)"),
-            onScreen, bare, QStringLiteral("ratio <= 1.5"), QStringLiteral("ratio <= 1.5 (flat)"));
+            onScreen, bare, QStringLiteral("ratio <= 1.5"), QStringLiteral("< 100 MB"));
         std::printf("  report on screen: %d rows on the first page\n", pageRows);
         std::printf("  report on screen: median of 3 runs, each in a fresh process\n");
     }
