@@ -487,10 +487,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication application(argc, argv);
     bench::printHeader();
-    if (qEnvironmentVariableIsEmpty("VORNA_BENCH_PAGE_DOWN_ONLY")) {
-        rowChange();
-        scroll();
-    }
+    // First, so that its resident memory is the window's alone.
     pageDown();
+    rowChange();
+    scroll();
     return 0;
 }
