@@ -194,15 +194,17 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
     return summary(times);
 }
 
-std::vector<Measure> measureInTurns(const std::vector<std::function<void()>> &works, int runs)
+std::vector<Measure> measureInTurns(
+    const std::vector<std::function<void()>> &works, int runs, const std::vector<std::function<void()>> &setups)
 {
     std::vector<std::vector<Measure>> times(works.size());
+    auto setup = [&setups](size_t i) { return i < setups.size() ? setups[i] : std::function<void()>(); };
     // A first round unmeasured, so that no work pays for bringing the files into memory.
-    for (const auto &work : works)
-        runOnce(work, {});
+    for (size_t i = 0; i < works.size(); ++i)
+        runOnce(works[i], setup(i));
     for (int run = 0; run < runs; ++run)
         for (size_t i = 0; i < works.size(); ++i)
-            times[i].push_back(runOnce(works[i], {}));
+            times[i].push_back(runOnce(works[i], setup(i)));
     std::vector<Measure> results;
     for (const auto &one : times)
         results.push_back(summary(one));

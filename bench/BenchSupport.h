@@ -34,8 +34,10 @@ Measure measure(const std::function<void()> &work, const std::function<void()> &
 double awaitRun(pid_t child, bool reported);
 
 // Several works measured in turns, one run of each in each round, so that a change in the
-// machine's load during the measuring falls on all of them alike.
-std::vector<Measure> measureInTurns(const std::vector<std::function<void()>> &works, int runs);
+// machine's load during the measuring falls on all of them alike; each after its untimed setup,
+// when given one.
+std::vector<Measure> measureInTurns(
+    const std::vector<std::function<void()>> &works, int runs, const std::vector<std::function<void()>> &setups = {});
 
 // Which text functions a bare connection runs a statement with: the program's own NOCASE and
 // like, or SQLite's built-in ones.

@@ -18,16 +18,20 @@ int main(int argc, char *argv[])
         for (const QString &source :
             { QStringLiteral("Peliculas"), QStringLiteral("SELECT * from Peliculas ORDER BY Titulo") }) {
             const QByteArray keys = keysOnly(source);
-            const Measure ours = measure([&] { refreshView(catalogue, source); }, {}, Runs);
-            const Measure program = measure([&] { bareStatement(catalogue, keys, TextFunctions::Program); }, {}, Runs);
-            const Measure builtIn = measure([&] { bareStatement(catalogue, keys, TextFunctions::BuiltIn); }, {}, Runs);
+            // In turns, so that a change in the machine's load falls on the three alike.
+            const std::vector<Measure> measured
+                = measureInTurns({ [&] { refreshView(catalogue, source); },
+                                     [&] { bareStatement(catalogue, keys, TextFunctions::Program); },
+                                     [&] { bareStatement(catalogue, keys, TextFunctions::BuiltIn); } },
+                    Runs);
+            const Measure &ours = measured[0], &program = measured[1], &builtIn = measured[2];
             const bool large = films >= 100000;
             printAgainstBoth(QStringLiteral("%1 films: Refresh %2").arg(films).arg(source), ours, program, builtIn,
                 large ? QStringLiteral("ratio <= 1.2") : QStringLiteral("-"),
                 large ? QStringLiteral("< 150 MB") : QStringLiteral("-"));
         }
     }
-    std::printf("catalogue: median of %d runs each, each run in a fresh process; covers of %lld bytes\n", Runs,
-        static_cast<long long>(coverBytes()));
+    std::printf("catalogue: median of %d runs each, each run in a fresh process, in turns; covers of %lld bytes\n",
+        Runs, static_cast<long long>(coverBytes()));
     return 0;
 }

@@ -1,13 +1,14 @@
 // Covers and the record grid: the time of a row change on a film with two 1 MB JPEG covers, and
 // scrolling the grid over 100,000 films with the cover bytes read and the memory used meanwhile.
 // Each figure is printed beside a baseline measured in the same run: for the row change the
-// plain way (full decode, then a scaled draw), for the scroll a model that caches whole rows as
+// plain way (a decode at the box size, then the draw), for the scroll a model that caches whole rows as
 // a generic SQL table model does.
 #include "bench/BenchSupport.h"
 #include "common/Desktop.h"
 #include "common/ProgramFolder.h"
 #include "ui_Form1.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/ViewCommands.h"
 #include "vorna/covers/CoverStore.h"
 #include "vorna/covers/CoverTempFile.h"
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -30,6 +33,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace vorna;
 
 namespace {
@@ -42,7 +47,7 @@ public:
         : m_folder(std::move(folder))
     { }
     QMessageBox::StandardButton message(const MessageBox &) override { return QMessageBox::Ok; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    QString inputBox(const QString &, const QString &, const QString &) override { return typed; }
     std::optional<QString> chooseFile(FileDialog &) override { return std::nullopt; }
     bool startProgram(const QString &, Window) override { return false; }
     std::optional<int> runProgram(const QString &, Window, const QString &) override { return std::nullopt; }
@@ -57,6 +62,8 @@ public:
         };
         return std::make_unique<Quiet>();
     }
+
+    QString typed; // what every input box answers
 
 private:
     QString m_folder;
@@ -131,6 +138,29 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// The main window on a program folder, started and shown.
+struct StartedWindow
+{
+    explicit StartedWindow(const QString &folder)
+        : desktop(folder)
+        , form(desktop)
+    {
+        form.Form_Paint();
+        form.show();
+        QCoreApplication::processEvents();
+    }
+    QuietDesktop desktop;
+    Form1 form;
+};
+
+// A picture decoded at the size of its box, the cheapest way Qt draws it there.
+QImage decodedAt(QIODevice &device, const QSize &size)
+{
+    QImageReader reader(&device);
+    reader.setScaledSize(size);
+    return reader.read();
+}
+
 void rowChange()
 {
     QTemporaryDir dir;
@@ -152,11 +182,8 @@ void rowChange()
         sqlite3_finalize(insert);
         sqlite3_close(db);
     }
-    QuietDesktop desktop(folder);
-    Form1 form(desktop);
-    form.Form_Paint();
-    form.show();
-    QCoreApplication::processEvents();
+    StartedWindow window(folder);
+    Form1 &form = window.form;
     Ui::Form1 &ui = form.ui();
     QTableView *grid = ui.DBGrid1;
 
@@ -168,7 +195,7 @@ void rowChange()
         grid->setCurrentIndex(grid->model()->index((run + 1) % 2, 0));
         ours.push_back(timer.nsecsElapsed() / 1e6);
     }
-    // The plain way, on the same boxes: read, temp file, full decode, then a scaled draw.
+    // The plain way, on the same boxes: read, temp file, a decode at the box size, then the draw.
     Recordset &films = *form.Data1.Recordset();
     const QString temp = covers::coverTempPath();
     for (int run = 0; run < Runs; ++run) {
@@ -177,7 +204,9 @@ void rowChange()
         for (int side : { 1, 2 }) {
             QLabel *box = side == 1 ? ui.Picture1 : ui.Picture2;
             covers::writeCoverTempFile(temp, covers::readCover(films, side));
-            const QImage picture(temp);
+            QFile file(temp);
+            file.open(QIODevice::ReadOnly);
+            const QImage picture = decodedAt(file, box->contentsRect().size());
             QPixmap drawing(box->contentsRect().size());
             QPainter painter(&drawing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -190,7 +219,7 @@ void rowChange()
     }
     std::printf("row change: covers of %.2f and %.2f MB (%dx%d JPEG), median of %d runs\n",
         covers[0].size() / 1048576.0, covers[1].size() / 1048576.0, 1500, 1100, Runs);
-    bench::printRow({ QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: full decode, scaled draw)"),
+    bench::printRow({ QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: decode at the box size, draw)"),
         median(ours), median(plain), QStringLiteral("ms") });
 }
 
@@ -340,6 +369,114 @@ void scroll()
             (baseline.peakKiB - baseline.startKiB) / 1024.0, QStringLiteral("MB") });
 }
 
+// Pages with Page Down through the grid of a real window over the catalogue of 100,000 films
+// (notes, and every tenth film two covers of a real JPEG), as a user reads it: every page's current
+// row shows its details and its covers. The baseline reads the same rows and their covers with
+// bare SQLite and decodes the covers at the boxes' size. Resident memory is taken after start-up
+// and after the last page.
+void pageDown()
+{
+    constexpr int Films = 100000;
+    QTemporaryDir dir;
+    const QString folder = programFolder(dir);
+    const QString catalogue = folder + "/peliculas.mdb";
+    QFile::remove(catalogue);
+    // The shared catalogue itself, under a second name: the window takes only a regular file.
+    if (::link(QString(bench::catalogueFolder(Films) + "/peliculas.mdb").toUtf8().constData(),
+            catalogue.toUtf8().constData())
+        != 0)
+        std::exit(1);
+
+    StartedWindow window(folder);
+    QuietDesktop &desktop = window.desktop;
+    Form1 &form = window.form;
+    Ui::Form1 &ui = form.ui();
+    QTableView *grid = ui.DBGrid1;
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    Recordset &films = *form.Data1.Recordset();
+    if (!form.startupDone() || films.RecordCount() != Films)
+        std::exit(1);
+    const long startKiB = statusKiB("VmRSS:");
+    std::vector<qint64> keys;
+    QElapsedTimer timer;
+    timer.start();
+    // Up to the last film: the line past it is the grid's empty one for a new film.
+    for (int last = -1; grid->currentIndex().row() != last && grid->currentIndex().row() < Films;) {
+        last = grid->currentIndex().row();
+        keys.push_back(films.Fields(QStringLiteral("Clave")).Value().toLongLong());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &press);
+        QCoreApplication::processEvents();
+    }
+    const double ours = timer.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+    const long endKiB = statusKiB("VmRSS:");
+    // Then every view, both searches and both header sorts, the most resident memory after any.
+    long viewsKiB = 0;
+    ViewCommands &views = form.views();
+    QHeaderView *header = grid->horizontalHeader();
+    const std::function<void()> commands[] = { [&] { views.Todas_Click(); }, [&] { views.Prestadas_Click(); },
+        [&] { views.Sin_Caratula_Click(); }, [&] { views.Si_Click(); }, [&] { views.No_Click(); },
+        [&] {
+            desktop.typed = QStringLiteral("guerra");
+            views.titulo_Click();
+        },
+        [&] {
+            desktop.typed = QStringLiteral("película 12");
+            views.Ficha_Click();
+        },
+        [&] { emit header->sectionClicked(0); }, [&] { emit header->sectionClicked(1); } };
+    for (const auto &command : commands) {
+        command();
+        QCoreApplication::processEvents();
+        viewsKiB = std::max(viewsKiB, statusKiB("VmRSS:"));
+    }
+
+    // The baseline: the same rows by key, their texts read and their covers decoded at box size.
+    const QSize frontSize = ui.Picture1->contentsRect().size(), backSize = ui.Picture2->contentsRect().size();
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt *row = nullptr;
+    check(sqlite3_prepare_v2(db,
+              "SELECT titulo, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas WHERE Clave = ?1",
+              -1, &row, nullptr),
+        db);
+    qint64 read = 0;
+    timer.start();
+    for (const qint64 key : keys) {
+        sqlite3_bind_int64(row, 1, key);
+        check(sqlite3_step(row), db);
+        for (int column = 0; column < 5; ++column)
+            read += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, column))).size();
+        for (int side : { 0, 1 }) {
+            const int column = 5 + side;
+            if (sqlite3_column_type(row, column) != SQLITE_BLOB)
+                continue;
+            QByteArray bytes = QByteArray::fromRawData(
+                static_cast<const char *>(sqlite3_column_blob(row, column)), sqlite3_column_bytes(row, column));
+            QBuffer buffer(&bytes);
+            read += decodedAt(buffer, side == 0 ? frontSize : backSize).width();
+        }
+        sqlite3_reset(row);
+    }
+    const double baseline = timer.nsecsElapsed() / 1e6;
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    std::printf("page down: %zu pages over %d films (%lld characters and pixels read by the baseline)\n", keys.size(),
+        Films, read);
+    const QString paging = QStringLiteral("Page Down through 100,000 films in the window: ");
+    bench::printRow({ paging
+            + QStringLiteral("time a page (baseline: the same rows and covers, bare SQLite, decoded "
+                             "at the boxes' size)"),
+        ours / double(keys.size()), baseline / double(keys.size()), QStringLiteral("ms") });
+    bench::printRow({ paging + QStringLiteral("resident memory after the last page (baseline: after start-up)"),
+        endKiB / 1024.0, startKiB / 1024.0, QStringLiteral("MB"), QStringLiteral("within 15 MB") });
+    bench::printRow({ QStringLiteral("100,000 films in the window: resident memory after every view, search and "
+                                     "header sort, the most (baseline: after start-up)"),
+        viewsKiB / 1024.0, startKiB / 1024.0, QStringLiteral("MB"), QStringLiteral("within 15 MB") });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -350,6 +487,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication application(argc, argv);
     bench::printHeader();
+    // First, so that its resident memory is the window's alone.
+    pageDown();
     rowChange();
     scroll();
     return 0;

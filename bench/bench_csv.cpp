@@ -1,5 +1,6 @@
-// CSV import and export of 10,000 and 100,000 films, beside baselines in the same run: a bare
-// SQLite insert loop of the same rows in one transaction, and a bare query writing the same fields.
+// CSV import and export of 10,000 and 100,000 films, beside baselines in the same run: the same
+// file parsed in C and inserted with a bare prepared statement in one transaction, and a bare query
+// writing the same fields.
 // Table rows with medians of five runs, then a note on how peak memory changes with the films.
 #include "bench/BenchSupport.h"
 #include "vorna/catalogue/Database.h"
@@ -11,12 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 
 using namespace vorna;
@@ -24,19 +28,110 @@ using namespace vorna::bench;
 
 namespace {
 
-QString title(int i)
-{
-    return QStringLiteral("Película número %1").arg(i);
-}
+// The films' texts, as a collection in Spanish has them: titles of two or three words and a
+// number, notes of 200 to 2,000 characters with accents, a separator, quotes and line breaks.
+const char *const Words[] = { "amor", "guerra", "noche", "ciudad", "río", "Ángel", "sombra", "viaje", "último", "tren",
+    "Ñandú", "mar", "fuego", "silencio", "corazón", "montaña", "jardín", "canción", "película", "estación" };
+constexpr int WordCount = int(sizeof Words / sizeof *Words);
 
 void writeCsvFile(const QString &path, int films)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write("Titulo;Prestamo;Vista;Observaciones\r\n");
-    for (int i = 0; i < films; ++i)
-        file.write((title(i) + QStringLiteral(";Ana;sí;\"Notas; de la \"\"película\"\" %1\"\r\n").arg(i)).toUtf8());
+    QByteArray out = "Titulo;Prestamo;Vista;Observaciones\r\n";
+    QRandomGenerator random(11);
+    for (int i = 0; i < films; ++i) {
+        out += Words[random.bounded(WordCount)];
+        out += ' ';
+        out += Words[random.bounded(WordCount)];
+        out += ' ' + QByteArray::number(i) + (i % 7 == 0 ? ";Ana;" : ";;") + (i % 3 == 0 ? "sí" : "no") + ";\"";
+        const int characters = 200 + int(random.bounded(1801));
+        for (int written = 0; written < characters;) {
+            const QByteArray word = Words[random.bounded(WordCount)];
+            const int kind = int(random.bounded(40));
+            const QByteArray piece = kind == 0 ? "\"\"" + word + "\"\" "
+                : kind == 1                    ? word + "; "
+                : kind == 2                    ? word + ".\r\n"
+                                               : word + ' ';
+            out += piece;
+            written += int(QString::fromUtf8(piece).size()) - (kind == 0 ? 2 : 0);
+        }
+        out += "\"\r\n";
+        if (out.size() > 1 << 20) {
+            file.write(out);
+            out.clear();
+        }
+    }
+    file.write(out);
 }
+
+// The least work that gives the same films from the same file: it is read in chunks and parsed in
+// place, quoted fields unescaped into a buffer of their own, and the fields bound as they are.
+class BareCsvParser
+{
+public:
+    explicit BareCsvParser(const char *path)
+        : m_file(std::fopen(path, "rb"))
+    {
+        if (!m_file)
+            std::abort();
+    }
+    ~BareCsvParser() { std::fclose(m_file); }
+
+    // The next record's first fields, at most FieldCount; false at the end.
+    static constexpr int FieldCount = 4;
+    bool next(std::string (&fields)[FieldCount])
+    {
+        for (auto &field : fields)
+            field.clear();
+        int field = 0;
+        bool quoted = false, any = false;
+        for (;;) {
+            if (m_at == m_size && !fill())
+                return any;
+            const char c = m_buffer[m_at++];
+            any = true;
+            if (quoted) {
+                if (c == '"') {
+                    if (m_at == m_size)
+                        fill();
+                    if (m_at < m_size && m_buffer[m_at] == '"') {
+                        fields[field] += '"';
+                        ++m_at;
+                    } else {
+                        quoted = false;
+                    }
+                } else {
+                    const char *start = m_buffer + m_at - 1;
+                    const void *quote = std::memchr(start, '"', size_t(m_buffer + m_size - start));
+                    const char *end = quote ? static_cast<const char *>(quote) : m_buffer + m_size;
+                    fields[field].append(start, size_t(end - start));
+                    m_at = size_t(end - m_buffer);
+                }
+            } else if (c == ';') {
+                field = std::min(field + 1, FieldCount - 1);
+            } else if (c == '\n') {
+                return true;
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c != '\r') {
+                fields[field] += c;
+            }
+        }
+    }
+
+private:
+    bool fill()
+    {
+        m_size = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+        m_at = 0;
+        return m_size > 0;
+    }
+
+    std::FILE *m_file;
+    char m_buffer[256 * 1024];
+    size_t m_at = 0, m_size = 0;
+};
 
 // An empty catalogue as the program keeps it, with its key index.
 QString freshCatalogue(const QString &folder)
@@ -68,52 +163,54 @@ int main(int argc, char **argv)
     QList<Pair> imports, exports;
     for (int films : sizes) {
         const bool goal = films == GoalFilms;
-        const QString timeGoal = goal ? QStringLiteral("ratio <= 2") : QStringLiteral("-");
+        const QString importGoal = goal ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-");
+        const QString exportGoal = goal ? QStringLiteral("ratio <= 2") : QStringLiteral("-");
         const QString memoryGoal
             = goal ? QStringLiteral("ratio <= 1.10 (flat: what bare SQLite takes)") : QStringLiteral("-");
         const QString csv = dir.filePath(QStringLiteral("in.csv"));
         writeCsvFile(csv, films);
+        // Both into an empty catalogue of their own, made before each run, in turns.
         QString catalogue;
         auto setup = [&] { catalogue = freshCatalogue(dir.path()); };
-        const Measure imported = measure(
-            [&] {
-                import::CsvFilmSource source(csv);
-                auto db = Database::open(catalogue);
-                const import::ImportCheck check = import::checkImport(source, *db);
-                import::storeImport(source, *db, check, true, {});
-            },
-            setup, Runs);
-        const Measure bareInsert = measure(
-            [&] {
-                sqlite3 *db = nullptr;
-                sqlite3_open(catalogue.toUtf8().constData(), &db);
-                Database::registerTextFunctions(db);
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                sqlite3_stmt *insert = nullptr;
-                sqlite3_prepare_v2(db,
-                    "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
-                    "VALUES (?, ' ', 0, 1, 'Ana', ?)",
-                    -1, &insert, nullptr);
-                // The same texts, made in place as cheaply as C makes them.
-                char titleText[64], notesText[64];
-                for (int i = 0; i < films; ++i) {
-                    const int titleSize = std::snprintf(titleText, sizeof titleText, "Película número %d", i);
-                    const int notesSize = std::snprintf(notesText, sizeof notesText, "Notas; de la \"película\" %d", i);
-                    sqlite3_bind_text(insert, 1, titleText, titleSize, SQLITE_STATIC);
-                    sqlite3_bind_text(insert, 2, notesText, notesSize, SQLITE_STATIC);
-                    if (sqlite3_step(insert) != SQLITE_DONE)
-                        std::abort();
-                    sqlite3_reset(insert);
-                }
-                sqlite3_finalize(insert);
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            },
-            setup, Runs);
-        printRow(QStringLiteral("%1 films: CSV import (baseline: bare SQLite insert loop of the same rows in one "
-                                "transaction)")
+        const std::vector<Measure> measured = measureInTurns(
+            { [&] {
+                 import::CsvFilmSource source(csv);
+                 auto db = Database::open(catalogue);
+                 const import::ImportCheck check = import::checkImport(source, *db);
+                 import::storeImport(source, *db, check, true, {});
+             },
+                [&] {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open(catalogue.toUtf8().constData(), &db);
+                    Database::registerTextFunctions(db);
+                    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                    sqlite3_stmt *insert = nullptr;
+                    sqlite3_prepare_v2(db,
+                        "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
+                        "VALUES (?, ' ', 0, ?, ?, ?)",
+                        -1, &insert, nullptr);
+                    BareCsvParser parser(csv.toUtf8().constData());
+                    std::string fields[BareCsvParser::FieldCount];
+                    parser.next(fields); // the header
+                    while (parser.next(fields)) {
+                        sqlite3_bind_text(insert, 1, fields[0].data(), int(fields[0].size()), SQLITE_STATIC);
+                        sqlite3_bind_int(insert, 2, fields[2] == "sí");
+                        sqlite3_bind_text(insert, 3, fields[1].data(), int(fields[1].size()), SQLITE_STATIC);
+                        sqlite3_bind_text(insert, 4, fields[3].data(), int(fields[3].size()), SQLITE_STATIC);
+                        if (sqlite3_step(insert) != SQLITE_DONE)
+                            std::abort();
+                        sqlite3_reset(insert);
+                    }
+                    sqlite3_finalize(insert);
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                    sqlite3_close(db);
+                } },
+            Runs, { setup, setup });
+        const Measure &imported = measured[0], &bareInsert = measured[1];
+        printRow(QStringLiteral("%1 films: CSV import (baseline: the same file parsed in C, bare SQLite insert "
+                                "in one transaction)")
                      .arg(films),
-            imported, bareInsert, timeGoal, memoryGoal);
+            imported, bareInsert, importGoal, memoryGoal);
         imports << Pair { imported, bareInsert };
 
         // The export reads the catalogue just filled, in title order.
@@ -165,7 +262,7 @@ int main(int argc, char **argv)
             {}, Runs);
         printRow(
             QStringLiteral("%1 films: CSV export (baseline: bare SQLite query writing the same fields)").arg(films),
-            exported, bareQuery, timeGoal, memoryGoal);
+            exported, bareQuery, exportGoal, memoryGoal);
         exports << Pair { exported, bareQuery };
     }
     // Flat memory: what the program takes above bare SQLite does not grow with the films.

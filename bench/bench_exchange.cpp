@@ -13,8 +13,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vorna;
 using namespace vorna::bench;
@@ -27,8 +31,10 @@ void check(bool ok)
         std::abort();
 }
 
-// Every film in title order: a fresh copy of the template, opened, the row inserted, closed.
-void bareExport(const QString &folder)
+// Every film in title order: a fresh copy of the template, opened with the program's pragmas, the
+// row inserted, closed. Synced, each copy is made under a name of its own, synced to the disk and
+// renamed into place, as the program puts a file it replaces.
+void bareExport(const QString &folder, bool synced)
 {
     const std::filesystem::path templatePath = (folder + QStringLiteral("/Peliculas Temporal.mdb")).toStdString();
     sqlite3 *catalogue = nullptr;
@@ -41,11 +47,15 @@ void bareExport(const QString &folder)
         == SQLITE_OK);
     while (sqlite3_step(films) == SQLITE_ROW) {
         const QString title = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(films, 0)));
-        const QByteArray target = (folder + '/' + title + QStringLiteral(".int")).toUtf8();
+        const QByteArray final = (folder + '/' + title + QStringLiteral(".int")).toUtf8();
+        const QByteArray target = synced ? final + ".partial" : final;
         std::filesystem::copy_file(
             templatePath, target.toStdString(), std::filesystem::copy_options::overwrite_existing);
         sqlite3 *db = nullptr;
         check(sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+        // The journal and sync the program writes an exchange file with.
+        check(sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr)
+            == SQLITE_OK);
         sqlite3_stmt *insert = nullptr;
         check(sqlite3_prepare_v2(db,
                   "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
@@ -57,6 +67,12 @@ void bareExport(const QString &folder)
         check(sqlite3_step(insert) == SQLITE_DONE);
         sqlite3_finalize(insert);
         sqlite3_close(db);
+        if (synced) {
+            const int fd = open(target.constData(), O_RDWR);
+            check(fd >= 0 && fsync(fd) == 0);
+            close(fd);
+            check(std::rename(target.constData(), final.constData()) == 0);
+        }
     }
     sqlite3_finalize(films);
     sqlite3_close(catalogue);
@@ -97,11 +113,19 @@ int main(int argc, char *argv[])
                 check(form->startupDone());
             },
             2);
-        const Measure baseline = measure([&] { bareExport(folder); }, {}, 2);
-        printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert)").arg(films), ours,
-            baseline, QStringLiteral("-"));
-        printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate").arg(films), films / (ours.milliseconds / 1000.0),
-            films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"), QStringLiteral("ratio >= 0.80") });
+        const Measure baseline = measure([&] { bareExport(folder, true); }, {}, 2);
+        const Measure unsynced = measure([&] { bareExport(folder, false); }, {}, 2);
+        printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert, each file synced "
+                                "and renamed into place)")
+                     .arg(films),
+            ours, baseline, QStringLiteral("-"));
+        printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate (baseline: the same)").arg(films),
+            films / (ours.milliseconds / 1000.0), films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"),
+            QStringLiteral("ratio >= 0.80") });
+        printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate (baseline: bare SQLite copy and insert, unsynced)")
+                       .arg(films),
+            films / (ours.milliseconds / 1000.0), films / (unsynced.milliseconds / 1000.0),
+            QStringLiteral("films/s") });
         peaks << ours.peakMegabytes;
     }
     if (peaks.size() > 1)

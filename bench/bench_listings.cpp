@@ -88,17 +88,18 @@ void bareListing(const QString &catalogue, const QString &path)
     sqlite3_close(db);
 }
 
-// Bare SQLite: the report's rows, read into memory.
-size_t bareReportRows(const QString &catalogue)
+// Bare SQLite: the report's rows in its order, read into memory; all of them, or the first ones.
+size_t bareReportRows(const QString &catalogue, int most = -1)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     vorna::Database::registerTextFunctions(db);
     sqlite3_stmt *stmt = nullptr;
-    check(
-        sqlite3_prepare_v2(db, "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave",
-            -1, &stmt, nullptr),
+    check(sqlite3_prepare_v2(db,
+              "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave LIMIT ?1", -1,
+              &stmt, nullptr),
         db);
+    sqlite3_bind_int(stmt, 1, most);
     std::vector<QStringList> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         QStringList cells;
@@ -109,6 +110,33 @@ size_t bareReportRows(const QString &catalogue)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows.size();
+}
+
+// Bare SQLite: what the report's first page needs, the count of its rows and the first rows of
+// them in the report's order.
+size_t bareReportPage(const QString &catalogue, int pageRows)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt *count = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM Peliculas", -1, &count, nullptr), db);
+    check(sqlite3_step(count), db);
+    const auto total = size_t(sqlite3_column_int64(count, 0));
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return total + bareReportRows(catalogue, pageRows);
+}
+
+// The rows the report's first page holds, as the program lays it out for a PDF.
+int firstPageRows(const QString &folder)
+{
+    const vorna::Report report = vorna::Report::run(folder + "/listado.rpt");
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setPageLayout(report.layout.pageLayout);
+    const vorna::ReportPages pages(report, writer);
+    return pages.rowsOn(1);
 }
 
 QByteArrayList fileLines(const QString &path)
@@ -150,7 +178,7 @@ int main(int argc, char *argv[])
             = lines.mid(2, films) == bareLines.mid(0, films) && lines.mid(films + 4, 6) == bareLines.mid(films, 6);
         vorna::bench::printRow(QStringLiteral("text listing, %1 films (baseline: bare SQLite query)")
                                    .arg(QLocale(QLocale::English).toString(films)),
-            listing, bare, films == 100000 ? QStringLiteral("ratio <= 2") : QStringLiteral("-"),
+            listing, bare, films == 100000 ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-"),
             films == 1000000 ? QStringLiteral("< 120 MB") : QStringLiteral("-"));
         std::printf("  %d films: same titles in the same order: %s\n", films, same ? "yes" : "NO");
     }
@@ -175,13 +203,15 @@ int main(int argc, char *argv[])
         };
         const double firstPage = best([&] { runReport(true); });
         const double allPages = best([&] { runReport(false); });
-        size_t rows = 0;
-        const double bare = best([&] { rows = bareReportRows(folder + "/peliculas.mdb"); });
-        vorna::bench::printRow(
-            { QStringLiteral("report, first page of 10,000 films (baseline: bare SQLite query of its rows)"), firstPage,
-                bare, QStringLiteral("ms") });
-        vorna::bench::printRow({ QStringLiteral("report, all pages of 10,000 films (baseline: the same query)"),
-            allPages, bare, QStringLiteral("ms") });
+        const int pageRows = firstPageRows(folder);
+        const double bare = best([&] { bareReportPage(folder + "/peliculas.mdb", pageRows); });
+        const double bareAll = best([&] { bareReportRows(folder + "/peliculas.mdb"); });
+        vorna::bench::printRow({ QStringLiteral("report, first page of 10,000 films (baseline: count and one page of "
+                                                "rows, bare SQLite)"),
+            firstPage, bare, QStringLiteral("ms") });
+        vorna::bench::printRow({ QStringLiteral("report, all pages of 10,000 films (baseline: every row, bare SQLite)"),
+            allPages, bareAll, QStringLiteral("ms") });
+        const size_t rows = 10000;
         std::printf("  %d pages, %zu rows\n", pages, rows);
     }
     {
@@ -198,11 +228,14 @@ int main(int argc, char *argv[])
             if (preview->pageCount() == 0)
                 std::abort();
         });
-        const vorna::bench::Measure bare = vorna::bench::measure([&] { bareReportRows(folder + "/peliculas.mdb"); });
+        const int pageRows = firstPageRows(folder);
+        const vorna::bench::Measure bare
+            = vorna::bench::measure([&] { bareReportPage(folder + "/peliculas.mdb", pageRows); });
         vorna::bench::printRow(
-            QStringLiteral("report on screen, 100,000 films: first page shown (baseline: bare SQLite "
-                           "query of its rows)"),
-            onScreen, bare, QStringLiteral("< 500 ms"), QStringLiteral("< 100 MB"));
+            QStringLiteral("report on screen, 100,000 films: first page shown (baseline: count and one page of rows, "
+                           "bare SQLite)"),
+            onScreen, bare, QStringLiteral("ratio <= 1.5"), QStringLiteral("< 100 MB"));
+        std::printf("  report on screen: %d rows on the first page\n", pageRows);
         std::printf("  report on screen: median of 3 runs, each in a fresh process\n");
     }
     return 0;

@@ -232,6 +232,25 @@ int main(int argc, char *argv[])
                    .arg(largest),
         index.milliseconds, table.milliseconds, QStringLiteral("ms") });
 
+    // The first title-ordered view from a cold disk: the titles come from the title index, not from
+    // the table's pages among the covers'.
+    const QString byTitle = QStringLiteral("SELECT * from Peliculas ORDER BY Titulo");
+    auto evicted = [&] { evict(catalogue); };
+    const Measure view = measure([&] { refreshView(catalogue, byTitle); }, evicted, Runs);
+    const Measure bareView
+        = measure([&] { bareStatement(catalogue, keysOnly(byTitle), TextFunctions::BuiltIn); }, evicted, Runs);
+    const Measure tableView = measure(
+        [&] {
+            bareStatement(catalogue, "SELECT rowid FROM Peliculas NOT INDEXED ORDER BY Titulo", TextFunctions::Program);
+        },
+        evicted, Runs);
+    const QString viewRow = QStringLiteral("%1 films: first title-ordered view, catalogue evicted").arg(largest);
+    printRow({ viewRow + QStringLiteral(" (baseline: keys only, built-in NOCASE, evicted)"), view.milliseconds,
+        bareView.milliseconds, QStringLiteral("ms"),
+        largest >= 1000000 ? QStringLiteral("< 3000 ms") : QStringLiteral("-") });
+    printRow({ viewRow + QStringLiteral(" (baseline: the same keys read from the table, without the title index)"),
+        view.milliseconds, tableView.milliseconds, QStringLiteral("ms") });
+
     std::printf("start-up: median of %d runs each, from the fork of a process to the count painted\n%s\n", Runs,
         qPrintable(notes.join('\n')));
     return 0;

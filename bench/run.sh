@@ -13,8 +13,9 @@ log=build-release/bench.log
 : >"$log"
 # Every benchmark on one CPU of its own: the scheduler moving a run between CPUs was the larger
 # part of the spread between runs. The update benchmark's HTTP server is a process of its own that
-# must not share the CPU with the client it serves.
-cpu=$(($(nproc) - 1))
+# must not share the CPU with the client it serves. VORNA_BENCH_CPU names another CPU than the last
+# one, for a machine where something else runs there.
+cpu=${VORNA_BENCH_CPU:-$(($(nproc) - 1))}
 for bench in $(find build-release/bench -maxdepth 1 -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")" | tee -a "$log"
   if [ "$(basename "$bench")" = bench_update ]; then

@@ -80,7 +80,8 @@ public:
     // True for an installation that the system's package manager updates.
     virtual bool updatesByPackageManager() const { return false; }
 
-    // Lets pending window events run once.
+    // Lets pending window events run once; the desktop may pass over a call that comes within a
+    // few milliseconds of the last.
     virtual void doEvents() = 0;
 
     // Shows long work going on under a label, with a title.

@@ -146,7 +146,13 @@ QString QtDesktop::programFolder() const
 
 void QtDesktop::doEvents()
 {
+    // A loop that lets events run for each row of thousands would spend most of its time looking
+    // for events that come at a person's pace: they run at most once a couple of milliseconds.
+    constexpr qint64 EventsEveryNanoseconds = 2'000'000;
+    if (m_sinceEvents.isValid() && m_sinceEvents.nsecsElapsed() < EventsEveryNanoseconds)
+        return;
     QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }
 
 std::unique_ptr<ProgressBox> QtDesktop::showProgress(const QString &label, const QString &title)

@@ -3,6 +3,7 @@
 #include "common/Desktop.h"
 #include "common/InstallLayout.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,6 +35,7 @@ public:
 private:
     QPointer<QWidget> m_parent;
     std::optional<InstallLayout> m_layout;
+    QElapsedTimer m_sinceEvents; // since events last ran
 };
 
 } // namespace vorna

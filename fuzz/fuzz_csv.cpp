@@ -68,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (b.fields.size() != kept || b.fields != w.fields.mid(0, kept))
             std::abort();
         for (qsizetype place = 0; place < kept; ++place)
-            if (b.fields[place].size() > boundAt(place))
+            if (vorna::csv::characters(b.fields[place]) > boundAt(place))
                 std::abort();
-        if (b.overlong >= 0 && b.overlong < w.fields.size() && w.fields[b.overlong].size() <= boundAt(b.overlong))
+        if (b.overlong >= 0 && b.overlong < w.fields.size()
+            && vorna::csv::characters(w.fields[b.overlong]) <= boundAt(b.overlong))
             std::abort();
         if (b.overlong == vorna::csv::MaxFields && w.overlong != vorna::csv::MaxFields)
             std::abort();

@@ -189,10 +189,11 @@ void TestBackup::restore()
     QVERIFY(c.desktop.problems().isEmpty());
     QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), wanted);
     QCOMPARE(rowsOf(c.folder.catalogue(), "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
-    // The restored catalogue gains the key index that the copy lacks.
+    // The restored catalogue gains the key and title indexes that the copy lacks.
     const QString indexes = "SELECT name FROM sqlite_schema WHERE type = 'index'";
     QCOMPARE(rowsOf(chosen, indexes), QList<QVariantList>());
-    QCOMPARE(rowsOf(c.folder.catalogue(), indexes), QList<QVariantList> { { "Peliculas_Clave" } });
+    QCOMPARE(
+        rowsOf(c.folder.catalogue(), indexes), (QList<QVariantList> { { "Peliculas_Clave" }, { "Peliculas_Titulo" } }));
     // The catalogue as it was, whole, beside it.
     QCOMPARE(rowsOf(kept, "SELECT * FROM Peliculas ORDER BY Clave") + rowsOf(kept, "SELECT seq FROM sqlite_sequence"),
         before);
@@ -211,14 +212,14 @@ void TestBackup::restore()
 
 void TestBackup::restoreOwnBackup()
 {
-    // A copy the program made holds the catalogue's key index, and is restored as it was made.
+    // A copy the program made holds the catalogue's indexes, and is restored as it was made.
     Catalogue c(films());
     const QString copy = c.folder.file("copia.mdb");
     c.desktop.answerFile(copy);
     c.desktop.answerMessage(QMessageBox::Ok);
     c.form.ui().Copia_Seguridad->trigger();
     QCOMPARE(rowsOf(copy, "SELECT name FROM sqlite_schema WHERE type = 'index'"),
-        QList<QVariantList> { { "Peliculas_Clave" } });
+        (QList<QVariantList> { { "Peliculas_Clave" }, { "Peliculas_Titulo" } }));
     const QList<QVariantList> copied = rowsOf(copy, "SELECT * FROM Peliculas ORDER BY Clave");
     c.folder.exec("DELETE FROM Peliculas");
 

@@ -373,12 +373,12 @@ void TestEngine::readableBySqliteTool()
 
 void TestEngine::keyIndex()
 {
-    // How the engine reads the row keys in table order.
-    auto plan = [this] {
+    // How the engine reads the row keys, in table order or in title order.
+    auto plan = [this](const QByteArray &keys = "SELECT rowid FROM Peliculas") {
         sqlite3 *db = nullptr;
         sqlite3_open(m_folder->catalogue().toUtf8().constData(), &db);
         sqlite3_stmt *explain = nullptr;
-        sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN SELECT rowid FROM Peliculas", -1, &explain, nullptr);
+        sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN " + keys, -1, &explain, nullptr);
         QStringList steps;
         while (sqlite3_step(explain) == SQLITE_ROW)
             steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3)));
@@ -389,14 +389,24 @@ void TestEngine::keyIndex()
     QCOMPARE(plan(), QStringList { "SCAN Peliculas" });
     QCOMPARE(m_folder->column("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Peliculas'"),
         QVariantList());
+    const QByteArray byTitle = "SELECT rowid FROM Peliculas ORDER BY titulo";
+    QCOMPARE(plan(byTitle), (QStringList { "SCAN Peliculas", "USE TEMP B-TREE FOR ORDER BY" }));
     const QStringList before = titles("Peliculas");
+    const QString titleOrder = QStringLiteral("SELECT * from Peliculas ORDER BY Titulo");
+    const QStringList beforeByTitle = titles(titleOrder);
 
     keepKeyIndex(m_folder->catalogue());
     QCOMPARE(m_folder->column("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Peliculas'"),
-        QVariantList { "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)" });
+        (QVariantList { "CREATE INDEX Peliculas_Clave ON Peliculas (Clave)",
+            "CREATE INDEX Peliculas_Titulo ON Peliculas (titulo COLLATE BINARY)" }));
     QCOMPARE(plan(), QStringList { "SCAN Peliculas USING COVERING INDEX Peliculas_Clave" });
-    // The table's order, the rows and the files' checks are those of the table without it.
+    // The titles come from their index and are sorted in the program's order.
+    QCOMPARE(plan(byTitle),
+        (QStringList { "SCAN Peliculas USING COVERING INDEX Peliculas_Titulo", "USE TEMP B-TREE FOR ORDER BY" }));
+    // The table's order, the title order, the rows and the files' checks are those of the table
+    // without them.
     QCOMPARE(titles("Peliculas"), before);
+    QCOMPARE(titles(titleOrder), beforeByTitle);
     QCOMPARE(m_folder->column("PRAGMA integrity_check"), QVariantList { "ok" });
 
     // Kept up by every write, and made once.

@@ -66,8 +66,9 @@ void TestStartup::firstStartWritesTheSettingsFile()
     QCOMPARE(m_folder->column(keyIndex), QVariantList());
     Form1 form(*m_desktop);
     form.Form_Paint();
-    // The catalogue gains the index of its keys; its exchange template stays as shipped.
-    QCOMPARE(m_folder->column(keyIndex), QVariantList { "Peliculas_Clave" });
+    // The catalogue gains the indexes of its keys and titles; its exchange template stays as
+    // shipped.
+    QCOMPARE(m_folder->column(keyIndex), (QVariantList { "Peliculas_Clave", "Peliculas_Titulo" }));
     QCOMPARE(vorna::test::readAll(m_folder->file("Peliculas Temporal.mdb")),
         vorna::test::readAll(ProgramFolderFixture::builtProgramFolder() + "/Peliculas Temporal.mdb"));
     QVERIFY(form.startupDone());

@@ -141,9 +141,13 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void lastCharacterCutShort();
+    void encodingByEveryByte_data();
+    void encodingByEveryByte();
     void refusedChosenFiles_data();
     void refusedChosenFiles();
     void boundedFields();
+    void boundsCountCharacters_data();
+    void boundsCountCharacters();
     void streamsHugeLine();
     void storedBytesAsked();
     void swappedWhileAsked_data();
@@ -442,6 +446,50 @@ void TestCsvCollection::lastCharacterCutShort()
     QCOMPARE(rows[2][0].toString(), QStringLiteral("CamiÃ"));
 }
 
+void TestCsvCollection::encodingByEveryByte_data()
+{
+    // A title after a run of plain ASCII, so that the bytes fall at each place of a word read at
+    // once: a file that is UTF-8 throughout is read as UTF-8, one byte that breaks it makes the
+    // whole file 8-bit.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString title;
+    } cases[] = {
+        { "two bytes", "\xC3\xB1", QStringLiteral("ñ") },
+        { "three bytes", "\xE2\x82\xAC", QStringLiteral("€") },
+        { "four bytes", "\xF0\x9F\x8E\xAC", QStringLiteral("\U0001F3AC") },
+        { "highest character", "\xF4\x8F\xBF\xBD", QStringLiteral("\U0010FFFD") },
+        { "overlong two bytes", "\xC0\xAF", QStringLiteral("À¯") },
+        { "overlong three bytes", "\xE0\x80\xAF", QStringLiteral("à€¯") },
+        { "surrogate", "\xED\xA0\x80", QStringLiteral("í\u00A0€") },
+        { "past U+10FFFF", "\xF5\x80\x80\x80", QStringLiteral("õ€€€") },
+        { "continuation alone", "a\x80z", QStringLiteral("a€z") },
+        { "cut short", "\xE2\x82z", QStringLiteral("â‚z") },
+    };
+    for (const auto &c : cases)
+        for (int ascii : { 0, 3, 7, 8, 15 })
+            QTest::addRow("%s after %d", c.name, ascii)
+                << QByteArray(ascii, 'x') + c.bytes + "yyyyyyyyy" << QString(ascii, 'x') + c.title + "yyyyyyyyy";
+}
+
+void TestCsvCollection::encodingByEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    Catalogue &c = *m_catalogue;
+    importFile(write(QStringLiteral("films.csv"), "Titulo;Notas\r\n" + bytes + ";" + bytes + "\r\n"));
+    QCOMPARE(
+        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 1 películas al catálogo.")) }));
+    const QList<QVariantList> rows = films(c);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1][0].toString(), title);
+    QCOMPARE(rows[1][7].toString(), title);
+}
+
 void TestCsvCollection::refusedChosenFiles_data()
 {
     addOddFileRows(QStringLiteral("1 GB"));
@@ -494,6 +542,35 @@ void TestCsvCollection::boundedFields()
     QCOMPARE(rows[2][0].toString(), QString(100, 't'));
     QCOMPARE(rows[2][7].toString(), QString(4096, 't'));
     QCOMPARE(rows[3][0].toString(), QStringLiteral("Después"));
+}
+
+void TestCsvCollection::boundsCountCharacters_data()
+{
+    // A bound counts characters as the title holds them, not the bytes of the file.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("refused");
+    const QString letter = QStringLiteral("ñ"), clapper = QStringLiteral("\U0001F3AC");
+    QTest::addRow("two-byte letters at the bound") << letter.repeated(4096) << false;
+    QTest::addRow("two-byte letters past it") << letter.repeated(4097) << true;
+    QTest::addRow("four-byte characters at the bound") << clapper.repeated(2048) << false;
+    QTest::addRow("four-byte characters past it") << clapper.repeated(2049) << true;
+}
+
+void TestCsvCollection::boundsCountCharacters()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, refused);
+    Catalogue &c = *m_catalogue;
+    importFile(write(QStringLiteral("films.csv"), "Titulo\n" + title.toUtf8() + "\nDespués\n"),
+        { QMessageBox::Yes, QMessageBox::Yes });
+    const QString shortened = title.left(title.at(0).isHighSurrogate() ? 200 : 100);
+    QCOMPARE(c.desktop.messages(),
+        refused ? (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
+                                                               "Línea 2: «Titulo» pasa de 4096 caracteres\r"
+                                                               "¿Importar las demás?")),
+            report(QStringLiteral("Se añadieron 1 películas al catálogo.")) })
+                : (QList<MessageBox> { question(longTitles({ shortened })),
+                    report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
 }
 
 void TestCsvCollection::streamsHugeLine()

@@ -19,6 +19,15 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
+void Statement::bindText(int index, QByteArrayView utf8)
+{
+    // A null pointer would bind no value.
+    const int rc = sqlite3_bind_text64(
+        m_stmt, index, utf8.isEmpty() ? "" : utf8.data(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        throw engineError(m_db, rc);
+}
+
 void Statement::bind(int index, const QVariant &value)
 {
     int rc = SQLITE_OK;

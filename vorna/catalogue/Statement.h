@@ -20,6 +20,9 @@ public:
 
     // Binds from 1; an invalid or null variant binds NULL, a bool binds 1 or 0.
     void bind(int index, const QVariant &value);
+    // Binds a UTF-8 text in place, the empty text for no bytes: the bytes must stay as they are
+    // until the statement is reset.
+    void bindText(int index, QByteArrayView utf8);
 
     // Steps once: true while a row is ready.
     bool step();

@@ -25,29 +25,47 @@ QString plainName(const QString &name)
     return plain;
 }
 
-// A yes/no cell: 1 yes, 0 no, -1 neither.
-int yesNo(const QString &text)
+// A yes/no word, lower case and without accents or blanks: 1 yes, 0 no, -1 neither.
+int yesNoWord(QByteArrayView word)
 {
-    // The export's own "Sí", without the decomposition that plainName needs for it.
-    if (text.compare(QStringLiteral("sí"), Qt::CaseInsensitive) == 0)
-        return 1;
-    const QString plain = plainName(text);
-    static const QStringList yes { QStringLiteral("si"), QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("1"),
-        QStringLiteral("true"), QStringLiteral("verdadero"), QStringLiteral("yes") };
-    static const QStringList no { QString(), QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("0"),
-        QStringLiteral("false"), QStringLiteral("falso") };
-    if (yes.contains(plain))
-        return 1;
-    if (no.contains(plain))
-        return 0;
+    for (const char *yes : { "si", "s", "x", "1", "true", "verdadero", "yes" })
+        if (word == yes)
+            return 1;
+    for (const char *no : { "", "no", "n", "0", "false", "falso" })
+        if (word == no)
+            return 0;
     return -1;
+}
+
+// A yes/no cell: 1 yes, 0 no, -1 neither. Plain ASCII, what most cells hold, is read without a
+// copy.
+int yesNo(QByteArrayView cell)
+{
+    char plain[12];
+    qsizetype size = 0;
+    for (const char c : cell) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const QString text = QString::fromUtf8(cell);
+            // The export's own "Sí", without the decomposition that plainName needs for it.
+            if (text.compare(QStringLiteral("sí"), Qt::CaseInsensitive) == 0)
+                return 1;
+            return yesNoWord(plainName(text).toUtf8());
+        }
+        if (c == ' ' || (c >= '\t' && c <= '\r'))
+            continue;
+        if (size == qsizetype(sizeof plain))
+            return -1; // longer than any of the words
+        plain[size++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return yesNoWord(QByteArrayView(plain, size));
 }
 
 // A cell as written before the export marked it: one leading "'" goes when the character after it
 // is one that the export marks.
-QString unmarked(const QString &cell)
+QByteArray unmarked(const QByteArray &cell)
 {
-    if (cell.size() < 2 || cell.at(0) != QLatin1Char('\'') || !csv::startsMarked(cell.sliced(1)))
+    // The marked characters are ASCII: the first two bytes tell.
+    if (cell.size() < 2 || cell.at(0) != '\'' || !csv::startsMarked(QString::fromUtf8(cell.sliced(1, 1))))
         return cell;
     return cell.sliced(1);
 }
@@ -127,7 +145,10 @@ void CsvFilmSource::rewind()
     m_reader.rewind();
     std::fill(std::begin(m_columns), std::end(m_columns), -1);
     const auto header = m_reader.next();
-    m_header = header ? header->fields : QStringList();
+    m_header.clear();
+    if (header)
+        for (const QByteArray &name : std::as_const(header->fields))
+            m_header << QString::fromUtf8(name);
     m_bounds.fill(MaxOtherField, m_header.size());
     for (int i = 0; i < m_header.size(); ++i) {
         const int column = columnOf(m_header[i]);
@@ -181,31 +202,35 @@ QString CsvFilmSource::overlongRefusal(int place) const
 
 bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
 {
-    const auto record = m_reader.next();
-    if (!record)
+    const auto found = m_reader.next();
+    if (!found)
         return false;
+    const csv::Record &record = *found;
     film = FilmCandidate();
-    film.line = record->line;
-    if (record->overlong >= 0) {
-        film.refused = overlongRefusal(*record);
+    film.line = record.line;
+    if (record.overlong >= 0) {
+        film.refused = overlongRefusal(record);
         return true;
     }
-    const QStringList &fields = record->fields;
+    const QByteArrayList &fields = record.fields;
+    // A field holds no more characters than bytes: only a longer one is counted.
     for (int column : m_columns)
         if (film.refused.isEmpty() && column >= 0 && column < fields.size() && fields[column].size() > m_bounds[column]
-            && unmarked(fields[column]).size() > m_bounds[column])
+            && csv::characters(unmarked(fields[column])) > m_bounds[column])
             film.refused = overlongRefusal(column);
-    auto cell = [&](int column) {
+    auto bytes = [&](int column) {
         return m_columns[column] < fields.size() && m_columns[column] >= 0 ? unmarked(fields[m_columns[column]])
-                                                                           : QString();
+                                                                           : QByteArray();
     };
+    auto cell = [&](int column) { return QString::fromUtf8(bytes(column)); };
     if (film.refused.isEmpty() && fields.size() > m_header.size())
         film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
     film.titulo = cell(Title);
     film.Prestamo = cell(Borrower);
-    film.Observaciones = cell(Notes);
-    const int seen = yesNo(cell(Seen));
-    const int mark = yesNo(cell(CoverMark));
+    // The notes stay in UTF-8, as the table stores them.
+    film.Observaciones = bytes(Notes);
+    const int seen = yesNo(QByteArrayView(bytes(Seen)));
+    const int mark = yesNo(QByteArrayView(bytes(CoverMark)));
     if (film.refused.isEmpty() && seen < 0)
         film.refused = QStringLiteral("«%1» no es sí ni no").arg(cell(Seen));
     if (film.refused.isEmpty() && mark < 0)

@@ -1,6 +1,9 @@
 #include "vorna/exchange/CsvReader.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 
 namespace vorna::csv {
 
@@ -42,14 +45,107 @@ struct LineCount
 };
 
 // The field built in scratch, at its own size; scratch keeps its storage for the next field.
-QString takeField(QString &scratch)
+QByteArray takeField(QByteArray &scratch)
 {
-    QString field = scratch.isEmpty() ? QString() : QStringView(scratch).toString();
+    QByteArray field = scratch.isEmpty() ? QByteArray() : QByteArray(scratch.constData(), scratch.size());
     scratch.truncate(0);
     return field;
 }
 
+// Tells whether bytes are UTF-8 as they come, a chunk at a time: no overlong form, surrogate or
+// character past U+10FFFF, and every sequence whole.
+class Utf8Check
+{
+public:
+    // False once the bytes so far are not UTF-8.
+    bool see(QByteArrayView bytes)
+    {
+        const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *end = at + bytes.size();
+        // The state in locals, which the bytes cannot alias.
+        int needed = m_needed;
+        unsigned low = m_low, high = m_high;
+        auto failed = [this] { return m_valid = false; };
+        for (;;) {
+            // The rest of a sequence begun in the chunk before, or cut by the end of this one.
+            for (; needed > 0 && at < end; --needed, ++at) {
+                if (*at < low || *at > high)
+                    return failed();
+                low = 0x80;
+                high = 0xBF;
+            }
+            if (at == end || !m_valid)
+                break;
+            // Plain ASCII, eight bytes at a time up to the first other byte, and the two-byte
+            // characters of most accented letters, without a state.
+            while (at < end) {
+                if (end - at >= 8) {
+                    quint64 word;
+                    std::memcpy(&word, at, 8);
+                    const quint64 high = qFromLittleEndian(word) & 0x8080808080808080ULL;
+                    if (high == 0) {
+                        at += 8;
+                        continue;
+                    }
+                    at += qCountTrailingZeroBits(high) / 8;
+                } else if (*at < 0x80) {
+                    ++at;
+                    continue;
+                }
+                if (*at >= 0xC2 && *at < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80)
+                    at += 2;
+                else
+                    break;
+            }
+            if (at == end)
+                break;
+            const unsigned lead = *at++;
+            if (lead < 0xC2 || lead > 0xF4)
+                return failed();
+            needed = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+            low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        m_needed = needed;
+        m_low = low;
+        m_high = high;
+        return m_valid;
+    }
+    // Whether the bytes seen, ended there, are UTF-8.
+    bool whole() const { return m_valid && m_needed == 0; }
+
+private:
+    bool m_valid = true;
+    int m_needed = 0; // continuation bytes still to come
+    unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
+};
+
+void appendUtf8(QByteArray &out, char16_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+qsizetype characters(QByteArrayView utf8)
+{
+    // Every byte but a continuation byte begins a character; one of four bytes is two in UTF-16.
+    qsizetype count = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        count += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+    }
+    return count;
+}
 
 Reader::Reader(const QString &path)
     : m_name(path)
@@ -101,14 +197,13 @@ void Reader::start()
 
     // The separator: the most frequent candidate outside quotes in the first line.
     int counts[3] = {};
-    const QChar candidates[3] = { QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t') };
+    const char candidates[3] = { ',', ';', '\t' };
     fill();
     bool quoted = false;
-    for (qsizetype i = 0; i < m_buffer.size(); ++i) {
-        const QChar c = m_buffer.at(i);
-        if (c == QLatin1Char('"'))
+    for (const char c : std::as_const(m_buffer)) {
+        if (c == '"')
             quoted = !quoted;
-        else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r')))
+        else if (!quoted && (c == '\n' || c == '\r'))
             break;
         else if (!quoted)
             for (int k = 0; k < 3; ++k)
@@ -125,8 +220,7 @@ void Reader::checkBytes()
 {
     // One pass over the bytes tells UTF-8 from Windows-1252, and finds the first byte that no text
     // holds: a NUL, or, in a file that is no UTF-8, a byte Windows-1252 leaves undefined.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    m_buffer.resize(utf8.requiredSpace(ChunkBytes) + DecoderSlack);
+    Utf8Check utf8;
     bool isUtf8 = true;
     qint64 offset = 0, nul = -1, undefined = -1;
     qint64 utf8Until = 0; // the start of the chunk where UTF-8 failed
@@ -138,8 +232,7 @@ void Reader::checkBytes()
         if (nul < 0 && chunk.contains('\0'))
             nul = offset + chunk.indexOf('\0');
         if (isUtf8) {
-            utf8.appendToBuffer(m_buffer.data(), chunk);
-            isUtf8 = !utf8.hasError();
+            isUtf8 = utf8.see(chunk);
             utf8Until = offset;
         }
         if (!isUtf8 && undefined < 0)
@@ -148,8 +241,7 @@ void Reader::checkBytes()
     }
     // A character cut short by the end is an error once anything follows it.
     if (isUtf8) {
-        utf8.appendToBuffer(m_buffer.data(), QByteArrayView("\n", 1));
-        isUtf8 = !utf8.hasError();
+        isUtf8 = utf8.whole();
         utf8Until = offset;
     }
     m_encoding = isUtf8 ? Encoding::Utf8 : Encoding::Windows1252;
@@ -228,12 +320,14 @@ void Reader::setFieldBounds(const QList<qsizetype> &bounds, qsizetype others)
 void Reader::rewind()
 {
     m_device->seek(0);
-    if (m_encoding == Encoding::Windows1252)
-        m_decoder.reset();
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE)
+        m_decoder.emplace(m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     else
-        m_decoder.emplace(m_encoding == Encoding::Utf8 ? QStringConverter::Utf8
-                : m_encoding == Encoding::Utf16LE      ? QStringConverter::Utf16LE
-                                                       : QStringConverter::Utf16BE);
+        m_decoder.reset();
+    // A UTF-8 byte order mark is no text.
+    char mark[3] = {};
+    if (m_encoding != Encoding::Utf8 || m_device->read(mark, 3) != 3 || QByteArrayView(mark, 3) != "\xEF\xBB\xBF")
+        m_device->seek(0);
     m_buffer.truncate(0);
     m_at = 0;
     m_line = 1;
@@ -256,29 +350,34 @@ bool Reader::fill()
             m_atEnd = true;
             return false;
         }
-        if (!m_decoder) {
-            // Windows-1252: Latin-1 but for 0x80 to 0x9F.
-            m_buffer.resize(kept + chunk.size());
-            QChar *out = m_buffer.data() + kept;
-            for (const char c : chunk) {
-                const auto byte = static_cast<unsigned char>(c);
-                *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
-            }
-            continue;
-        }
-        m_buffer.resize(kept + m_decoder->requiredSpace(chunk.size()) + DecoderSlack);
-        const QChar *end = m_decoder->appendToBuffer(m_buffer.data() + kept, chunk);
-        m_buffer.truncate(end - m_buffer.constData());
+        append(chunk);
     }
     return true;
 }
 
-template <typename Ends> QStringView Reader::run(qsizetype start, Ends ends)
+void Reader::append(QByteArrayView chunk)
 {
-    // The characters up to the next one that means something, taken at once.
-    while (m_at < m_buffer.size() && !ends(m_buffer.at(m_at)))
-        ++m_at;
-    return QStringView(m_buffer).sliced(start, m_at - start);
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        m_buffer += chunk;
+        break;
+    case Encoding::Windows1252:
+        // Latin-1 but for 0x80 to 0x9F.
+        m_buffer.reserve(m_buffer.size() + 3 * chunk.size());
+        for (const char c : chunk) {
+            const auto byte = static_cast<unsigned char>(c);
+            appendUtf8(m_buffer, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+        }
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        // The text buffer keeps its storage from one chunk to the next.
+        m_wide.resize(m_decoder->requiredSpace(chunk.size()) + DecoderSlack);
+        const QChar *end = m_decoder->appendToBuffer(m_wide.data(), chunk);
+        m_buffer += QStringView(m_wide.constData(), end - m_wide.constData()).toUtf8();
+        break;
+    }
+    }
 }
 
 std::optional<Record> Reader::next()
@@ -287,10 +386,10 @@ std::optional<Record> Reader::next()
     for (;;) {
         if (m_at >= m_buffer.size() && !fill())
             return std::nullopt;
-        const QChar c = m_buffer.at(m_at);
-        if (c == QLatin1Char('\r')) {
+        const char c = m_buffer.at(m_at);
+        if (c == '\r') {
             ++m_at;
-        } else if (c == QLatin1Char('\n')) {
+        } else if (c == '\n') {
             ++m_at;
             ++m_line;
         } else {
@@ -301,22 +400,28 @@ std::optional<Record> Reader::next()
     Record record;
     record.line = m_line;
     record.fields.reserve(m_fieldCount);
-    QString &field = m_field;
+    QByteArray &field = m_field;
     field.truncate(0);
     bool quoted = false;
     bool wasQuoted = false;
     bool begun = false; // whether the field has characters, kept or not
-    // Past a bound nothing more of the record is kept; it is still read to its end.
-    auto keep = [&](QStringView text) {
+    qsizetype counted = -1; // the field's characters, counted once its bytes pass its bound
+    // Past a bound nothing more of the record is kept; it is still read to its end. A field holds
+    // no more characters than bytes, so they are counted only past the bound.
+    auto keep = [&](QByteArrayView text) {
         begun = true;
         if (record.overlong >= 0)
             return;
-        if (field.size() + text.size() > boundAt(record.fields.size())) {
-            record.overlong = int(record.fields.size());
-            field.truncate(0);
-        } else {
-            field += text;
+        const qsizetype bound = boundAt(record.fields.size());
+        if (field.size() + text.size() > bound) {
+            counted = (counted < 0 ? characters(field) : counted) + characters(text);
+            if (counted > bound) {
+                record.overlong = int(record.fields.size());
+                field.truncate(0);
+                return;
+            }
         }
+        field += text;
     };
     auto endField = [&] {
         if (record.overlong < 0 && record.fields.size() == MaxFields)
@@ -326,47 +431,59 @@ std::optional<Record> Reader::next()
         field.truncate(0);
         begun = false;
         wasQuoted = false;
+        counted = -1;
     };
+    const char separator = m_separator;
     for (;;) {
         if (m_at >= m_buffer.size() && !fill())
             break;
-        const QChar c = m_buffer.at(m_at++);
+        const char *text = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        const char c = text[m_at++];
         if (quoted) {
-            if (c == QLatin1Char('"')) {
+            if (c == '"') {
                 if (m_at >= m_buffer.size())
                     fill();
-                if (m_at < m_buffer.size() && m_buffer.at(m_at) == QLatin1Char('"')) {
-                    keep(QStringView(&c, 1));
+                if (m_at < m_buffer.size() && m_buffer.at(m_at) == '"') {
+                    keep("\"");
                     ++m_at;
                 } else {
                     quoted = false;
                 }
             } else {
-                if (c == QLatin1Char('\n'))
-                    ++m_line;
-                keep(run(m_at - 1, [](QChar next) { return next == QLatin1Char('"') || next == QLatin1Char('\n'); }));
+                // Everything up to the next quote, taken at once.
+                const qsizetype start = m_at - 1;
+                const void *quote = std::memchr(text + start, '"', size_t(size - start));
+                m_at = quote ? static_cast<const char *>(quote) - text : size;
+                const QByteArrayView run(text + start, m_at - start);
+                m_line += int(std::count(run.begin(), run.end(), '\n'));
+                keep(run);
             }
-        } else if (c == m_separator) {
+        } else if (c == separator) {
             endField();
-        } else if (c == QLatin1Char('\n')) {
+        } else if (c == '\n') {
             ++m_line;
             break;
-        } else if (c == QLatin1Char('\r')) {
+        } else if (c == '\r') {
             // CR LF, or a CR alone, ends the record.
             if (m_at >= m_buffer.size())
                 fill();
-            if (m_at < m_buffer.size() && m_buffer.at(m_at) == QLatin1Char('\n'))
+            if (m_at < m_buffer.size() && m_buffer.at(m_at) == '\n')
                 ++m_at;
             ++m_line;
             break;
-        } else if (c == QLatin1Char('"') && !begun && !wasQuoted) {
+        } else if (c == '"' && !begun && !wasQuoted) {
             quoted = true;
             wasQuoted = true;
         } else {
-            keep(run(m_at - 1, [this](QChar next) {
-                return next == m_separator || next == QLatin1Char('\n') || next == QLatin1Char('\r')
-                    || next == QLatin1Char('"');
-            }));
+            const qsizetype start = m_at - 1;
+            while (m_at < size) {
+                const char next = text[m_at];
+                if (next == separator || next == '\n' || next == '\r' || next == '"')
+                    break;
+                ++m_at;
+            }
+            keep(QByteArrayView(text + start, m_at - start));
         }
     }
     endField();

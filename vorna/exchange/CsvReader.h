@@ -17,8 +17,9 @@ namespace vorna::csv {
 struct Record
 {
     int line = 0;
-    // The fields; for a record past its bounds, those before the first field past them.
-    QStringList fields;
+    // The fields, in UTF-8 whatever the file's encoding; for a record past its bounds, those
+    // before the first field past them.
+    QByteArrayList fields;
     // The place, from 0, of the first field longer than its bound, or MaxFields for a record of
     // more fields than that; -1 for a record within its bounds. The rest of such a record is read
     // to its end without being kept.
@@ -28,6 +29,10 @@ struct Record
 // The most fields a record holds, and the most characters a field holds unless told otherwise.
 inline constexpr int MaxFields = 1024;
 inline constexpr qsizetype DefaultFieldBound = 4096;
+
+// The characters of a UTF-8 text as a QString counts them (a character past U+FFFF is two): what
+// the bounds of the fields count.
+qsizetype characters(QByteArrayView utf8);
 
 // The encodings a CSV file is read in.
 enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
@@ -51,7 +56,8 @@ private:
 };
 
 // Reads a CSV file record by record, in chunks, so that memory does not grow with the file: a
-// record keeps at most MaxFields fields, each within its bound. The encoding is UTF-16 after its
+// record keeps at most MaxFields fields, each within its bound. A UTF-8 file is parsed as it is
+// read; another is turned into UTF-8 a chunk at a time. The encoding is UTF-16 after its
 // byte order mark, UTF-8 (with or without BOM) when the whole file is valid UTF-8, else
 // Windows-1252; the separator is the one of ",", ";" and tab found most often outside quotes in the
 // first line. Quoting is RFC 4180: quoted fields may hold separators, doubled quotes and line
@@ -65,7 +71,7 @@ public:
     // The same on an open device that can seek; name tells it in errors.
     Reader(QIODevice &device, const QString &name);
 
-    QChar separator() const { return m_separator; }
+    char separator() const { return m_separator; }
     Encoding encoding() const { return m_encoding; }
 
     // The most characters each field holds, by its place in the record; later places hold
@@ -87,21 +93,22 @@ private:
     // The line, from 1, of the byte at offset.
     int lineAt(qint64 offset);
     bool fill();
-    // The buffer from start up to the first character for which ends is true.
-    template <typename Ends> QStringView run(qsizetype start, Ends ends);
+    // The text of the chunk just read added to the buffer.
+    void append(QByteArrayView chunk);
     qsizetype boundAt(qsizetype place) const { return place < m_bounds.size() ? m_bounds[place] : m_otherBound; }
 
     QString m_name;
     QFile m_file;
     QIODevice *m_device;
     Encoding m_encoding = Encoding::Utf8;
-    QChar m_separator = QLatin1Char(',');
+    char m_separator = ',';
     QList<qsizetype> m_bounds;
     qsizetype m_otherBound = DefaultFieldBound;
-    std::optional<QStringDecoder> m_decoder;
+    std::optional<QStringDecoder> m_decoder; // of UTF-16
     QByteArray m_chunk;
-    QString m_buffer;
-    QString m_field; // the field being read
+    QString m_wide; // a UTF-16 chunk decoded
+    QByteArray m_buffer; // UTF-8
+    QByteArray m_field; // the field being read
     qsizetype m_at = 0;
     int m_line = 1;
     bool m_atEnd = false;

@@ -75,16 +75,10 @@ qint64 coverCost(const CoverSource &cover)
     return !cover.isEmpty() && cover.unreadable.isEmpty() && isDecodable(cover) ? cover.size : 0;
 }
 
-// The bytes the notes take as the table stores them, in UTF-8, counted without a copy.
+// The bytes the notes take as the table stores them.
 qint64 notesCost(const FilmCandidate &film)
 {
-    qint64 bytes = 0;
-    for (const QChar c : film.Observaciones) {
-        const char16_t unit = c.unicode();
-        // A surrogate pair is one character of four bytes.
-        bytes += unit < 0x80 ? 1 : unit < 0x800 || c.isSurrogate() ? 2 : 3;
-    }
-    return bytes;
+    return film.Observaciones.size();
 }
 
 // The cover's bytes to store within the budget, or no value for a cover left out, told why.
@@ -139,7 +133,7 @@ bool fitTitle(FilmCandidate &film)
         return false;
     // Line breaks as the notes box writes them.
     film.Observaciones
-        = film.Observaciones.isEmpty() ? film.titulo : film.titulo + QLatin1Char('\n') + film.Observaciones;
+        = film.Observaciones.isEmpty() ? film.titulo.toUtf8() : film.titulo.toUtf8() + '\n' + film.Observaciones;
     qsizetype end = 0;
     for (int kept = 0; kept < MaxTitleLength; ++kept)
         end += film.titulo.at(end).isHighSurrogate() && end + 1 < film.titulo.size() ? 2 : 1;
@@ -207,7 +201,7 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
             insert.bind(2, film.Caratula);
             insert.bind(3, film.Vista);
             insert.bind(4, film.Prestamo);
-            insert.bind(5, film.Observaciones);
+            insert.bindText(5, film.Observaciones);
             stored += notesCost(film);
             insert.bind(6, storedCover(film.Front, QStringLiteral("portada"), film, stored, budget, result.leftOut));
             insert.bind(

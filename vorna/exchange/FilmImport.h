@@ -44,7 +44,7 @@ struct FilmCandidate
     QString Prestamo;
     bool Vista = false;
     bool Caratula = false;
-    QString Observaciones;
+    QByteArray Observaciones; // UTF-8, as the table stores it
     CoverSource Front;
     CoverSource back;
 };

@@ -205,7 +205,7 @@ TellicoFilmSource::Entry TellicoFilmSource::readEntry(QXmlStreamReader &xml, tel
                 m_placed.insert(field.order, field.named);
         }
     }
-    entry.film.Observaciones = notes.text();
+    entry.film.Observaciones = notes.text().toUtf8();
     entry.film.name
         = entryName(entry.film.titulo, entry.id.isEmpty() ? QString::number(m_entries.size() + 1) : entry.id);
     return entry;

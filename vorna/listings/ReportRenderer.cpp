@@ -210,6 +210,11 @@ int ReportPages::count() const
     return m_layout->pages();
 }
 
+int ReportPages::rowsOn(int number) const
+{
+    return int(m_layout->pageEnd(number, m_report.rows.size()) - m_layout->pageStarts[size_t(number - 1)]);
+}
+
 void ReportPages::draw(QPainter &painter, int number) const
 {
     drawPage(painter, *m_layout, m_report, number);

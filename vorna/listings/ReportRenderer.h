@@ -22,6 +22,8 @@ public:
     ~ReportPages();
 
     int count() const;
+    // The rows page number (from 1) holds.
+    int rowsOn(int number) const;
     // Draws page number (from 1) with the painter, from the top left corner of the layout's area.
     void draw(QPainter &painter, int number) const;
 
