@@ -16,6 +16,7 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/gallery/GalleryCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
 
@@ -103,6 +104,7 @@ void Form1::setUpCommands()
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
+    new gallery::GalleryCommands(m_context, { *ui.Galeria, *ui.V_Frontal });
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
