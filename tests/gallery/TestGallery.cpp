@@ -42,6 +42,8 @@ private slots:
     void enlargesTheFrontCover_data();
     void enlargesTheFrontCover();
     void coversThatCannotBeShownShowThePlaceholder();
+    void followsAStoredFilm();
+    void readableUnderADarkPalette();
     void closesWithTheMainWindow();
 
 private:
@@ -146,11 +148,12 @@ void TestGallery::opensOnceWithTheViewInOrder()
     QCOMPARE(titles(), m_catalogue->gridTitles().mid(0, 4));
     QCOMPARE(titles(),
         QStringList({ "Tiburón", "Casablanca", "Alien", "El ángel exterminador, una película de Luis Buñuel" }));
-    QCOMPARE(m_gallery->findChild<QStatusBar *>()->findChild<QLabel *>()->text(),
-        QStringLiteral("Total Registros = 4"));
+    QCOMPARE(
+        m_gallery->findChild<QStatusBar *>()->findChild<QLabel *>()->text(), QStringLiteral("Total Registros = 4"));
     // Every film by its title, whole in the tooltip, for the accessibility tools too.
     const QModelIndex last = m_gallery->model().index(3, 0);
-    QCOMPARE(last.data(Qt::ToolTipRole).toString(), QStringLiteral("El ángel exterminador, una película de Luis Buñuel"));
+    QCOMPARE(
+        last.data(Qt::ToolTipRole).toString(), QStringLiteral("El ángel exterminador, una película de Luis Buñuel"));
     QCOMPARE(last.data(Qt::AccessibleTextRole).toString(), last.data().toString());
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&m_gallery->list());
     QVERIFY(list);
@@ -185,11 +188,12 @@ void TestGallery::followsTheMainWindow_data()
     QTest::newRow("Prestadas") << "Prestadas"
                                << QStringList { "El ángel exterminador, una película de Luis Buñuel", "Tiburón" };
     QTest::newRow("Vistas Si") << "Si" << QStringList { "Alien", "Casablanca" };
-    QTest::newRow("en Titulo")
-        << "titulo" << QStringList { "Alien", "El ángel exterminador, una película de Luis Buñuel", "Tiburón" };
-    QTest::newRow("header sort by Clave") << "Clave"
-                                          << QStringList { "Tiburón", "Casablanca", "Alien",
-                                                 "El ángel exterminador, una película de Luis Buñuel" };
+    QTest::newRow("en Titulo") << "titulo"
+                               << QStringList { "Alien", "El ángel exterminador, una película de Luis Buñuel",
+                                      "Tiburón" };
+    QTest::newRow("header sort by Clave")
+        << "Clave"
+        << QStringList { "Tiburón", "Casablanca", "Alien", "El ángel exterminador, una película de Luis Buñuel" };
     QTest::newRow("a film deleted") << "delete"
                                     << QStringList { "Casablanca", "Alien",
                                            "El ángel exterminador, una película de Luis Buñuel" };
@@ -303,8 +307,8 @@ void TestGallery::aRefusedStoreKeepsTheRow()
     QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), 0);
     QCOMPARE(m_gallery->list().currentIndex().row(), 0);
     QCOMPARE(lent->text(), tooLong); // still there to be corrected
-    QCOMPARE(m_catalogue->folder.column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Tiburón'"),
-        QVariantList { "Ana" });
+    QCOMPARE(
+        m_catalogue->folder.column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Tiburón'"), QVariantList { "Ana" });
 }
 
 void TestGallery::enlargesTheFrontCover_data()
@@ -348,8 +352,7 @@ void TestGallery::coversThatCannotBeShownShowThePlaceholder()
         zeroPng({ 50000, 50000 }, 8, 2, 1), // a decompression bomb
         svgNaming(QStringLiteral("/etc/passwd")), // a drawing, never decoded
         Landscape.left(40), // cut short after its header
-        QByteArray("no es una imagen"),
-        progressiveJpeg({ 64, 64 }, 400), // scans past the budget
+        QByteArray("no es una imagen"), progressiveJpeg({ 64, 64 }, 400), // scans past the budget
     };
     for (int film = 0; film < hostile.size(); ++film)
         m_catalogue->folder.addFilm({ { "titulo", QStringLiteral("Mala %1").arg(film) }, { "Front", hostile[film] } });
@@ -369,6 +372,43 @@ void TestGallery::coversThatCannotBeShownShowThePlaceholder()
     // The good covers beside them are shown.
     QVERIFY(picture(int(shown.indexOf("Alien"))).cacheKey() != placeholder);
     QVERIFY(m_catalogue->desktop.shown.isEmpty());
+}
+
+void TestGallery::followsAStoredFilm()
+{
+    QVERIFY(open());
+    const qint64 placeholder = m_gallery->model().placeholder().cacheKey();
+    QCOMPARE(picture(1).cacheKey(), placeholder);
+    // A cover inserted for Casablanca, and its title changed in the grid.
+    m_catalogue->selectRow(1);
+    writeAll(m_catalogue->folder.file("nueva.png"), Landscape);
+    m_catalogue->desktop.answerFile(m_catalogue->folder.file("nueva.png"));
+    QTest::mouseClick(m_catalogue->form.ui().Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(m_gallery->coversDone());
+    QCOMPARE(picture(1).size(), QSize(120, 60));
+    m_catalogue->grid()->model()->setData(
+        m_catalogue->grid()->model()->index(1, 0), QStringLiteral("Casablanca (1942)"));
+    m_catalogue->selectRow(2);
+    QCOMPARE(m_gallery->model().index(1, 0).data().toString(), QStringLiteral("Casablanca (1942)"));
+    QCOMPARE(m_gallery->list().currentIndex().row(), 2);
+    QCOMPARE(m_catalogue->desktop.shown.size(), 1); // the file dialog
+}
+
+void TestGallery::readableUnderADarkPalette()
+{
+    QVERIFY(open());
+    QPalette dark = m_gallery->palette();
+    dark.setColor(QPalette::Window, QColor(32, 32, 32));
+    dark.setColor(QPalette::Base, QColor(24, 24, 24));
+    dark.setColor(QPalette::Button, QColor(48, 48, 48));
+    dark.setColor(QPalette::Mid, QColor(96, 96, 96));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    m_gallery->setPalette(dark);
+    // The placeholder is drawn in the palette's own colours, the titles in its text colour.
+    const QImage placeholder = picture(1).toImage();
+    QCOMPARE(QColor(placeholder.pixel(placeholder.width() / 2, placeholder.height() / 2)), QColor(48, 48, 48));
+    QCOMPARE(QColor(placeholder.pixel(0, 0)), QColor(96, 96, 96));
+    QCOMPARE(m_gallery->list().palette().color(QPalette::Text), QColor(230, 230, 230));
 }
 
 void TestGallery::closesWithTheMainWindow()

@@ -6,8 +6,42 @@
 #include <QAction>
 #include <QEvent>
 #include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vorna::gallery {
+
+namespace {
+
+// To the right of the main window, else to its left, kept on the main window's screen.
+void placeBeside(QWidget &window, const QWidget &main)
+{
+    const QRect frame = main.frameGeometry();
+    const QRect screen = main.screen() ? main.screen()->availableGeometry() : QRect();
+    const int width = window.frameGeometry().width();
+    QPoint at = frame.topRight() + QPoint(8, 0);
+    if (screen.isValid() && at.x() + width > screen.right() && frame.left() - 8 - width >= screen.left())
+        at.setX(frame.left() - 8 - width);
+    if (screen.isValid())
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - width)));
+    window.move(at);
+}
+
+// The decoded covers are small blocks of the heap, which the allocator keeps once they are
+// freed: handed back to the system when the gallery closes.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 GalleryCommands::GalleryCommands(CommandContext &context, const Controls &controls)
     : QObject(&context.window)
@@ -27,8 +61,8 @@ void GalleryCommands::Galeria_Click()
 {
     if (!m_window) {
         m_window = new GalleryWindow(m_context, m_controls.V_Frontal);
-        const QRect main = m_context.window.frameGeometry();
-        m_window->move(main.topRight() + QPoint(8, 0));
+        placeBeside(*m_window, m_context.window);
+        connect(m_window, &QObject::destroyed, this, &releaseFreedMemory);
     }
     m_window->show();
     m_window->raise();

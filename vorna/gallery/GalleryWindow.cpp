@@ -55,8 +55,9 @@ GalleryWindow::GalleryWindow(CommandContext &context, QAction &frontal)
     layout->addWidget(m_list);
     layout->addWidget(status);
     // Five cells across and three down.
-    resize(5 * m_list->gridSize().width() + m_list->verticalScrollBar()->sizeHint().width() + 8,
-        3 * m_list->gridSize().height() + status->sizeHint().height() + 8);
+    const int frame = 2 * m_list->frameWidth() + 2 * m_list->spacing() + 8;
+    resize(5 * m_list->gridSize().width() + m_list->verticalScrollBar()->sizeHint().width() + frame,
+        3 * m_list->gridSize().height() + status->sizeHint().height() + frame);
 
     for (QTimer *timer : { &m_reload, &m_askForCovers }) {
         timer->setSingleShot(true);
