@@ -47,30 +47,6 @@ void check(int rc, sqlite3 *db)
     }
 }
 
-// A JPEG of about 100 KB: noise over a gradient, in the proportions of a DVD box.
-QByteArray coverJpeg(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(520, 740, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(48));
-            line[x] = qRgb((x * 255 / image.width() + noise) % 256, (y * 255 / image.height() + noise) % 256,
-                (seed * 40 + noise) % 256);
-        }
-    }
-    for (int quality = 95; quality > 10; quality -= 5) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", quality);
-        if (bytes.size() <= 100 * 1024)
-            return bytes;
-    }
-    return {};
-}
-
 // The gallery's catalogue, made once under the bench folder and reused.
 QString galleryFolder(qsizetype &coverBytes)
 {
@@ -78,7 +54,7 @@ QString galleryFolder(qsizetype &coverBytes)
     const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
     std::vector<QByteArray> covers;
     for (quint32 seed = 1; seed <= 8; ++seed)
-        covers.push_back(coverJpeg(seed));
+        covers.push_back(bench::noiseJpeg({ 520, 740 }, 100 * 1024, seed));
     coverBytes = covers[0].size();
     if (QFile::exists(catalogue))
         return folder;
@@ -112,30 +88,6 @@ QString galleryFolder(qsizetype &coverBytes)
     keepKeyIndex(partial);
     QFile::rename(partial, catalogue);
     return folder;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-long statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 GalleryWindow *openGallery(Form1 &form)
@@ -236,8 +188,8 @@ int main(int argc, char *argv[])
         form.Form_Paint();
         form.show();
         QCoreApplication::processEvents();
-        const long before = statusKiB("VmRSS:");
-        resetPeakMemory();
+        const long before = bench::statusKiB("VmRSS:");
+        bench::resetPeakMemory();
         GalleryWindow *window = openGallery(form);
         QScrollBar *bar = window->list().verticalScrollBar();
         int pages = 0;
@@ -247,13 +199,14 @@ int main(int argc, char *argv[])
                 QCoreApplication::processEvents();
             window->list().viewport()->repaint();
         }
-        const long peak = statusKiB("VmHWM:");
+        const long peak = bench::statusKiB("VmHWM:");
         closeGallery(form);
-        const long after = statusKiB("VmRSS:");
+        const long after = bench::statusKiB("VmRSS:");
         std::printf("gallery scroll: %d pages end to end, covers of %lld bytes on one film in ten\n", pages,
             qlonglong(coverBytes));
-        bench::printRow({ films + QStringLiteral("peak resident memory scrolling end to end (baseline: before opening)"),
-            peak / 1024.0, before / 1024.0, QStringLiteral("MB"), QStringLiteral("<= baseline + 80 MB") });
+        bench::printRow(
+            { films + QStringLiteral("peak resident memory scrolling end to end (baseline: before opening)"),
+                peak / 1024.0, before / 1024.0, QStringLiteral("MB"), QStringLiteral("<= baseline + 80 MB") });
         bench::printRow({ films + QStringLiteral("resident memory after closing (baseline: before opening)"),
             after / 1024.0, before / 1024.0, QStringLiteral("MB"), QStringLiteral("<= baseline + 15 MB") });
     }
@@ -284,9 +237,10 @@ int main(int argc, char *argv[])
         least.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("gallery open: the first screen holds rows %d to %d\n", first, last);
-    bench::printRow({ films + QStringLiteral("open to the first screen drawn (baseline: keys and titles read, its covers "
-                                             "decoded at cell size, bare)"),
-        median(opening), median(least), QStringLiteral("ms"), QStringLiteral("ratio <= 1.5, < 300 ms") });
+    bench::printRow({ films
+            + QStringLiteral("open to the first screen drawn (baseline: keys and titles read, its covers "
+                             "decoded at cell size, bare)"),
+        bench::median(opening), bench::median(least), QStringLiteral("ms"), QStringLiteral("ratio <= 1.5, < 300 ms") });
 
     // Page Down a screen at a time, which moves the current film and the main window with it, and
     // a screen scrolled by the scroll bar, which does not; each beside decoding the same screens'
@@ -328,16 +282,18 @@ int main(int argc, char *argv[])
         for (const auto &[top, bottom] : screens)
             decoded += bare.decode(top, bottom, GalleryWindow::CoverBox);
         const double plain = timer.nsecsElapsed() / 1e6 / Screens;
-        std::printf("gallery %s: %d screens, %d covers on them\n", byKey ? "Page Down" : "scroll bar page", Screens,
-            decoded);
+        std::printf(
+            "gallery %s: %d screens, %d covers on them\n", byKey ? "Page Down" : "scroll bar page", Screens, decoded);
         const QString how = byKey ? QStringLiteral("Page Down (the current film and the main window move too)")
                                   : QStringLiteral("a page of the scroll bar");
-        bench::printRow({ films + how + QStringLiteral(", a new screen drawn (baseline: its covers decoded at cell "
-                                                       "size, bare)"),
+        bench::printRow({ films + how
+                + QStringLiteral(", a new screen drawn (baseline: its covers decoded at cell "
+                                 "size, bare)"),
             ours, plain, QStringLiteral("ms"), byKey ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-") });
         if (byKey)
-            bench::printRow({ films + how + QStringLiteral(", a new screen drawn (baseline: its covers decoded at "
-                                                           "cell size, bare, and the grid's row change to the film)"),
+            bench::printRow({ films + how
+                    + QStringLiteral(", a new screen drawn (baseline: its covers decoded at "
+                                     "cell size, bare, and the grid's row change to the film)"),
                 ours, plain + rowChanges, QStringLiteral("ms"), QStringLiteral("-") });
     }
 
@@ -367,9 +323,9 @@ int main(int argc, char *argv[])
         }
         const QString startUp = QStringLiteral("main window start-up, 100,000 films, in process");
         bench::printRow({ startUp + QStringLiteral(", with the gallery's wiring made once more (baseline: as built)"),
-            median(again), median(asBuilt), QStringLiteral("ms"), QStringLiteral("ratio <= 1.02") });
+            bench::median(again), bench::median(asBuilt), QStringLiteral("ms"), QStringLiteral("ratio <= 1.02") });
         bench::printRow({ startUp + QStringLiteral(", as built, the spread of the runs (baseline: as built)"),
-            median(control), median(asBuilt), QStringLiteral("ms") });
+            bench::median(control), bench::median(asBuilt), QStringLiteral("ms") });
     }
     return 0;
 }
