@@ -210,6 +210,9 @@ int main(int argc, char *argv[])
         bench::printRow({ films + QStringLiteral("resident memory after closing (baseline: before opening)"),
             after / 1024.0, before / 1024.0, QStringLiteral("MB"), QStringLiteral("<= baseline + 15 MB") });
     }
+    // "memory" on the command line measures the memory alone.
+    if (argc > 1 && qstrcmp(argv[1], "memory") == 0)
+        return 0;
 
     Form1 form(desktop);
     form.Form_Paint();

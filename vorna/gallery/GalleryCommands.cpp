@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QScreen>
 
 #include <algorithm>
@@ -32,10 +33,11 @@ void placeBeside(QWidget &window, const QWidget &main)
     window.move(at);
 }
 
-// The decoded covers are small blocks of the heap, which the allocator keeps once they are
-// freed: handed back to the system when the gallery closes.
+// The decoded covers also stay in Qt's cache of drawn pixmaps, and once freed they are small
+// blocks of the heap, which the allocator keeps: both let go when the gallery closes.
 void releaseFreedMemory()
 {
+    QPixmapCache::clear();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

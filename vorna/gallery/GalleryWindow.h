@@ -29,7 +29,7 @@ public:
     // The picture's box in a cell, at 100 %.
     static constexpr QSize CoverBox { 120, 170 };
     // The cache of decoded covers.
-    static constexpr qint64 CacheBytes = qint64(64) << 20;
+    static constexpr qint64 CacheBytes = qint64(48) << 20;
 
     // A window of its own beside the main window, which owns it; frontal is the menu item that
     // enlarges the front cover.
