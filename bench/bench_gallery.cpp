@@ -90,13 +90,20 @@ QString galleryFolder(qsizetype &coverBytes)
     return folder;
 }
 
+// Runs the event loop until the covers on screen are decoded, then once more for the paint they
+// asked for.
+void untilDrawn(GalleryWindow &window)
+{
+    while (!window.screenDecoded())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 GalleryWindow *openGallery(Form1 &form)
 {
     form.ui().Galeria->trigger();
     auto *window = form.findChild<GalleryWindow *>();
-    while (!window->screenDecoded())
-        QCoreApplication::processEvents();
-    window->list().viewport()->repaint();
+    untilDrawn(*window);
     return window;
 }
 
@@ -195,9 +202,7 @@ int main(int argc, char *argv[])
         int pages = 0;
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep(), ++pages) {
             bar->setValue(value);
-            while (!window->screenDecoded())
-                QCoreApplication::processEvents();
-            window->list().viewport()->repaint();
+            untilDrawn(*window);
         }
         const long peak = bench::statusKiB("VmHWM:");
         closeGallery(form);
@@ -264,9 +269,7 @@ int main(int argc, char *argv[])
                 pageDown(list);
             else
                 bar->setValue(bar->value() + bar->pageStep());
-            while (!window->screenDecoded())
-                QCoreApplication::processEvents();
-            list.viewport()->repaint();
+            untilDrawn(*window);
             screens.push_back(list.visibleRows());
             currents.push_back(list.currentIndex().row());
         }

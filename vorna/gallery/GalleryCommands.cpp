@@ -52,6 +52,8 @@ GalleryCommands::GalleryCommands(CommandContext &context, const Controls &contro
 {
     m_context.onTriggered(&m_controls.Galeria, [this] { Galeria_Click(); });
     m_context.window.installEventFilter(this);
+    // The gallery reads Data1 until it goes: it goes first, while the window is taken down.
+    connect(&m_context, &QObject::destroyed, this, [this] { delete m_window; });
 }
 
 GalleryWindow *GalleryCommands::window() const
