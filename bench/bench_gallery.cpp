@@ -8,6 +8,7 @@
 #include "ui_Form1.h"
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/KeyIndex.h"
 #include "vorna/gallery/GalleryCommands.h"
 #include "vorna/gallery/GalleryList.h"
@@ -254,53 +255,61 @@ int main(int argc, char *argv[])
     // a screen scrolled by the scroll bar, which does not; each beside decoding the same screens'
     // covers bare.
     for (const bool byKey : { true, false }) {
-        constexpr int Screens = 60;
-        GalleryWindow *window = openGallery(form);
-        gallery::GalleryList &list = window->list();
-        list.setFocus();
-        while (!window->coversDone())
-            QCoreApplication::processEvents();
-        std::vector<std::pair<int, int>> screens;
-        std::vector<int> currents;
-        QScrollBar *bar = list.verticalScrollBar();
-        timer.start();
-        for (int screen = 0; screen < Screens; ++screen) {
-            if (byKey)
-                pageDown(list);
-            else
-                bar->setValue(bar->value() + bar->pageStep());
-            untilDrawn(*window);
-            screens.push_back(list.visibleRows());
-            currents.push_back(list.currentIndex().row());
-        }
-        const double ours = timer.nsecsElapsed() / 1e6 / Screens;
-        closeGallery(form);
-        // The same films made current by the grid alone, as a Page Down in it does.
-        QTableView *grid = form.ui().DBGrid1;
-        timer.start();
-        for (int row : currents) {
-            grid->setCurrentIndex(grid->model()->index(row, 0));
-            QCoreApplication::processEvents();
-        }
-        const double rowChanges = timer.nsecsElapsed() / 1e6 / Screens;
-        timer.start();
+        // Passes from five places of the catalogue, each starting where nothing is decoded yet;
+        // the medians of their screens' means.
+        constexpr int Passes = 5, Screens = 40;
+        std::vector<double> ours, rowChanges, plain;
         int decoded = 0;
-        for (const auto &[top, bottom] : screens)
-            decoded += bare.decode(top, bottom, GalleryWindow::CoverBox);
-        const double plain = timer.nsecsElapsed() / 1e6 / Screens;
-        std::printf(
-            "gallery %s: %d screens, %d covers on them\n", byKey ? "Page Down" : "scroll bar page", Screens, decoded);
+        for (int pass = 0; pass < Passes; ++pass) {
+            GalleryWindow *window = openGallery(form);
+            gallery::GalleryList &list = window->list();
+            list.setFocus();
+            const int start = (pass * 2 + (byKey ? 0 : 1)) * Films / (2 * Passes);
+            form.grid().moveToRow(start);
+            while (!window->coversDone())
+                QCoreApplication::processEvents();
+            std::vector<std::pair<int, int>> screens;
+            std::vector<int> currents;
+            QScrollBar *bar = list.verticalScrollBar();
+            timer.start();
+            for (int screen = 0; screen < Screens; ++screen) {
+                if (byKey)
+                    pageDown(list);
+                else
+                    bar->setValue(bar->value() + bar->pageStep());
+                untilDrawn(*window);
+                screens.push_back(list.visibleRows());
+                currents.push_back(list.currentIndex().row());
+            }
+            ours.push_back(timer.nsecsElapsed() / 1e6 / Screens);
+            closeGallery(form);
+            // The same films made current by the grid alone, as a Page Down in it does.
+            QTableView *grid = form.ui().DBGrid1;
+            timer.start();
+            for (int row : currents) {
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+                QCoreApplication::processEvents();
+            }
+            rowChanges.push_back(timer.nsecsElapsed() / 1e6 / Screens);
+            timer.start();
+            for (const auto &[top, bottom] : screens)
+                decoded += bare.decode(top, bottom, GalleryWindow::CoverBox);
+            plain.push_back(timer.nsecsElapsed() / 1e6 / Screens);
+        }
+        std::printf("gallery %s: %d passes of %d screens, %d covers on them\n", byKey ? "Page Down" : "scroll bar page",
+            Passes, Screens, decoded);
         const QString how = byKey ? QStringLiteral("Page Down (the current film and the main window move too)")
                                   : QStringLiteral("a page of the scroll bar");
-        bench::printRow({ films + how
-                + QStringLiteral(", a new screen drawn (baseline: its covers decoded at cell "
-                                 "size, bare)"),
-            ours, plain, QStringLiteral("ms"), byKey ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-") });
-        if (byKey)
-            bench::printRow({ films + how
-                    + QStringLiteral(", a new screen drawn (baseline: its covers decoded at "
-                                     "cell size, bare, and the grid's row change to the film)"),
-                ours, plain + rowChanges, QStringLiteral("ms"), QStringLiteral("-") });
+        const QString drawn = QStringLiteral(", a new screen drawn (baseline: its covers decoded at cell size, bare");
+        bench::printRow({ films + how + drawn + ')', bench::median(ours), bench::median(plain), QStringLiteral("ms"),
+            byKey ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-") });
+        if (byKey) {
+            std::vector<double> both;
+            for (int pass = 0; pass < Passes; ++pass)
+                both.push_back(plain[size_t(pass)] + rowChanges[size_t(pass)]);
+            bench::printRow({ films + how + drawn + QStringLiteral(", and the grid's row change to the film)"),
+                bench::median(ours), bench::median(both), QStringLiteral("ms") });
+        }
     }
 
     // The main window's start-up beside the same with the gallery's wiring made once more: what
