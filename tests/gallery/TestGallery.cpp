@@ -39,6 +39,7 @@ private slots:
     void followsTheMainWindow();
     void selectingMovesTheMainWindow();
     void aRefusedStoreKeepsTheRow();
+    void pagingMovesTheMainWindow();
     void enlargesTheFrontCover_data();
     void enlargesTheFrontCover();
     void coversThatCannotBeShownShowThePlaceholder();
@@ -287,6 +288,34 @@ void TestGallery::selectingMovesTheMainWindow()
         QCOMPARE(m_catalogue->grid()->currentIndex().row(), row);
     }
     QVERIFY(m_catalogue->form.ui().Picture1->pixmap().isNull()); // Casablanca has no cover
+    QVERIFY(m_catalogue->desktop.shown.isEmpty());
+}
+
+void TestGallery::pagingMovesTheMainWindow()
+{
+    for (int film = 0; film < 60; ++film)
+        m_catalogue->folder.addFilm({ { "titulo", QStringLiteral("Película %1").arg(film, 2, 10, QLatin1Char('0')) },
+            { "Front", film % 10 ? QByteArray() : Portrait } });
+    m_catalogue->trigger("Todas");
+    QVERIFY(open());
+    gallery::GalleryList &list = m_gallery->list();
+    list.setFocus();
+    const auto [first, last] = list.visibleRows();
+    QCOMPARE(first, 0);
+    QVERIFY(last < 63);
+    // A screen down and back: the main window follows, and the gallery has decoded what it shows.
+    int previous = 0;
+    for (Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp }) {
+        QTest::keyClick(&list, key);
+        const int row = list.currentIndex().row();
+        QVERIFY(key == Qt::Key_PageDown ? row > previous : row < previous);
+        QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), row);
+        QCOMPARE(m_catalogue->grid()->currentIndex().row(), row);
+        QTRY_VERIFY(m_gallery->screenDecoded());
+        const auto [top, bottom] = list.visibleRows();
+        QVERIFY(top <= row && row <= bottom);
+        previous = row;
+    }
     QVERIFY(m_catalogue->desktop.shown.isEmpty());
 }
 
