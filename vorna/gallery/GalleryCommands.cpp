@@ -56,11 +56,6 @@ GalleryCommands::GalleryCommands(CommandContext &context, const Controls &contro
     connect(&m_context, &QObject::destroyed, this, [this] { delete m_window; });
 }
 
-GalleryWindow *GalleryCommands::window() const
-{
-    return m_window;
-}
-
 void GalleryCommands::Galeria_Click()
 {
     if (!m_window) {

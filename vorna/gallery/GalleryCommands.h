@@ -32,8 +32,6 @@ public:
     GalleryCommands(CommandContext &context, const Controls &controls);
 
     void Galeria_Click();
-    // The open gallery, or nullptr.
-    GalleryWindow *window() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
