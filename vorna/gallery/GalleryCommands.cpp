@@ -48,10 +48,11 @@ void releaseFreedMemory()
 GalleryCommands::GalleryCommands(CommandContext &context, const Controls &controls)
     : QObject(&context.window)
     , m_context(context)
+    , m_main(context.window)
     , m_controls(controls)
 {
     m_context.onTriggered(&m_controls.Galeria, [this] { Galeria_Click(); });
-    m_context.window.installEventFilter(this);
+    m_main.installEventFilter(this);
     // The gallery reads Data1 until it goes: it goes first, while the window is taken down.
     connect(&m_context, &QObject::destroyed, this, [this] { delete m_window; });
 }
@@ -60,7 +61,7 @@ void GalleryCommands::Galeria_Click()
 {
     if (!m_window) {
         m_window = new GalleryWindow(m_context, m_controls.V_Frontal);
-        placeBeside(*m_window, m_context.window);
+        placeBeside(*m_window, m_main);
         connect(m_window, &QObject::destroyed, this, &releaseFreedMemory);
     }
     m_window->show();
@@ -71,7 +72,7 @@ void GalleryCommands::Galeria_Click()
 bool GalleryCommands::eventFilter(QObject *watched, QEvent *event)
 {
     // The main window closed (a spontaneous hide is its being minimised).
-    if (watched == &m_context.window && event->type() == QEvent::Hide && !event->spontaneous() && m_window)
+    if (watched == &m_main && event->type() == QEvent::Hide && !event->spontaneous() && m_window)
         m_window->close();
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QAction;
+class QWidget;
 
 namespace vorna {
 class CommandContext;
@@ -38,6 +39,7 @@ protected:
 
 private:
     CommandContext &m_context;
+    QWidget &m_main; // the main window, which outlives the context
     Controls m_controls;
     QPointer<GalleryWindow> m_window;
 };
