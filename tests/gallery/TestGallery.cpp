@@ -4,6 +4,7 @@
 #include "tests/support/FormControls.h"
 #include "tests/support/HostilePictures.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/BusyWindow.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/covers/Basico.h"
 #include "vorna/covers/Form2.h"
@@ -39,6 +40,7 @@ private slots:
     void followsTheMainWindow();
     void selectingMovesTheMainWindow();
     void aRefusedStoreKeepsTheRow();
+    void takesNothingWhileTheMainWindowIsBusy();
     void pagingMovesTheMainWindow();
     void enlargesTheFrontCover_data();
     void enlargesTheFrontCover();
@@ -338,6 +340,24 @@ void TestGallery::aRefusedStoreKeepsTheRow()
     QCOMPARE(lent->text(), tooLong); // still there to be corrected
     QCOMPARE(
         m_catalogue->folder.column("SELECT Prestamo FROM Peliculas WHERE titulo = 'Tiburón'"), QVariantList { "Ana" });
+}
+
+void TestGallery::takesNothingWhileTheMainWindowIsBusy()
+{
+    QVERIFY(open());
+    {
+        const BusyWindow busy(m_catalogue->form);
+        QVERIFY(!m_gallery->isEnabled());
+        click(2);
+        m_gallery->list().setFocus();
+        QTest::keyClick(&m_gallery->list(), Qt::Key_End);
+        QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), 0);
+        QCOMPARE(m_gallery->list().currentIndex().row(), 0);
+    }
+    QVERIFY(m_gallery->isEnabled());
+    click(2);
+    QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), 2);
+    QVERIFY(m_catalogue->desktop.shown.isEmpty());
 }
 
 void TestGallery::enlargesTheFrontCover_data()

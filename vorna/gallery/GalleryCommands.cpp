@@ -53,6 +53,11 @@ GalleryCommands::GalleryCommands(CommandContext &context, const Controls &contro
 {
     m_context.onTriggered(&m_controls.Galeria, [this] { Galeria_Click(); });
     m_main.installEventFilter(this);
+    // While the main window takes no command, neither does the gallery.
+    connect(&m_controls.Galeria, &QAction::enabledChanged, this, [this](bool enabled) {
+        if (m_window)
+            m_window->setEnabled(enabled);
+    });
     // The gallery reads Data1 until it goes: it goes first, while the window is taken down.
     connect(&m_context, &QObject::destroyed, this, [this] { delete m_window; });
 }

@@ -15,7 +15,8 @@ namespace vorna::gallery {
 class GalleryWindow;
 
 // The gallery command of the main window, which owns it: "Galería de Carátulas" opens the
-// gallery beside the main window, or brings it to the front; closing the main window closes it.
+// gallery beside the main window, or brings it to the front; closing the main window closes it,
+// and while the main window takes no command, the gallery takes none either.
 // Nothing of the gallery is made before it is first opened.
 class GalleryCommands : public QObject
 {
