@@ -68,23 +68,27 @@ QString galleryFolder(qsizetype &coverBytes)
     QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     sqlite3 *db = nullptr;
     check(sqlite3_open(partial.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO Peliculas (titulo, Front) VALUES (?1, ?2)", -1, &insert, nullptr), db);
-    for (int i = 0; i < Films; ++i) {
-        const QByteArray title = QStringLiteral("Película número %1 de la colección").arg(i).toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), -1, SQLITE_TRANSIENT);
-        if (i % 10 == 0) {
-            const QByteArray &cover = covers[size_t(i / 10) % covers.size()];
-            sqlite3_bind_blob(insert, 2, cover.constData(), int(cover.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_null(insert, 2);
-        }
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
+    check(sqlite3_exec(db,
+              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO Peliculas (titulo) SELECT printf('Película número %d de la colección', i) "
+                             "FROM n")
+                  .arg(Films - 1)
+                  .toUtf8()
+                  .constData(),
+              nullptr, nullptr, nullptr),
+        db);
+    // One film in ten, the covers in turns.
+    sqlite3_stmt *cover = nullptr;
+    check(
+        sqlite3_prepare_v2(db, "UPDATE Peliculas SET Front = ?1 WHERE (Clave - 1) % ?2 = ?3", -1, &cover, nullptr), db);
+    for (size_t k = 0; k < covers.size(); ++k) {
+        sqlite3_bind_blob(cover, 1, covers[k].constData(), int(covers[k].size()), SQLITE_STATIC);
+        sqlite3_bind_int(cover, 2, int(10 * covers.size()));
+        sqlite3_bind_int(cover, 3, int(10 * k));
+        check(sqlite3_step(cover), db);
+        sqlite3_reset(cover);
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_finalize(cover);
     sqlite3_close(db);
     keepKeyIndex(partial);
     QFile::rename(partial, catalogue);
