@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariantList>
 
@@ -16,6 +18,17 @@ namespace vorna::bench {
 // program folder.
 QString catalogueFolder(int films);
 qsizetype coverBytes();
+
+// A JPEG of at most maxBytes: noise over a gradient, so that it does not compress away, different
+// for each seed.
+QByteArray noiseJpeg(const QSize &size, qsizetype maxBytes, quint32 seed);
+
+// The median of some times.
+double median(std::vector<double> values);
+// A figure of this process's /proc status in KiB ("VmRSS:" resident, "VmHWM:" its peak), and a
+// new peak started from the present size.
+long statusKiB(const char *key);
+void resetPeakMemory();
 
 // Writes a program folder holding a copy of the built data files, for commands that need one.
 QString builtProgramFolder();

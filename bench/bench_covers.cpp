@@ -89,55 +89,6 @@ QString programFolder(const QTemporaryDir &dir)
     return folder;
 }
 
-// A JPEG of about 1 MB: photographic noise over a gradient, so that it does not compress away.
-QByteArray megabyteJpeg(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QImage image(1500, 1100, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(96));
-            line[x] = qRgb(
-                (x * 255 / image.width() + noise) % 256, (y * 255 / image.height() + noise) % 256, (noise * 2) % 256);
-        }
-    }
-    for (int quality = 95; quality > 10; quality -= 5) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", quality);
-        if (bytes.size() <= 1100 * 1024)
-            return bytes;
-    }
-    return {};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-long statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts a new peak of resident memory from the present size.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // The main window on a program folder, started and shown.
 struct StartedWindow
 {
@@ -165,7 +116,9 @@ void rowChange()
 {
     QTemporaryDir dir;
     const QString folder = programFolder(dir);
-    const QByteArray covers[4] = { megabyteJpeg(1), megabyteJpeg(2), megabyteJpeg(3), megabyteJpeg(4) };
+    const QByteArray covers[4]
+        = { bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 1), bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 2),
+              bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 3), bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 4) };
     {
         sqlite3 *db = nullptr;
         sqlite3_open((folder + "/peliculas.mdb").toUtf8().constData(), &db);
@@ -220,7 +173,7 @@ void rowChange()
     std::printf("row change: covers of %.2f and %.2f MB (%dx%d JPEG), median of %d runs\n",
         covers[0].size() / 1048576.0, covers[1].size() / 1048576.0, 1500, 1100, Runs);
     bench::printRow({ QStringLiteral("row change, two 1 MB JPEG covers: LEE (baseline: decode at the box size, draw)"),
-        median(ours), median(plain), QStringLiteral("ms") });
+        bench::median(ours), bench::median(plain), QStringLiteral("ms") });
 }
 
 // A model that reads whole rows ("SELECT *") in order and keeps every row it has read, covers
@@ -286,8 +239,8 @@ struct Scroll
 Scroll scrollTopToBottom(QTableView &grid, sqlite3 *db)
 {
     QCoreApplication::processEvents();
-    resetPeakMemory();
-    const long start = statusKiB("VmRSS:");
+    bench::resetPeakMemory();
+    const long start = bench::statusKiB("VmRSS:");
     g_coverBytes = 0;
     sqlite3_trace_v2(db, SQLITE_TRACE_ROW, countCoverBytes, nullptr);
     QScrollBar *bar = grid.verticalScrollBar();
@@ -301,7 +254,7 @@ Scroll scrollTopToBottom(QTableView &grid, sqlite3 *db)
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    return { ms, pages, statusKiB("VmHWM:"), start, g_coverBytes };
+    return { ms, pages, bench::statusKiB("VmHWM:"), start, g_coverBytes };
 }
 
 void scroll()
@@ -397,7 +350,7 @@ void pageDown()
     Recordset &films = *form.Data1.Recordset();
     if (!form.startupDone() || films.RecordCount() != Films)
         std::exit(1);
-    const long startKiB = statusKiB("VmRSS:");
+    const long startKiB = bench::statusKiB("VmRSS:");
     std::vector<qint64> keys;
     QElapsedTimer timer;
     timer.start();
@@ -411,7 +364,7 @@ void pageDown()
     }
     const double ours = timer.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
-    const long endKiB = statusKiB("VmRSS:");
+    const long endKiB = bench::statusKiB("VmRSS:");
     // Then every view, both searches and both header sorts, the most resident memory after any.
     long viewsKiB = 0;
     ViewCommands &views = form.views();
@@ -430,7 +383,7 @@ void pageDown()
     for (const auto &command : commands) {
         command();
         QCoreApplication::processEvents();
-        viewsKiB = std::max(viewsKiB, statusKiB("VmRSS:"));
+        viewsKiB = std::max(viewsKiB, bench::statusKiB("VmRSS:"));
     }
 
     // The baseline: the same rows by key, their texts read and their covers decoded at box size.

@@ -204,9 +204,9 @@ void TestViews::repeatedTitles()
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
     QVERIFY(m_desktop->shown.isEmpty());
 
-    // Its place in the menu: after "Ampliar Caratula", behind a separator.
+    // Its place in the menu: after "Ampliar Caratula", behind a separator; later items follow it.
     const QList<QAction *> items = m_form->ui().Ver->actions();
-    QCOMPARE(items.size(), 7);
+    QVERIFY(items.size() >= 7);
     QCOMPARE(items[4]->menu(), m_form->ui().Nada);
     QVERIFY(items[5]->isSeparator());
     QCOMPARE(items[6], m_form->ui().Repetidas);

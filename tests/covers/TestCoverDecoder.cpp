@@ -74,6 +74,9 @@ int child(const QByteArray &mode, const QString &path)
         } else {
             found = outcome(
                 covers::isDecodableCover(bytes), covers::decodeCover(bytes), covers::decodeCover(bytes, ScaledTo));
+            // Decoded within a box only where it is decoded at all.
+            if (const QImage within = covers::decodeCoverWithin(bytes, ScaledTo); !within.isNull())
+                found += QStringLiteral(" within=%1x%2").arg(within.width()).arg(within.height());
         }
     }
     QTextStream(stdout) << found << " svg=" << int(svgPluginLoaded()) << Qt::endl;
@@ -141,6 +144,15 @@ void TestCoverDecoder::decodes()
             QVERIFY2(near(image.pixelColor(inside[i]), QuarterColours[i], tolerance),
                 qPrintable(QStringLiteral("quarter %1 is %2").arg(i).arg(image.pixelColor(inside[i]).name())));
         QCOMPARE(covers::loadCover(file, size == QSize(60, 40) ? QSize() : size), image);
+    }
+    // Within a box, its aspect ratio kept; a picture smaller than the box keeps its size.
+    const std::pair<QSize, QSize> boxes[]
+        = { { QSize(30, 30), QSize(30, 20) }, { QSize(120, 170), QSize(60, 40) }, { QSize(90, 20), QSize(30, 20) } };
+    for (const auto &[box, size] : boxes) {
+        const QImage image = covers::decodeCoverWithin(bytes, box);
+        QCOMPARE(image.size(), size);
+        QVERIFY(near(image.pixelColor(2, 2), QuarterColours[0], tolerance));
+        QVERIFY(near(image.pixelColor(size.width() - 3, size.height() - 3), QuarterColours[3], tolerance));
     }
 }
 

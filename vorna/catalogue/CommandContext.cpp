@@ -20,7 +20,19 @@ CommandContext::CommandContext(QMainWindow &window, Desktop &desktop, Data &Data
     , Data1(Data1)
     , Data2(Data2)
     , CommonDialog1(desktop)
-{ }
+{
+    connect(&Data1, &Data::refreshed, this, &CommandContext::followView);
+}
+
+void CommandContext::followView()
+{
+    if (Recordset *recordset = Data1.Recordset()) {
+        connect(recordset, &Recordset::rowAppended, this, &CommandContext::viewChanged);
+        connect(recordset, &Recordset::rowRemoved, this, &CommandContext::viewChanged);
+        connect(recordset, &Recordset::rowUpdated, this, &CommandContext::filmUpdated);
+    }
+    emit viewChanged();
+}
 
 QString CommandContext::applicationTitle()
 {

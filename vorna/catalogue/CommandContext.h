@@ -3,6 +3,7 @@
 #include "vorna/catalogue/CommonDialog.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -20,9 +21,11 @@ class UndoHistory;
 
 // What the main window lends each feature's commands: the window, the desktop layer, the
 // catalogue view Data1 and the private cursor Data2, the shared file dialog, the grid, the status
-// bar's panels, and the one way a command is run and wired.
-class CommandContext
+// bar's panels, and the one way a command is run and wired. It tells when Data1's view changes.
+class CommandContext : public QObject
 {
+    Q_OBJECT
+
 public:
     CommandContext(QMainWindow &window, Desktop &desktop, Data &Data1, Data &Data2);
 
@@ -68,7 +71,15 @@ public:
     std::function<bool()> storeBeforeClosing;
     std::function<void()> Salir_Click;
 
+signals:
+    // Data1 holds another view, or films were added to it or deleted from it.
+    void viewChanged();
+    // A film of Data1's view, by its position, was stored with changes.
+    void filmUpdated(int position);
+
 private:
+    void followView();
+
     GridController *m_grid = nullptr; // owned by the grid widget
     UndoHistory *m_history = nullptr;
     QList<QLabel *> m_panels;

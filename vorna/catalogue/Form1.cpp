@@ -20,6 +20,7 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/gallery/GalleryCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
 
@@ -113,6 +114,7 @@ void Form1::setUpCommands()
     m_update = std::make_unique<UpdateCommand>(m_context);
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
     m_undo = std::make_unique<UndoCommands>(m_context, m_history);
+    new gallery::GalleryCommands(m_context, { *ui.Galeria, *ui.V_Frontal });
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });

@@ -108,6 +108,13 @@ void GridController::currentChanged(const QModelIndex &current)
     enterRow(row);
 }
 
+bool GridController::moveToRow(int row)
+{
+    commitEditor();
+    m_grid.setCurrentIndex(m_model.index(row, std::max(m_grid.currentIndex().column(), 0)));
+    return m_row == row;
+}
+
 void GridController::enterRow(int row)
 {
     m_row = row;

@@ -42,6 +42,9 @@ public:
 
     // The grid row whose film is current (the new-row line included), -1 before the first.
     int currentRow() const { return m_row; }
+    // Moves to a row as a click on it does, the row left being stored first; false when the
+    // store was refused and the row left stays current.
+    bool moveToRow(int row);
 
     // The grid's own report of a data error, shown unless the Error event cleared the response.
     void dataError(int number, const QString &description);

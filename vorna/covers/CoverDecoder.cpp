@@ -150,6 +150,18 @@ QImage decodeCover(const QByteArray &bytes, const QSize &size)
     return reader.read();
 }
 
+QImage decodeCoverWithin(const QByteArray &bytes, const QSize &box)
+{
+    BudgetReader budget(bytes);
+    if (!budget.withinBudget() || box.isEmpty())
+        return {};
+    QImageReader &reader = budget.reader();
+    const QSize size = reader.size();
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
 QImage loadCover(const QString &path, const QSize &size)
 {
     ChosenFile file(path, MaxCoverFileBytes);

@@ -37,6 +37,10 @@ bool isDecodableCover(const QByteArray &bytes);
 // decode.
 QImage decodeCover(const QByteArray &bytes, const QSize &size = {});
 
+// The same, scaled down to fit within the box with its aspect ratio kept (a picture smaller than
+// the box keeps its size); the size is taken from the header checked against the budget.
+QImage decodeCoverWithin(const QByteArray &bytes, const QSize &box);
+
 // The same for a picture file, opened once and read whole when it is a regular file of at most
 // MaxCoverFileBytes; a null image otherwise.
 QImage loadCover(const QString &path, const QSize &size = {});
