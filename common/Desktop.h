@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -17,6 +18,8 @@ struct MessageBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Captions of its own for some of the buttons, in place of the standard ones.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts {};
 };
 
 // An open or save file dialog. The filter is a list of "description|patterns" pairs joined by
@@ -70,6 +73,10 @@ public:
     // its exit code, or nothing when it could not be started or did not end normally. It runs in
     // the given working folder, by default its own.
     virtual std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder = {}) = 0;
+
+    // Shows a folder in the desktop's file manager, without waiting; false when nothing could
+    // show it.
+    virtual bool openFolder(const QString &path) = 0;
 
     // Ends the running program; the caller returns at once after this.
     virtual void endProgram() = 0;

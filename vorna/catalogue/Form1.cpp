@@ -16,6 +16,7 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/help/HelpCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
 
@@ -103,6 +104,8 @@ void Form1::setUpCommands()
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
+    // "Ayuda" goes after every menu of the design, the last of the bar.
+    m_help = std::make_unique<HelpCommands>(m_context);
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -117,6 +120,8 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Genera_Todos_INT, m_context.storeFirst([this] { m_exchange->Genera_Todos_INT_Click(); }));
     m_context.onTriggered(ui.Copia_Seguridad, [this] { m_backup->Copia_Seguridad_Click(); });
     m_context.onTriggered(ui.Restaurar_Copia, [this] { m_backup->Restaurar_Copia_Click(); });
+    m_context.onTriggered(m_help->Manual_Vorna, [this] { m_help->Manual_Vorna_Click(); });
+    m_context.onTriggered(m_help->Acerca_de, [this] { m_help->Acerca_de_Click(); });
 }
 
 void Form1::setUpFonts()

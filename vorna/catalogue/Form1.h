@@ -25,6 +25,7 @@ class Desktop;
 class ExchangeCommands;
 class GridController;
 class GridEvents;
+class HelpCommands;
 class ListingCommands;
 class SkinCommands;
 class UpdateCommand;
@@ -84,6 +85,7 @@ public:
     UpdateCommand &update() const { return *m_update; }
     ViewCommands &views() const { return *m_views; }
     BackupCommands &backup() const { return *m_backup; }
+    HelpCommands &help() const { return *m_help; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<ListingCommands> m_listings;
     std::unique_ptr<UpdateCommand> m_update;
     std::unique_ptr<BackupCommands> m_backup;
+    std::unique_ptr<HelpCommands> m_help;
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;
