@@ -84,6 +84,10 @@ public:
     // The folder that holds the running program's executable.
     virtual QString programFolder() const = 0;
 
+    // Where the dialogs for the user's own files (imports, exports, backups) start: the program
+    // folder, or in an installed layout the user's Documents folder.
+    virtual QString documentsFolder() const { return programFolder(); }
+
     // True for an installation that the system's package manager updates.
     virtual bool updatesByPackageManager() const { return false; }
 

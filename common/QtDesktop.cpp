@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace vorna {
@@ -117,6 +118,14 @@ bool QtDesktop::startProgram(const QString &path, Window)
 {
     // A detached program gets its own window; Qt has no portable way to start one hidden.
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+}
+
+QString QtDesktop::documentsFolder() const
+{
+    if (!m_layout || !m_layout->installed())
+        return programFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool QtDesktop::openFolder(const QString &path)

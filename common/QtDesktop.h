@@ -25,6 +25,7 @@ public:
     bool openFolder(const QString &path) override;
     void endProgram() override;
     QString programFolder() const override;
+    QString documentsFolder() const override;
     bool updatesByPackageManager() const override { return m_layout && m_layout->installed(); }
     void doEvents() override;
     std::unique_ptr<ProgressBox> showProgress(const QString &label, const QString &title) override;

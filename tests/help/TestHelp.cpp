@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextBlock>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>

@@ -76,6 +76,9 @@ public:
     bool openFolder(const QString &path) override;
     void endProgram() override;
     QString programFolder() const override { return m_folder; }
+    QString documentsFolder() const override { return documents.isEmpty() ? m_folder : documents; }
+    // The user's Documents folder of an installed layout; empty: the program folder.
+    QString documents;
     bool updatesByPackageManager() const override { return packageManaged; }
     // An installation that the package manager updates.
     bool packageManaged = false;
