@@ -25,12 +25,18 @@ void TestDocumentsFolder::dialogStartsIn_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("usersFile");
 
-    QTest::newRow("import CSV") << "Importar_CSV" << "Importar Películas desde CSV..." << true;
-    QTest::newRow("export CSV") << "Exportar_CSV" << "Exportar Películas a CSV..." << true;
-    QTest::newRow("import Tellico") << "Importar_Tellico" << "Importar Colección de Tellico..." << true;
-    QTest::newRow("backup") << "Copia_Seguridad" << "Guardar Copia de Seguridad..." << true;
-    QTest::newRow("restore") << "Restaurar_Copia" << "Seleccionar Copia de Seguridad..." << true;
-    QTest::newRow("exchange file") << "Carga_Intercambio" << "Seleccionar Archivo de Intercambio..." << false;
+    QTest::newRow("import CSV") << "Importar_CSV"
+                                << "Importar Películas desde CSV..." << true;
+    QTest::newRow("export CSV") << "Exportar_CSV"
+                                << "Exportar Películas a CSV..." << true;
+    QTest::newRow("import Tellico") << "Importar_Tellico"
+                                    << "Importar Colección de Tellico..." << true;
+    QTest::newRow("backup") << "Copia_Seguridad"
+                            << "Guardar Copia de Seguridad..." << true;
+    QTest::newRow("restore") << "Restaurar_Copia"
+                             << "Seleccionar Copia de Seguridad..." << true;
+    QTest::newRow("exchange file") << "Carga_Intercambio"
+                                   << "Seleccionar Archivo de Intercambio..." << false;
 }
 
 void TestDocumentsFolder::dialogStartsIn()
