@@ -16,7 +16,7 @@ build=$(realpath "${1:-build}")
 [ -x "$build/program/vorna" ] || { echo "no built program in $build/program (build it first)" >&2; exit 1; }
 images="$source_folder/data/manual/images"
 
-SHOTS=(principal menu_vistas menu_caratula ampliada)
+SHOTS=(principal menu_vistas menu_caratula ampliada acerca)
 
 needed=()
 for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick sqlite3:sqlite3 xprop:x11-utils; do
@@ -28,7 +28,10 @@ if [ ${#needed[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${needed[@]}"
 fi
 
-work=$(mktemp -d /tmp/vorna-shots-XXXXXX)
+# A folder of a fixed name, so that the path "Acerca de Vorna" shows is the same in every run.
+work=${TMPDIR:-/tmp}/vorna-manual-shots
+rm -rf "$work"
+mkdir "$work"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
@@ -37,8 +40,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The program folder, with films and covers drawn for the occasion.
-cp -a "$build/program" "$work/program"
-rm -f "$work/program/PELICULAS.INI" "$work/program/"*.int "$work/program/Peliculas.TXT"
+cp -a "$build/program" "$work/Vorna"
+rm -f "$work/Vorna/PELICULAS.INI" "$work/Vorna/"*.int "$work/Vorna/Peliculas.TXT"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 cover() { # cover FILE WIDTH HEIGHT FROM TO TITLE
   convert -size "$2x$3" "gradient:$4-$5" -font "$font" -fill white -gravity center -pointsize 30 \
@@ -49,9 +52,9 @@ cover "$work/back.jpg" 560 400 '#2a9d8f' '#264653' 'Viena, 1948'
 films=("Casablanca" "Cantando bajo la lluvia" "El apartamento" "El tercer hombre" "La ventana indiscreta"
   "Los siete samuráis" "Metrópolis" "Ser o no ser" "Sopa de ganso" "Vértigo")
 for title in "${films[@]}"; do
-  sqlite3 "$work/program/peliculas.mdb" "INSERT INTO Peliculas (titulo, Vista) VALUES ('${title//\'/\'\'}', 1)"
+  sqlite3 "$work/Vorna/peliculas.mdb" "INSERT INTO Peliculas (titulo, Vista) VALUES ('${title//\'/\'\'}', 1)"
 done
-(cd "$work" && sqlite3 "$work/program/peliculas.mdb" "UPDATE Peliculas SET Caratula = 1, Prestamo = 'Lucía',
+(cd "$work" && sqlite3 "$work/Vorna/peliculas.mdb" "UPDATE Peliculas SET Caratula = 1, Prestamo = 'Lucía',
   Observaciones = 'Carol Reed, 1949.' || char(10) || 'Joseph Cotten, Alida Valli, Orson Welles.' || char(10) ||
   'Edición restaurada, versión original subtitulada.', Front = readfile('front.jpg'), back = readfile('back.jpg')
   WHERE titulo = 'El tercer hombre'")
@@ -66,7 +69,7 @@ openbox > /dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break; sleep 0.1; done
 
-QT_QPA_PLATFORM=xcb LANG=es_ES.UTF-8 LC_ALL=C.UTF-8 "$work/program/vorna" > "$work/vorna.log" 2>&1 &
+QT_QPA_PLATFORM=xcb LANG=es_ES.UTF-8 LC_ALL=C.UTF-8 "$work/Vorna/vorna" > "$work/vorna.log" 2>&1 &
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name '^Vorna v\.' | head -1)
 xdotool windowmove "$window" 40 40
@@ -86,6 +89,14 @@ grab_region() {
 click() {
   xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
   sleep 0.8
+}
+# close_window TITLE: closes the window of that title as its close box does, and waits till it goes.
+close_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" | head -1)
+  xdotool windowactivate --sync "$id"
+  xdotool key alt+F4
+  while xdotool search --onlyvisible --name "$1" > /dev/null; do sleep 0.2; done
 }
 # The current film: "El tercer hombre", the grid's fourth row (the grid has the focus).
 xdotool key --window "$window" Down Down Down
@@ -122,13 +133,24 @@ shot_ampliada() {
   enlarged=$(xdotool search --sync --onlyvisible --name '^Front$' | head -1)
   sleep 1
   import -window "$enlarged" "$picture"
-  xdotool windowclose "$enlarged" 2> /dev/null || xdotool key --window "$enlarged" alt+F4
-  sleep 0.5
+  close_window '^Front$'
+}
+
+shot_acerca() {
+  click 372 10
+  xdotool key Down Down Return
+  local box
+  box=$(xdotool search --sync --onlyvisible --name '^Acerca de Vorna$' | head -1)
+  sleep 1
+  import -window "$box" "$picture"
+  close_window '^Acerca de Vorna$'
 }
 
 mkdir -p "$images"
 for shot in "${SHOTS[@]}"; do
   picture="$images/${shot//_/-}.png"
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
   "shot_$shot"
   echo "$picture"
 done

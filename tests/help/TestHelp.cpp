@@ -1,3 +1,4 @@
+#include "common/QtDesktop.h"
 #include "common/VersionText.h"
 #include "tests/support/BoxComparison.h"
 #include "tests/support/Catalogue.h"
@@ -6,14 +7,17 @@
 #include "vorna/help/ManualWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vorna;
@@ -77,6 +81,7 @@ private slots:
     void theManualTellsOfEveryMenuItem();
     void aboutShowsTheCatalogue_data();
     void aboutShowsTheCatalogue();
+    void aboutClosesWithEscape();
 };
 
 void TestHelp::helpIsTheLastMenu()
@@ -195,7 +200,7 @@ void TestHelp::aboutShowsTheCatalogue_data()
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("opened");
     QTest::newRow("open the folder") << QMessageBox::Open << true;
-    QTest::newRow("close") << QMessageBox::Ok << false;
+    QTest::newRow("close") << QMessageBox::Close << false;
 }
 
 void TestHelp::aboutShowsTheCatalogue()
@@ -211,12 +216,36 @@ void TestHelp::aboutShowsTheCatalogue()
                                          "© 2026 los autores de Vorna, todos los derechos reservados\r\r"
                                          "El catálogo está en:\r%2/peliculas.mdb")
                               .arg(versionText(), folder),
-        QStringLiteral("Acerca de Vorna"), QMessageBox::Information, QMessageBox::Ok | QMessageBox::Open,
-        QMessageBox::Ok };
+        QStringLiteral("Acerca de Vorna"), QMessageBox::Information, QMessageBox::Close | QMessageBox::Open,
+        QMessageBox::Close };
     expected.buttonTexts[QMessageBox::Open] = QStringLiteral("Abrir la carpeta");
     QCOMPARE(catalogue.desktop.messages(), QList<MessageBox> { expected });
     QCOMPARE(catalogue.desktop.foldersOpened(), opened ? QStringList { folder } : QStringList {});
     QVERIFY(catalogue.desktop.problems().isEmpty());
+}
+
+void TestHelp::aboutClosesWithEscape()
+{
+    // The real box, as the program shows it: its own caption on the button, and Escape (as the
+    // window's close box) closes it without opening anything.
+    Catalogue catalogue;
+    std::optional<MessageBox> shown;
+    catalogue.desktop.beforeMessage = [&](const MessageBox &box) { shown = box; };
+    catalogue.desktop.answerMessage(QMessageBox::Close);
+    catalogue.trigger("Acerca_de");
+    QVERIFY(shown);
+
+    QtDesktop desktop;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        caption = box->button(QMessageBox::Open)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(desktop.message(*shown), QMessageBox::Close);
+    QCOMPARE(caption, QStringLiteral("Abrir la carpeta"));
 }
 
 QTEST_MAIN(TestHelp)

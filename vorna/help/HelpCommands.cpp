@@ -61,7 +61,7 @@ void HelpCommands::Acerca_de_Click()
 {
     const QString catalogue = m_context.programFile(QStringLiteral("peliculas.mdb"));
     MessageBox box { aboutText(catalogue), QStringLiteral("Acerca de Vorna"), QMessageBox::Information,
-        QMessageBox::Ok | QMessageBox::Open, QMessageBox::Ok };
+        QMessageBox::Close | QMessageBox::Open, QMessageBox::Close };
     box.buttonTexts[QMessageBox::Open] = QStringLiteral("Abrir la carpeta");
     if (m_context.desktop.message(box) != QMessageBox::Open)
         return;
