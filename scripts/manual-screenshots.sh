@@ -133,6 +133,8 @@ shot_ampliada() {
   enlarged=$(xdotool search --sync --onlyvisible --name '^Front$' | head -1)
   sleep 1
   import -window "$enlarged" "$picture"
+  # Half its size: in the manual it only shows what the window looks like.
+  convert "$picture" -resize 50% "$picture"
   close_window '^Front$'
 }
 

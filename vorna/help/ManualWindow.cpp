@@ -35,7 +35,7 @@ ManualWindow::ManualWindow(QWidget *parent)
     layout->addLayout(buttons);
 
     m_browser->setSource(home());
-    resize(820, 680);
+    resize(860, 720);
 }
 
 } // namespace vorna
