@@ -51,6 +51,7 @@ public:
     std::optional<QString> chooseFile(FileDialog &) override { return std::nullopt; }
     bool startProgram(const QString &, Window) override { return false; }
     std::optional<int> runProgram(const QString &, Window, const QString &) override { return std::nullopt; }
+    bool openFolder(const QString &) override { return false; }
     void endProgram() override { }
     QString programFolder() const override { return m_folder; }
     void doEvents() override { QCoreApplication::processEvents(); }

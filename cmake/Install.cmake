@@ -1,12 +1,14 @@
 # The installed layout (cmake --install and the Debian package), after the FHS: the catalogue
 # program in bin/, the updater in libexec/vorna/ (a helper, not a command for the PATH; installed,
 # it only says that the package manager updates the program), the shipped files read-only in
-# share/vorna/ (found relative to the executables), the menu entry, icons, metadata, manual page
+# share/vorna/ (found relative to the executables), the menu entry, icons, metadata, manual pages
 # and copyright under share/. The portable program folder is packaged from its own component
 # (Packaging.cmake).
 set(VORNA_SHARE_DIR "${CMAKE_INSTALL_DATADIR}/vorna")
 install(TARGETS vorna RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT desktop)
-install(TARGETS update RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/vorna" COMPONENT desktop)
+# The updater of an installed tree only says that the package manager updates it: it has a component
+# of its own, which cmake --install installs and the Debian package leaves out (and libsodium with it).
+install(TARGETS update RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/vorna" COMPONENT updater)
 
 install(FILES "${VORNA_PROGRAM_FOLDER}/peliculas.mdb" "${VORNA_PROGRAM_FOLDER}/Peliculas Temporal.mdb"
   "${CMAKE_SOURCE_DIR}/data/listado.rpt" "${CMAKE_SOURCE_DIR}/data/schema.sql"
@@ -26,19 +28,23 @@ foreach(size IN LISTS VORNA_ICON_SIZES)
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" COMPONENT desktop)
 endforeach()
 
-# The manual page and the changelog compressed as Debian wants them, reproducibly.
+# The manual pages, in English and in Spanish, and the changelog compressed as Debian wants them,
+# reproducibly.
 set(doc_build "${CMAKE_BINARY_DIR}/data/doc")
 execute_process(COMMAND date -u -R -d "${VORNA_RELEASE_DATE}" OUTPUT_VARIABLE VORNA_CHANGELOG_DATE
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(MAKE_DIRECTORY "${doc_build}")
 configure_file("${CMAKE_SOURCE_DIR}/data/desktop/vorna.1.in" "${doc_build}/vorna.1" @ONLY)
+file(MAKE_DIRECTORY "${doc_build}/es")
+configure_file("${CMAKE_SOURCE_DIR}/data/desktop/vorna.es.1.in" "${doc_build}/es/vorna.1" @ONLY)
 configure_file("${CMAKE_SOURCE_DIR}/data/desktop/changelog.in" "${doc_build}/changelog" @ONLY)
-foreach(name vorna.1 changelog)
+foreach(name vorna.1 es/vorna.1 changelog)
   add_custom_command(OUTPUT "${doc_build}/${name}.gz"
     COMMAND gzip -9nf -k "${doc_build}/${name}"
     DEPENDS "${doc_build}/${name}")
 endforeach()
-add_custom_target(vorna_docs ALL DEPENDS "${doc_build}/vorna.1.gz" "${doc_build}/changelog.gz")
+add_custom_target(vorna_docs ALL DEPENDS "${doc_build}/vorna.1.gz" "${doc_build}/es/vorna.1.gz" "${doc_build}/changelog.gz")
 install(FILES "${doc_build}/vorna.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT desktop)
+install(FILES "${doc_build}/es/vorna.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/es/man1" COMPONENT desktop)
 install(FILES "${CMAKE_SOURCE_DIR}/data/desktop/copyright" "${doc_build}/changelog.gz"
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vorna" COMPONENT desktop)

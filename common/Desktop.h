@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -17,6 +18,8 @@ struct MessageBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Captions of its own for some of the buttons, in place of the standard ones.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts {};
 };
 
 // An open or save file dialog. The filter is a list of "description|patterns" pairs joined by
@@ -71,11 +74,19 @@ public:
     // the given working folder, by default its own.
     virtual std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder = {}) = 0;
 
+    // Shows a folder in the desktop's file manager, without waiting; false when nothing could
+    // show it.
+    virtual bool openFolder(const QString &path) = 0;
+
     // Ends the running program; the caller returns at once after this.
     virtual void endProgram() = 0;
 
     // The folder that holds the running program's executable.
     virtual QString programFolder() const = 0;
+
+    // Where the dialogs for the user's own files (imports, exports, backups) start: the program
+    // folder, or in an installed layout the user's Documents folder.
+    virtual QString documentsFolder() const { return programFolder(); }
 
     // True for an installation that the system's package manager updates.
     virtual bool updatesByPackageManager() const { return false; }

@@ -1,6 +1,8 @@
 #include "common/QtDesktop.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,6 +11,8 @@
 #include <QInputDialog>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace vorna {
 
@@ -54,6 +58,9 @@ QMessageBox::StandardButton QtDesktop::message(const MessageBox &box)
     QMessageBox dialog(box.icon, box.title, text, box.buttons, m_parent);
     if (box.defaultButton != QMessageBox::NoButton)
         dialog.setDefaultButton(box.defaultButton);
+    for (auto it = box.buttonTexts.cbegin(); it != box.buttonTexts.cend(); ++it)
+        if (QAbstractButton *button = dialog.button(it.key()))
+            button->setText(it.value());
     return static_cast<QMessageBox::StandardButton>(dialog.exec());
 }
 
@@ -111,6 +118,19 @@ bool QtDesktop::startProgram(const QString &path, Window)
 {
     // A detached program gets its own window; Qt has no portable way to start one hidden.
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+}
+
+QString QtDesktop::documentsFolder() const
+{
+    if (!m_layout || !m_layout->installed())
+        return programFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+bool QtDesktop::openFolder(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<int> QtDesktop::runProgram(const QString &path, Window, const QString &workingFolder)

@@ -23,8 +23,10 @@ public:
     std::optional<QString> chooseFile(FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
+    bool openFolder(const QString &path) override;
     void endProgram() override;
     QString programFolder() const override;
+    QString documentsFolder() const override;
     bool updatesByPackageManager() const override { return m_layout && m_layout->installed(); }
     void doEvents() override;
     std::unique_ptr<ProgressBox> showProgress(const QString &label, const QString &title) override;

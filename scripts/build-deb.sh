@@ -2,7 +2,8 @@
 # Builds the Debian package of the installed layout, vorna_<version>_<arch>.deb, with its
 # dependencies found by dpkg-shlibdeps, into OUTPUT_FOLDER (default: the current folder).
 #
-#   bash scripts/build-deb.sh [OUTPUT_FOLDER]                 a Release build in build-deb
+#   bash scripts/build-deb.sh [OUTPUT_FOLDER]                 a Release build in build-deb, with
+#                                                             Debian's build flags
 #   bash scripts/build-deb.sh --use-build BUILD [OUTPUT_FOLDER]   packages a build as it is
 #
 # Install it with: sudo apt install ./vorna_<version>_<arch>.deb
@@ -19,7 +20,9 @@ cd "$(dirname "$0")/.."
 if [ -z "$build" ]; then
   bash scripts/install-deps.sh
   build=$(realpath -m build-deb)
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_BENCH=OFF
+  mapfile -t flags < <(bash scripts/debian-build-flags.sh)
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_BENCH=OFF \
+    "${flags[@]}"
   cmake --build "$build"
 fi
 staging=$(mktemp -d)

@@ -8,7 +8,7 @@ packages=(
   libgl-dev libsqlite3-dev sqlite3 libsodium-dev libzip-dev minisign
   xvfb xauth openbox x11-utils fonts-dejavu-core poppler-utils
   clang clang-format libclang-rt-14-dev
-  qt6-svg-dev desktop-file-utils appstream lintian dpkg-dev file
+  qt6-svg-dev desktop-file-utils appstream lintian dpkg-dev file devscripts
 )
 
 missing=()

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const auto answer = vorna::answerCommandLine(arguments)) {
-        std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        std::fputs(answer->text.toLocal8Bit().constData(), answer->toStandardError ? stderr : stdout);
         return answer->exitCode;
     }
 

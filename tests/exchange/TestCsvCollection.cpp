@@ -738,7 +738,9 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
                     + m_files->filePath(QStringLiteral("salida_caratulas")),
                 QStringLiteral("Exportar CSV"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                 QMessageBox::No },
-            report(QStringLiteral("Se exportaron 3 películas a\r") + csv, QStringLiteral("Exportar CSV")) }));
+            report(QStringLiteral("Se exportaron 3 películas a\r%1\rcon las carátulas en la carpeta\r%2")
+                       .arg(csv, m_files->filePath(QStringLiteral("salida_caratulas"))),
+                QStringLiteral("Exportar CSV")) }));
     const QByteArray bytes = readAll(csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFTitulo;Clave;Caratula;Vista;Prestamo;Observaciones;Portada;Contraportada\r\n"
                              "Alien;3;No;No;;;;salida_caratulas/3-2.bin\r\n"));
@@ -906,7 +908,9 @@ void TestCsvCollection::roundTripIsLossless()
     c.desktop.answerMessage(QMessageBox::Yes);
     c.form.ui().Exportar_CSV->trigger();
     QCOMPARE(c.desktop.messages().size(), 2);
-    QCOMPARE(c.desktop.messages()[1].text, QStringLiteral("Se exportaron 11 películas a\r") + csv);
+    QCOMPARE(c.desktop.messages()[1].text,
+        QStringLiteral("Se exportaron 11 películas a\r%1\rcon las carátulas en la carpeta\r%2")
+            .arg(csv, m_files->filePath(QStringLiteral("salida_caratulas"))));
     const QByteArray bytes = readAll(csv);
     for (const char *cell : { "\r\n\"'=HYPERLINK(\"\"http", "\r\n'+34 600", "\r\n'-Menos-;", "\r\n'@SUM", "\r\n'''dos;",
              "\r\n'\tTab;", ";'=Ana;", ";'@5", "\"'\r7\"", ";''8", ";'''9", ";\"'-4; " })

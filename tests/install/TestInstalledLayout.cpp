@@ -205,17 +205,26 @@ void TestInstalledLayout::versionAndHelp_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("--version") << QStringList { "--version" } << "Vorna 1.0.5";
-    QTest::newRow("--help") << QStringList { "--help" } << "Uso: vorna [--help | --version]";
-    QTest::newRow("-h") << QStringList { "-h" } << "Uso: vorna [--help | --version]";
-    QTest::newRow("after a Qt option") << QStringList { "-platform", "offscreen", "--version" } << "Vorna 1.0.5";
+    QTest::newRow("--version") << QStringList { "--version" } << "Vorna 1.0.5" << 0;
+    QTest::newRow("--help") << QStringList { "--help" } << "Uso: vorna [--help | --version]" << 0;
+    QTest::newRow("-h") << QStringList { "-h" } << "Uso: vorna [--help | --version]" << 0;
+    QTest::newRow("after a Qt option") << QStringList { "-platform", "offscreen", "--version" } << "Vorna 1.0.5" << 0;
+    QTest::newRow("after a session's restart options")
+        << QStringList { "-session", "1234_5", "--style=Fusion", "-reverse", "--version" } << "Vorna 1.0.5" << 0;
+    QTest::newRow("unknown option") << QStringList { "--bogus" } << "vorna: opción desconocida: --bogus" << 2;
+    QTest::newRow("unknown short option") << QStringList { "-x", "--version" } << "vorna: opción desconocida: -x" << 2;
+    QTest::newRow("Qt option without its value")
+        << QStringList { "-platform" } << "vorna: opción desconocida: -platform" << 2;
+    QTest::newRow("a file") << QStringList { "Casablanca.int" } << "vorna: argumento no esperado: Casablanca.int" << 2;
 }
 
 void TestInstalledLayout::versionAndHelp()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, firstLine);
+    QFETCH(int, exitCode);
     // The real program prints and ends without a display: no platform is named.
     QProcess vorna;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -225,15 +234,20 @@ void TestInstalledLayout::versionAndHelp()
     vorna.start(ProgramFolderFixture::builtProgramFolder() + QStringLiteral("/vorna"), arguments);
     QVERIFY(vorna.waitForFinished(10000));
     QCOMPARE(vorna.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vorna.exitCode(), 0);
-    const QString output = QString::fromUtf8(vorna.readAllStandardOutput());
+    QCOMPARE(vorna.exitCode(), exitCode);
+    // An error and the usage go to standard error, an answer to standard output.
+    const QByteArray standardOutput = vorna.readAllStandardOutput();
+    const QByteArray standardError = vorna.readAllStandardError();
+    QCOMPARE((exitCode == 0 ? standardError : standardOutput), QByteArray());
+    const QString output = QString::fromUtf8(exitCode == 0 ? standardOutput : standardError);
     QCOMPARE(output.section(QLatin1Char('\n'), 0, 0), firstLine);
+    if (exitCode != 0)
+        QVERIFY(output.contains(QStringLiteral("\n\nUso: vorna [--help | --version]\n")));
     QVERIFY(output.endsWith(QLatin1Char('\n')));
     if (arguments.contains(QStringLiteral("--help"))) {
         QVERIFY(output.contains(QStringLiteral("muestra la versión y termina")));
         QVERIFY(output.contains(QStringLiteral("~/.local/share/Vorna/")));
     }
-    QCOMPARE(vorna.readAllStandardError(), QByteArray());
 }
 
 QTEST_MAIN(TestInstalledLayout)

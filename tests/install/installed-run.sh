@@ -46,7 +46,7 @@ case "$mode" in
       usr/share/vorna/schema.sql "usr/share/applications/$app_id.desktop" \
       "usr/share/metainfo/$app_id.metainfo.xml" usr/share/icons/hicolor/scalable/apps/vorna.svg \
       usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/vorna.png \
-      usr/share/man/man1/vorna.1.gz usr/share/doc/vorna/copyright; do
+      usr/share/man/man1/vorna.1.gz usr/share/man/es/man1/vorna.1.gz usr/share/doc/vorna/copyright; do
       [ -f "$root/$file" ] || fail "the installation lacks $file"
     done
     [ -x "$root/usr/bin/vorna" ] && [ -x "$root/usr/libexec/vorna/update" ] || fail "the programs are not executable"
@@ -62,22 +62,58 @@ case "$mode" in
     deb="$out/vorna_${version}_$(dpkg --print-architecture).deb"
     [ -f "$deb" ] || fail "no $deb"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6widgets6 libsqlite3-0 libsodium23 libc6; do
+    for package in libqt6widgets6 libsqlite3-0 libc6; do
       [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
     done
+    # The updater never runs in an installed tree, so neither it nor libsodium is packaged.
+    [[ $depends != *libsodium* ]] || fail "Depends names libsodium: $depends"
+    [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] \
+      || fail "Recommends is $(dpkg-deb -f "$deb" Recommends)"
     for field in Section Maintainer Description; do
       [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
     done
+    contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+    for file in ./usr/bin/vorna ./usr/share/man/man1/vorna.1.gz ./usr/share/man/es/man1/vorna.1.gz; do
+      grep -qxF "$file" <<< "$contents" || fail "the package lacks $file"
+    done
+    ! grep -q '/libexec/' <<< "$contents" || fail "the package holds the updater: $(grep /libexec/ <<< "$contents")"
     lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
-    if grep -q '^E:' "$work/lintian.log"; then
+    if grep -q '^[EW]:' "$work/lintian.log"; then
       cat "$work/lintian.log" >&2
-      fail "lintian reports errors"
+      fail "lintian reports errors or warnings"
     fi
     grep -v 'root privileges' "$work/lintian.log" || true
     dpkg-deb -x "$deb" "$root"
+    # Stripped as Debian strips, and built with Debian's hardening flags when the build has them
+    # (scripts/test.sh and scripts/build-deb.sh set them).
+    readelf -S "$root/usr/bin/vorna" | grep -qE '\.(comment|symtab)\b' && fail "usr/bin/vorna is not stripped"
+    if grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
+      # Control-flow integrity is not asked: Debian 12's own start files (Scrt1.o, crti.o) carry no
+      # IBT/SHSTK note, so no program linked there has it, Debian's own neither.
+      hardening-check --verbose --nocfprotection "$root/usr/bin/vorna" > "$work/hardening.log" 2>&1 || true
+      cat "$work/hardening.log"
+      # Every other protection is found. Fortified functions are the one exception that
+      # hardening-check's manual names as a false alarm: built with _FORTIFY_SOURCE (checked above),
+      # a program none of whose calls needs a run-time check (each is safe at compile time, or of a
+      # size unknown to the compiler) has only "unprotected" ones. Stack clash protection is
+      # "unknown" when no function has a frame large enough to need probes.
+      failed=$(grep -E '^ [A-Z].*: ' "$work/hardening.log" | grep -vE ': yes|\(ignored\)$' \
+        | grep -vxF -e ' Fortify Source functions: no, only unprotected functions found!' \
+          -e ' Stack clash protection: unknown, no -fstack-clash-protection instructions found' || true)
+      [ -z "$failed" ] || fail "hardening-check: $failed"
+      echo "ok: hardening-check"
+    else
+      echo "not checked: hardening (the build lacks Debian's build flags)"
+    fi
     ;;
   *) fail "unknown mode $mode" ;;
 esac
+
+# An unknown option is an error with the usage on standard error, exit status 2.
+status=0
+"$root/usr/bin/vorna" --bogus > "$work/bogus.out" 2> "$work/bogus.err" || status=$?
+[ "$status" = 2 ] && [ ! -s "$work/bogus.out" ] && [ "$(head -1 "$work/bogus.err")" = "vorna: opción desconocida: --bogus" ] \
+  && grep -q '^Uso: vorna' "$work/bogus.err" || fail "vorna --bogus: status $status, $(cat "$work/bogus.err")"
 
 # One start of the installed vorna (or PROGRAM) as the user: HOME, the report, and a film title
 # to store.
@@ -155,7 +191,9 @@ grep -q "^exit: 1$" "$work/out-no-room/report" || fail "no-room: the program did
 [ -z "$(ls -A "$home/.local/share")" ] || fail "no-room: left $(ls -A "$home/.local/share")"
 echo "ok: no-room"
 
-# The updater, started by hand, leaves the update to the package manager and starts nothing.
+# The updater, started by hand, leaves the update to the package manager and starts nothing (the
+# package holds none).
+[ "$mode" = install ] || exit 0
 home=$(new_home updater)
 run "$home" "$work/out-updater/report" "" usr/libexec/vorna/update
 expect "$work/out-updater/report" "box: Atención: | Esta instalación se actualiza con el gestor de paquetes del sistema.

@@ -136,6 +136,7 @@ void TestReport::pdfText()
     QCOMPARE(dialog.filter, QStringLiteral("Documento PDF (*.pdf)|*.pdf"));
     QCOMPARE(dialog.defaultExt, QStringLiteral("pdf"));
     QCOMPARE(dialog.fileName, QStringLiteral("Listado de Peliculas.pdf"));
+    QCOMPARE(dialog.initDir, m_folder->path());
     QVERIFY(m_desktop->problems().isEmpty());
 
     const QString text = vorna::test::pdfText(pdf);
@@ -164,6 +165,14 @@ void TestReport::pdfText()
     // The yes/no and text columns are filled in.
     static const QRegularExpression firstFilm(QStringLiteral(R"(Película 000 de prueba\s+1\s+Si\s+No\s+Begoña)"));
     QVERIFY(firstFilm.match(text).hasMatch());
+
+    // Installed, the PDF's dialog starts in the user's Documents folder.
+    m_desktop->documents = m_folder->file("Documentos");
+    m_desktop->clear();
+    m_desktop->answerFile(std::nullopt);
+    preview->saveAsPdfAction()->trigger();
+    QCOMPARE(m_desktop->shown.size(), 1);
+    QCOMPARE(m_desktop->shown.first().file.initDir, m_folder->file("Documentos"));
 }
 
 void TestReport::previewLeavesTheViewAndReadsAfresh()

@@ -8,7 +8,7 @@ namespace vorna {
 inline bool operator==(const MessageBox &a, const MessageBox &b)
 {
     return a.text == b.text && a.title == b.title && a.icon == b.icon && a.buttons == b.buttons
-        && a.defaultButton == b.defaultButton;
+        && a.defaultButton == b.defaultButton && a.buttonTexts == b.buttonTexts;
 }
 char *toString(const MessageBox &box);
 

@@ -58,6 +58,23 @@ QStringList ScriptedDesktop::programsStarted() const
     return programs;
 }
 
+QStringList ScriptedDesktop::foldersOpened() const
+{
+    QStringList folders;
+    for (const Shown &s : shown)
+        if (s.kind == Shown::Kind::Folder)
+            folders << s.program;
+    return folders;
+}
+
+bool ScriptedDesktop::openFolder(const QString &path)
+{
+    Shown s(Shown::Kind::Folder);
+    s.program = path;
+    shown << s;
+    return true;
+}
+
 QMessageBox::StandardButton ScriptedDesktop::message(const MessageBox &box)
 {
     Shown s(Shown::Kind::Message);

@@ -14,7 +14,7 @@ namespace vorna::test {
 // What the program showed or asked for, in order.
 struct Shown
 {
-    enum class Kind { Message, Input, File, Start, Run, End, Progress };
+    enum class Kind { Message, Input, File, Start, Run, End, Progress, Folder };
     explicit Shown(Kind k)
         : kind(k)
     { }
@@ -25,7 +25,7 @@ struct Shown
     QString title; // Input
     QString defaultText; // Input
     FileDialog file; // File
-    QString program; // Start, Run
+    QString program; // Start, Run; Folder: the folder shown
     QString workingFolder; // Run
     Desktop::Window window = Desktop::Window::Normal;
     int looks = 0; // Progress: the times the work looked up
@@ -65,6 +65,7 @@ public:
     // The boxes shown so far, and forgetting them.
     QList<MessageBox> messages() const;
     QStringList programsStarted() const;
+    QStringList foldersOpened() const;
     void clear() { shown.clear(); }
 
     QMessageBox::StandardButton message(const MessageBox &box) override;
@@ -72,8 +73,12 @@ public:
     std::optional<QString> chooseFile(FileDialog &dialog) override;
     bool startProgram(const QString &path, Window window) override;
     std::optional<int> runProgram(const QString &path, Window window, const QString &workingFolder) override;
+    bool openFolder(const QString &path) override;
     void endProgram() override;
     QString programFolder() const override { return m_folder; }
+    QString documentsFolder() const override { return documents.isEmpty() ? m_folder : documents; }
+    // The user's Documents folder of an installed layout; empty: the program folder.
+    QString documents;
     bool updatesByPackageManager() const override { return packageManaged; }
     // An installation that the package manager updates.
     bool packageManaged = false;

@@ -34,7 +34,7 @@ CommonDialog &backupDialog(CommandContext &context, const QString &title)
     dialog.DialogTitle = title;
     dialog.DefaultExt = QStringLiteral("mdb");
     dialog.Filter = QStringLiteral("Copias de Seguridad mdb|*.mdb|Todos los Archivos (*.*)|*.*");
-    dialog.InitDir = context.desktop.programFolder();
+    dialog.InitDir = context.desktop.documentsFolder();
     return dialog;
 }
 

@@ -21,6 +21,7 @@
 #include "vorna/exchange/CollectionCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/gallery/GalleryCommands.h"
+#include "vorna/help/HelpCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
 
@@ -115,6 +116,8 @@ void Form1::setUpCommands()
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
     m_undo = std::make_unique<UndoCommands>(m_context, m_history);
     new gallery::GalleryCommands(m_context, { *ui.Galeria, *ui.V_Frontal });
+    // "Ayuda" goes after every menu of the design, the last of the bar.
+    m_help = std::make_unique<HelpCommands>(m_context);
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -137,6 +140,8 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Deshacer, m_context.storeFirst([this] { m_undo->Deshacer_Click(); }));
     m_context.onTriggered(ui.Rehacer, m_context.storeFirst([this] { m_undo->Rehacer_Click(); }));
     m_context.onTriggered(ui.Peliculas_Borradas, [this] { m_undo->Peliculas_Borradas_Click(); });
+    m_context.onTriggered(m_help->Manual_Vorna, [this] { m_help->Manual_Vorna_Click(); });
+    m_context.onTriggered(m_help->Acerca_de, [this] { m_help->Acerca_de_Click(); });
 }
 
 void Form1::setUpFonts()

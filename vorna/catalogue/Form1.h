@@ -26,6 +26,7 @@ class Desktop;
 class ExchangeCommands;
 class GridController;
 class GridEvents;
+class HelpCommands;
 class ListingCommands;
 class SkinCommands;
 class UndoCommands;
@@ -88,6 +89,7 @@ public:
     BackupCommands &backup() const { return *m_backup; }
     UndoCommands &undo() const { return *m_undo; }
     UndoHistory &history() { return m_history; }
+    HelpCommands &help() const { return *m_help; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<UpdateCommand> m_update;
     std::unique_ptr<BackupCommands> m_backup;
     std::unique_ptr<UndoCommands> m_undo;
+    std::unique_ptr<HelpCommands> m_help;
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;

@@ -139,7 +139,7 @@ std::unique_ptr<TemporaryCopy> importCopy(CommandContext &context, const QString
     return copy;
 }
 
-// The window's file dialog set for a file of the given extension in the program folder.
+// The window's file dialog set for a file of the given extension, in the folder of the user's files.
 CommonDialog &fileDialog(CommandContext &context, const QString &title, const QString &filter,
     const QString &extension = QStringLiteral("csv"))
 {
@@ -148,7 +148,7 @@ CommonDialog &fileDialog(CommandContext &context, const QString &title, const QS
     dialog.DialogTitle = title;
     dialog.DefaultExt = extension;
     dialog.Filter = filter;
-    dialog.InitDir = context.desktop.programFolder();
+    dialog.InitDir = context.desktop.documentsFolder();
     return dialog;
 }
 
@@ -304,8 +304,11 @@ void CollectionCommands::Exportar_CSV_Click()
             *catalogue, view->RecordCount(), [view](int position) { return view->keyAt(position); }, path, withCovers,
             [&busy](int done, int all) { busy.show(QStringLiteral("Exportando %1 de %2").arg(done).arg(all)); });
     }
-    desktop.message({ QStringLiteral("Se exportaron %1 películas a\r").arg(written) + path, ExportTitle,
-        QMessageBox::Information, QMessageBox::Ok });
+    QString done = QStringLiteral("Se exportaron %1 películas a\r").arg(written) + QFileInfo(path).absoluteFilePath();
+    if (withCovers)
+        done += QStringLiteral("\rcon las carátulas en la carpeta\r")
+            + QFileInfo(csv::coverFolder(path)).absoluteFilePath();
+    desktop.message({ done, ExportTitle, QMessageBox::Information, QMessageBox::Ok });
 }
 
 void CollectionCommands::Importar_Tellico_Click()

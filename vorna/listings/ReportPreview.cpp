@@ -196,6 +196,7 @@ void ReportPreview::saveAsPdf_Click()
     dialog.defaultExt = QStringLiteral("pdf");
     dialog.filter = QStringLiteral("Documento PDF (*.pdf)|*.pdf");
     dialog.fileName = m_report.layout.title + QStringLiteral(".pdf");
+    dialog.initDir = m_desktop.documentsFolder();
     if (const auto path = m_desktop.chooseFile(dialog))
         saveAsPdf(*path);
 }
