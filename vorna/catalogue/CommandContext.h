@@ -3,6 +3,7 @@
 #include "vorna/catalogue/CommonDialog.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -20,8 +21,10 @@ class GridController;
 // What the main window lends each feature's commands: the window, the desktop layer, the
 // catalogue view Data1 and the private cursor Data2, the shared file dialog, the grid, the status
 // bar's panels, and the one way a command is run and wired.
-class CommandContext
+class CommandContext : public QObject
 {
+    Q_OBJECT
+
 public:
     CommandContext(QMainWindow &window, Desktop &desktop, Data &Data1, Data &Data2);
 
@@ -36,7 +39,7 @@ public:
     CommonDialog CommonDialog1;
 
     GridController &grid() const { return *m_grid; }
-    void setGrid(GridController &grid) { m_grid = &grid; }
+    void setGrid(GridController &grid);
 
     // A status bar panel, numbered from 1.
     QLabel *panel(int number) const { return m_panels.at(number - 1); }
@@ -47,7 +50,14 @@ public:
     // Panel 1: the number of rows of Data1's view.
     void totaliza();
 
-    // Runs a command: an open cell editor is committed first, and a failure the command does not
+    // True while the catalogue is the one the window shows. When another program has restored a
+    // backup into it, says so, then drops what was typed, shows every film of the catalogue as it
+    // is now and signals catalogueReplaced: false then. What comes before every write and every
+    // row change.
+    bool keepsCatalogue();
+
+    // Runs a command: an open cell editor is committed first, the catalogue checked as
+    // keepsCatalogue() does (a replaced one runs no command), and a failure the command does not
     // handle itself is shown with its description (failure styles: FailureStyle.h).
     void runCommand(const std::function<void()> &command);
     // The one wiring of a command: runs it through runCommand each time the action is triggered.
@@ -62,10 +72,18 @@ public:
     // and ends it as Salir does. Set by the window.
     std::function<bool()> storeBeforeClosing;
     std::function<void()> Salir_Click;
+    // Attaches the bindings to the catalogue afresh and shows every film. Set by the window.
+    std::function<void()> reloadCatalogue;
+
+signals:
+    // The catalogue's films were replaced by a restore, made here or by another program: what a
+    // listener remembers of the films shown before (an undo history) no longer holds.
+    void catalogueReplaced();
 
 private:
     GridController *m_grid = nullptr; // owned by the grid widget
     QList<QLabel *> m_panels;
+    bool m_reloading = false;
 };
 
 } // namespace vorna

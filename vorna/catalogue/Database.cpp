@@ -124,6 +124,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     try {
         Statement probe(db, "SELECT count(*) FROM sqlite_schema");
         probe.step();
+        database->m_version = database->currentVersion();
     } catch (const RuntimeError &error) {
         if (error.number() == err::RecordLocked || error.isStorageFailure())
             throw;
@@ -144,6 +145,29 @@ void Database::exec(const QByteArray &sql)
     sqlite3_free(message);
     if (rc != SQLITE_OK)
         throw engineError(m_db, rc);
+}
+
+qint64 Database::currentVersion() const
+{
+    Statement version(m_db, "PRAGMA user_version");
+    version.step();
+    return version.columnInt64(0);
+}
+
+bool Database::replaced() const
+{
+    try {
+        return currentVersion() != m_version;
+    } catch (const RuntimeError &) {
+        // The write that follows meets the same failure and tells it.
+        return false;
+    }
+}
+
+void Database::raiseIfReplaced() const
+{
+    if (replaced())
+        throw RuntimeError::of(err::CatalogueReplaced);
 }
 
 const TableInfo &Database::table(const QString &name)

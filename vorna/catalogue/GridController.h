@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QModelIndex;
 class QTableView;
 
@@ -43,6 +45,10 @@ public:
     // The grid row whose film is current (the new-row line included), -1 before the first.
     int currentRow() const { return m_row; }
 
+    // Asked before every store, delete and row change: false when the catalogue was replaced under
+    // the grid and has been shown afresh.
+    void setCatalogueCheck(std::function<bool()> check) { m_keepsCatalogue = std::move(check); }
+
     // The grid's own report of a data error, shown unless the Error event cleared the response.
     void dataError(int number, const QString &description);
 
@@ -81,6 +87,7 @@ private:
     int m_row = -1;
     bool m_moving = false; // the grid's current cell is being set by this class
     bool m_addNewAnnounced = false;
+    std::function<bool()> m_keepsCatalogue = [] { return true; };
 };
 
 } // namespace vorna

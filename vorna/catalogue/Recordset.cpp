@@ -42,6 +42,11 @@ KeyStatement keyStatement(const QString &source)
     throw RuntimeError::of(err::UnsupportedOperation, source);
 }
 
+// The condition that keeps a change by key in the catalogue the keys were read from, bound to
+// the version mark the connection saw: a restore by another program, which raises the mark,
+// makes the change touch no row, in the same write.
+const QByteArray SameCatalogue = "(SELECT user_version FROM pragma_user_version) = ?";
+
 } // namespace
 
 QVariant Field::Value() const
@@ -250,6 +255,8 @@ void Recordset::Update()
     const QByteArray table = quoted(m_table.name);
 
     if (m_editMode == EditMode::AddNew) {
+        // A new film lands on no other; the check keeps it out of a catalogue no longer shown.
+        m_database->raiseIfReplaced();
         QByteArray names, marks;
         for (const auto &[index, value] : m_pending) {
             names += (names.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name);
@@ -278,19 +285,26 @@ void Recordset::Update()
         QByteArray sets;
         for (const auto &[index, value] : m_pending)
             sets += (sets.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name) + " = ?";
-        Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
+        Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ? AND " + SameCatalogue);
         int bindIndex = 1;
         for (const auto &[index, value] : m_pending)
             update.bind(bindIndex++, value);
-        update.bind(bindIndex, key);
+        update.bind(bindIndex++, key);
+        update.bind(bindIndex, m_database->openedVersion());
         update.step();
         if (sqlite3_changes(db) == 0)
-            throw RuntimeError::of(err::RecordDeleted);
+            raiseNoRow();
         reloadReadAhead(m_position);
     }
     m_editMode = EditMode::None;
     m_pending.clear();
     emit rowUpdated(m_position);
+}
+
+void Recordset::raiseNoRow() const
+{
+    m_database->raiseIfReplaced();
+    throw RuntimeError::of(err::RecordDeleted);
 }
 
 void Recordset::CancelUpdate()
@@ -304,9 +318,14 @@ void Recordset::CancelUpdate()
 void Recordset::Delete()
 {
     const qint64 key = currentKey();
-    Statement remove(m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
+    Statement remove(
+        m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ? AND " + SameCatalogue);
     remove.bind(1, key);
+    remove.bind(2, m_database->openedVersion());
     remove.step();
+    // A film deleted elsewhere is gone all the same.
+    if (sqlite3_changes(m_database->handle()) == 0)
+        m_database->raiseIfReplaced();
     const int position = m_position;
     emit rowAboutToBeRemoved(position);
     m_keys.erase(m_keys.begin() + position);
