@@ -15,6 +15,7 @@
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
+#include "vorna/exchange/CsvExport.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/update/UpdateCommand.h"
@@ -103,6 +104,7 @@ void Form1::setUpCommands()
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
     m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
+    m_context.reloadCatalogue = [this] { m_backup->reloadCatalogue(); };
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -194,6 +196,7 @@ void Form1::Form_Paint()
 void Form1::startUp()
 {
     removeAbandonedPartialFiles(desktop().programFolder());
+    csv::removeAbandonedCoverFiles(desktop().programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
         settings_file::write(
