@@ -20,8 +20,8 @@ namespace crash = vorna::test::crash;
 
 // The catalogue's write commands killed at random moments: after every kill the catalogue is
 // sound and holds every change reported done, the in-flight change whole or not at all (a CSV
-// import of some hundred films too), and the settings file, the exchange files and the listing
-// are each a complete old or new file.
+// import of some hundred films too, and a restore), and the settings file, the exchange files and
+// the listing are each a complete old or new file.
 class TestCrashSafety : public QObject
 {
     Q_OBJECT
@@ -70,6 +70,7 @@ public:
         execOn(m_source, QStringLiteral("INSERT INTO Peliculas (titulo, Observaciones, Front) VALUES (?, ?, ?)"),
             { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover });
         QDir(m_side.path()).mkdir(QStringLiteral("cache"));
+        QDir(m_side.path()).mkdir(QStringLiteral("tmp"));
     }
 
     int kills = 0;
@@ -85,6 +86,7 @@ public:
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process->setProcessEnvironment(environment);
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -119,12 +121,19 @@ public:
             + (journal.exists() && journal.size() == 0 ? 1 : 0);
     }
 
+    // The copies killed commands left in the worker's own temporary folder.
+    int filesInTemporaryFolder() const
+    {
+        return int(QDir(m_side.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).size());
+    }
+
     // Starts the program once more in the folder and lets it end by itself.
     QString startAgain() const
     {
         QProcess again;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         again.setProcessEnvironment(environment);
         again.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"), { m_folder.path() });
@@ -413,13 +422,14 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         }
 
     // The next run of the program in each folder cleans up after the killed ones.
-    int leftovers = 0, afterStart = 0, done = 0;
+    int leftovers = 0, afterStart = 0, done = 0, temporary = 0;
     QMap<QString, int> killedIn;
     for (auto &slot : all) {
         leftovers += slot->leftovers;
         if (const QString again = slot->startAgain(); !again.isEmpty() && failure.isEmpty())
             failure = again;
         afterStart += slot->unfinishedFiles();
+        temporary += slot->filesInTemporaryFolder();
         done += slot->done;
         for (auto it = slot->killedIn.cbegin(); it != slot->killedIn.cend(); ++it)
             killedIn[it.key()] += it.value();
@@ -431,6 +441,9 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         qPrintable(where.join(QStringLiteral(", "))));
     qInfo("%d unfinished temporary files of killed commands lay in the program folders after the last kill", leftovers);
     qInfo("%d unfinished temporary files of killed commands lie in the program folders", afterStart);
+    // A restore copies into the program folder; the loads and imports still copy into the
+    // temporary folder.
+    qInfo("%d copies of killed commands lie in the temporary folders", temporary);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(afterStart, 0);
     QCOMPARE(survived, started);
