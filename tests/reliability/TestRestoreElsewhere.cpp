@@ -28,8 +28,8 @@ private slots:
 
 namespace {
 
-const QList<QVariantMap> BeforeFilms = { { { "titulo", "Alien" } }, { { "titulo", "Brazil" } },
-    { { "titulo", "Casablanca" } } };
+const QList<QVariantMap> BeforeFilms
+    = { { { "titulo", "Alien" } }, { { "titulo", "Brazil" } }, { { "titulo", "Casablanca" } } };
 
 // A backup of another collection, keyed 1 and 2 as the first films of the catalogue.
 QString otherCollection(const ProgramFolderFixture &folder)
@@ -49,8 +49,8 @@ void restoreFromOtherProgram(const QString &folder, const QString &copy)
     other.setProcessEnvironment(environment);
     other.start(QCoreApplication::applicationDirPath() + "/crash_worker", { folder, "restore", copy });
     QVERIFY(other.waitForFinished(60000));
-    QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0,
-        other.readAllStandardError().constData());
+    QVERIFY2(
+        other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, other.readAllStandardError().constData());
 }
 
 const MessageBox Told { "El catálogo ha sido sustituido por una copia de seguridad; se vuelve a cargar.", "Vorna",

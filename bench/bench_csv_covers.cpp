@@ -1,0 +1,154 @@
+// CSV export with covers of 2,000 and 20,000 films, each with two covers of 100 KB, beside a
+// baseline in the same run: a bare query writing the same fields, and each cover written, synced
+// and renamed into place as a plain file. The time per film must not grow with the films.
+#include "bench/BenchSupport.h"
+#include "bench/CsvExportRun.h"
+#include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Statement.h"
+#include "vorna/exchange/CsvExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace vorna;
+using namespace vorna::bench;
+
+namespace {
+
+constexpr qsizetype CoverSize = 100 * 1024;
+
+// A cover's bytes: a JPEG's first bytes, then noise.
+QByteArray cover(int side)
+{
+    QByteArray bytes(CoverSize, Qt::Uninitialized);
+    QRandomGenerator random { quint32(side) };
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    bytes.replace(0, 3, "\xFF\xD8\xFF");
+    return bytes;
+}
+
+// A catalogue of films each with both covers, made once per size under the bench folder.
+QString coverCatalogue(int films)
+{
+    const QString folder = QStringLiteral("/tmp/vorna-bench/%1-films-two-covers").arg(films);
+    const QString path = QDir(folder).filePath(QStringLiteral("peliculas.mdb"));
+    if (QFile::exists(path))
+        return path;
+    QDir().mkpath(folder);
+    const QString building = path + QStringLiteral(".making");
+    QFile::remove(building);
+    QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), building);
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray front = cover(1), back = cover(2);
+    sqlite3 *db = nullptr;
+    sqlite3_open(building.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db,
+        "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones, Front, back) "
+        "VALUES (?, ' ', 1, 0, '', 'notas', ?, ?)",
+        -1, &insert, nullptr);
+    for (int i = 0; i < films; ++i) {
+        const QByteArray title = QStringLiteral("Película %1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, front.constData(), int(front.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, back.constData(), int(back.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::rename(building, path);
+    return path;
+}
+
+// Writes the bytes to a file of the folder, synced and renamed into place.
+void writeSynced(const QByteArray &folder, const QByteArray &name, const void *bytes, int size)
+{
+    const QByteArray partial = folder + "/~" + name, target = folder + '/' + name;
+    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes, size_t(size)) != size || ::fsync(fd) != 0)
+        std::abort();
+    ::close(fd);
+    if (::rename(partial.constData(), target.constData()) != 0)
+        std::abort();
+}
+
+constexpr int Runs = 3;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QList<int> sizes = sizesFromArguments(argc, argv, { 2000, 20000 });
+    const QString out = QStringLiteral("/tmp/vorna-bench/csv-covers-out");
+    const auto clearOut = [&out] {
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+    };
+    printHeader();
+    QList<std::pair<int, Measure>> exports;
+    for (int films : sizes) {
+        const QString catalogue = coverCatalogue(films);
+        const QString csv = QDir(out).filePath(QStringLiteral("Peliculas.csv"));
+        const Measure exported = measure(
+            [&] { exportInTitleOrder(catalogue, csv, true); }, clearOut, Runs);
+        const Measure bare = measure(
+            [&] {
+                sqlite3 *db = nullptr;
+                sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+                Database::registerTextFunctions(db);
+                Statement query(db,
+                    "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
+                    "ORDER BY titulo");
+                const QByteArray covers = QFile::encodeName(QDir(out).filePath(QStringLiteral("Peliculas_caratulas")));
+                QDir().mkpath(QString::fromLocal8Bit(covers));
+                QByteArray buffer;
+                while (query.step()) {
+                    const QByteArray key = QByteArray::number(query.columnInt64(1));
+                    for (int c = 0; c < 6; ++c) {
+                        buffer += query.column(c).toString().toUtf8();
+                        buffer += ';';
+                    }
+                    for (int side = 1; side <= 2; ++side) {
+                        const QByteArray name = key + '-' + QByteArray::number(side) + ".jpg";
+                        writeSynced(covers, name, sqlite3_column_blob(query.handle(), 5 + side),
+                            sqlite3_column_bytes(query.handle(), 5 + side));
+                        buffer += "Peliculas_caratulas/" + name + ';';
+                    }
+                    buffer += "\r\n";
+                }
+                writeSynced(QFile::encodeName(out), "Peliculas.csv", buffer.constData(), int(buffer.size()));
+                sqlite3_close(db);
+            },
+            clearOut, Runs);
+        printRow(QStringLiteral("%1 films, two 100 KB covers each: CSV export with covers (baseline: bare SQLite query "
+                                "writing the same fields, each cover synced and renamed into place)")
+                     .arg(films),
+            exported, bare, QStringLiteral("-"));
+        exports << std::pair { films, exported };
+    }
+    // Linear: the time per film at the most films over that at the fewest.
+    if (exports.size() > 1) {
+        const auto &[fewest, first] = exports.first();
+        const auto &[most, last] = exports.last();
+        printRow({ QStringLiteral("CSV export with covers, time per film: %1 films (baseline: %2 films)").arg(most).arg(fewest),
+            last.milliseconds / most, first.milliseconds / fewest, QStringLiteral("ms"), QStringLiteral("ratio <= 1.2") });
+    }
+    QDir(out).removeRecursively();
+    return 0;
+}
