@@ -1,6 +1,7 @@
 // CSV export with covers of 2,000 and 20,000 films, each with two covers of 100 KB, beside a
 // baseline in the same run: a bare query writing the same fields, and each cover written, synced
-// and renamed into place as a plain file. The time per film must not grow with the films.
+// and renamed into place as a plain file. The time per film must not grow with the films. Medians
+// of three runs, the works taking turns.
 #include "bench/BenchSupport.h"
 #include "bench/CsvExportRun.h"
 #include "vorna/catalogue/Database.h"
@@ -87,6 +88,37 @@ void writeSynced(const QByteArray &folder, const QByteArray &name, const void *b
         std::abort();
 }
 
+// The same fields and covers as the export writes, read by a bare query.
+void bareExport(const QString &catalogue, const QString &folder)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    Database::registerTextFunctions(db);
+    {
+        Statement query(db,
+            "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
+            "ORDER BY titulo");
+        const QByteArray covers = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Peliculas_caratulas")));
+        QByteArray buffer;
+        while (query.step()) {
+            const QByteArray key = QByteArray::number(query.columnInt64(1));
+            for (int c = 0; c < 6; ++c) {
+                buffer += query.column(c).toString().toUtf8();
+                buffer += ';';
+            }
+            for (int side = 1; side <= 2; ++side) {
+                const QByteArray name = key + '-' + QByteArray::number(side) + ".jpg";
+                writeSynced(covers, name, sqlite3_column_blob(query.handle(), 5 + side),
+                    sqlite3_column_bytes(query.handle(), 5 + side));
+                buffer += "Peliculas_caratulas/" + name + ';';
+            }
+            buffer += "\r\n";
+        }
+        writeSynced(QFile::encodeName(folder), "Peliculas.csv", buffer.constData(), int(buffer.size()));
+    }
+    sqlite3_close(db);
+}
+
 constexpr int Runs = 3;
 
 } // namespace
@@ -96,58 +128,36 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QList<int> sizes = sizesFromArguments(argc, argv, { 2000, 20000 });
     const QString out = QStringLiteral("/tmp/vorna-bench/csv-covers-out");
-    const auto clearOut = [&out] {
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-    };
-    printHeader();
-    QList<std::pair<int, Measure>> exports;
+    QDir(out).removeRecursively();
+    // Each work writes into a folder of its own; the first, unmeasured round makes the files, and
+    // every measured run replaces them. The works take turns, so that a change in the machine's
+    // load falls on every size alike.
+    std::vector<std::function<void()>> works;
     for (int films : sizes) {
         const QString catalogue = coverCatalogue(films);
-        const QString csv = QDir(out).filePath(QStringLiteral("Peliculas.csv"));
-        const Measure exported = measure(
-            [&] { exportInTitleOrder(catalogue, csv, true); }, clearOut, Runs);
-        const Measure bare = measure(
-            [&] {
-                sqlite3 *db = nullptr;
-                sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-                Database::registerTextFunctions(db);
-                Statement query(db,
-                    "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
-                    "ORDER BY titulo");
-                const QByteArray covers = QFile::encodeName(QDir(out).filePath(QStringLiteral("Peliculas_caratulas")));
-                QDir().mkpath(QString::fromLocal8Bit(covers));
-                QByteArray buffer;
-                while (query.step()) {
-                    const QByteArray key = QByteArray::number(query.columnInt64(1));
-                    for (int c = 0; c < 6; ++c) {
-                        buffer += query.column(c).toString().toUtf8();
-                        buffer += ';';
-                    }
-                    for (int side = 1; side <= 2; ++side) {
-                        const QByteArray name = key + '-' + QByteArray::number(side) + ".jpg";
-                        writeSynced(covers, name, sqlite3_column_blob(query.handle(), 5 + side),
-                            sqlite3_column_bytes(query.handle(), 5 + side));
-                        buffer += "Peliculas_caratulas/" + name + ';';
-                    }
-                    buffer += "\r\n";
-                }
-                writeSynced(QFile::encodeName(out), "Peliculas.csv", buffer.constData(), int(buffer.size()));
-                sqlite3_close(db);
-            },
-            clearOut, Runs);
+        const QString exported = QDir(out).filePath(QStringLiteral("program-%1").arg(films));
+        const QString bare = QDir(out).filePath(QStringLiteral("bare-%1").arg(films));
+        QDir().mkpath(exported);
+        QDir().mkpath(QDir(bare).filePath(QStringLiteral("Peliculas_caratulas")));
+        works.push_back(
+            [catalogue, exported] { exportInTitleOrder(catalogue, QDir(exported).filePath("Peliculas.csv"), true); });
+        works.push_back([catalogue, bare] { bareExport(catalogue, bare); });
+    }
+    const std::vector<Measure> measured = measureInTurns(works, Runs);
+    printHeader();
+    for (int i = 0; i < sizes.size(); ++i)
         printRow(QStringLiteral("%1 films, two 100 KB covers each: CSV export with covers (baseline: bare SQLite query "
                                 "writing the same fields, each cover synced and renamed into place)")
-                     .arg(films),
-            exported, bare, QStringLiteral("-"));
-        exports << std::pair { films, exported };
-    }
+                     .arg(sizes[i]),
+            measured[size_t(2 * i)], measured[size_t(2 * i + 1)], QStringLiteral("-"));
     // Linear: the time per film at the most films over that at the fewest.
-    if (exports.size() > 1) {
-        const auto &[fewest, first] = exports.first();
-        const auto &[most, last] = exports.last();
-        printRow({ QStringLiteral("CSV export with covers, time per film: %1 films (baseline: %2 films)").arg(most).arg(fewest),
-            last.milliseconds / most, first.milliseconds / fewest, QStringLiteral("ms"), QStringLiteral("ratio <= 1.2") });
+    if (sizes.size() > 1) {
+        const double most = measured[size_t(2 * (sizes.size() - 1))].milliseconds / sizes.last();
+        const double fewest = measured[0].milliseconds / sizes.first();
+        printRow({ QStringLiteral("CSV export with covers, time per film: %1 films (baseline: %2 films)")
+                       .arg(sizes.last())
+                       .arg(sizes.first()),
+            most, fewest, QStringLiteral("ms"), QStringLiteral("ratio <= 1.2") });
     }
     QDir(out).removeRecursively();
     return 0;
