@@ -1,5 +1,5 @@
 // CSV export with covers of 2,000 and 20,000 films, each with two covers of 100 KB, beside a
-// baseline in the same run: a bare query writing the same fields, and each cover written, synced
+// baseline in the same run: bare queries reading the same fields, and each cover written, synced
 // and renamed into place as a plain file. The time per film must not grow with the films. Medians
 // of three runs, the works taking turns.
 #include "bench/BenchSupport.h"
@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace vorna;
 using namespace vorna::bench;
@@ -88,19 +89,29 @@ void writeSynced(const QByteArray &folder, const QByteArray &name, const void *b
         std::abort();
 }
 
-// The same fields and covers as the export writes, read by a bare query.
+// The same fields and covers as the export writes, read by bare queries: the keys in title order,
+// then each film by its key (sorting whole rows would sort their covers too).
 void bareExport(const QString &catalogue, const QString &folder)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     Database::registerTextFunctions(db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     {
+        std::vector<qint64> keys;
+        Statement order(db, "SELECT Clave FROM Peliculas ORDER BY titulo");
+        while (order.step())
+            keys.push_back(order.columnInt64(0));
         Statement query(db,
             "SELECT titulo, Clave, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas "
-            "ORDER BY titulo");
+            "WHERE rowid = ?");
         const QByteArray covers = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Peliculas_caratulas")));
         QByteArray buffer;
-        while (query.step()) {
+        for (const qint64 film : keys) {
+            StatementUse use(query);
+            query.bind(1, film);
+            if (!query.step())
+                std::abort();
             const QByteArray key = QByteArray::number(query.columnInt64(1));
             for (int c = 0; c < 6; ++c) {
                 buffer += query.column(c).toString().toUtf8();
@@ -116,6 +127,7 @@ void bareExport(const QString &catalogue, const QString &folder)
         }
         writeSynced(QFile::encodeName(folder), "Peliculas.csv", buffer.constData(), int(buffer.size()));
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
@@ -146,9 +158,10 @@ int main(int argc, char **argv)
     const std::vector<Measure> measured = measureInTurns(works, Runs);
     printHeader();
     for (int i = 0; i < sizes.size(); ++i)
-        printRow(QStringLiteral("%1 films, two 100 KB covers each: CSV export with covers (baseline: bare SQLite query "
-                                "writing the same fields, each cover synced and renamed into place)")
-                     .arg(sizes[i]),
+        printRow(
+            QStringLiteral("%1 films, two 100 KB covers each: CSV export with covers (baseline: bare SQLite keys in "
+                           "title order, then each film by key, each cover synced and renamed into place)")
+                .arg(sizes[i]),
             measured[size_t(2 * i)], measured[size_t(2 * i + 1)], QStringLiteral("-"));
     // Linear: the time per film at the most films over that at the fewest.
     if (sizes.size() > 1) {
