@@ -3,6 +3,7 @@
 // writing the same fields.
 // Table rows with medians of five runs, then a note on how peak memory changes with the films.
 #include "bench/BenchSupport.h"
+#include "bench/CsvExportRun.h"
 #include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/Statement.h"
@@ -224,16 +225,7 @@ int main(int argc, char **argv)
             QFile::copy(fresh, filled);
         }
         const QString out = dir.filePath(QStringLiteral("out.csv"));
-        const Measure exported = measure(
-            [&] {
-                auto db = Database::open(filled);
-                std::vector<qint64> keys;
-                Statement order(db->handle(), "SELECT Clave FROM Peliculas ORDER BY titulo");
-                while (order.step())
-                    keys.push_back(order.columnInt64(0));
-                csv::writeCsv(*db, int(keys.size()), [&keys](int i) { return keys[size_t(i)]; }, out, false, {});
-            },
-            {}, Runs);
+        const Measure exported = measure([&] { exportInTitleOrder(filled, out, false); }, {}, Runs);
         const Measure bareQuery = measure(
             [&] {
                 sqlite3 *db = nullptr;

@@ -155,9 +155,14 @@ void PartialFile::commit(const QString &target)
 
 void replaceFile(const QString &path, const QByteArray &bytes, int otherwise)
 {
-    const QFileInfo info(path);
     // A folder of the user's choice is swept here, as the program folder is at start-up.
-    removeAbandonedPartialFiles(info.absolutePath());
+    removeAbandonedPartialFiles(QFileInfo(path).absolutePath());
+    replaceFileInSweptFolder(path, bytes, otherwise);
+}
+
+void replaceFileInSweptFolder(const QString &path, const QByteArray &bytes, int otherwise)
+{
+    const QFileInfo info(path);
     std::optional<PartialFile> partial;
     try {
         partial.emplace(info.absolutePath(), path, otherwise);

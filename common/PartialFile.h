@@ -51,6 +51,8 @@ private:
 // Replaces the file at path whole by the bytes, through a partial file in its folder; a failure
 // other than a full or failing disk raises the error otherwise on path.
 void replaceFile(const QString &path, const QByteArray &bytes, int otherwise);
+// The same in a folder whose abandoned partial files were removed already: for many files in one.
+void replaceFileInSweptFolder(const QString &path, const QByteArray &bytes, int otherwise);
 
 // Removes the partial files in folder whose writer is gone, and nothing else.
 void removeAbandonedPartialFiles(const QString &folder);

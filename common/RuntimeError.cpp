@@ -78,6 +78,9 @@ RuntimeError RuntimeError::of(int number, const QString &detail)
     case err::RecordLocked:
         text = QStringLiteral("No se pudo actualizar; bloqueado actualmente por otro usuario.");
         break;
+    case err::CatalogueReplaced:
+        text = QStringLiteral("El catálogo ha sido sustituido por una copia de seguridad; se vuelve a cargar.");
+        break;
     case err::ItemNotFound:
         text = QStringLiteral("Elemento no encontrado en esta colección: '%1'.");
         break;

@@ -31,6 +31,7 @@ inline constexpr int FieldTooSmall = 3163; // a text longer than the column allo
 inline constexpr int RecordDeleted = 3167; // the current row was deleted
 inline constexpr int UnsupportedOperation = 3251;
 inline constexpr int RecordLocked = 3260; // another program holds the catalogue locked
+inline constexpr int CatalogueReplaced = 3197; // another program restored a backup into the catalogue
 inline constexpr int ItemNotFound = 3265; // no column of that name
 inline constexpr int NotNull = 3314; // a required value missing
 inline constexpr int NotADatabase = 3343; // the file is no database

@@ -6,6 +6,7 @@
 #include "tests/support/HostileExchange.h"
 #include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/BackupCommands.h"
 #include "vorna/catalogue/KeyIndex.h"
 #include "vorna/catalogue/Recordset.h"
 
@@ -435,7 +436,9 @@ void TestBackup::restoreHostile()
     QFETCH(QString, attack);
     QFETCH(bool, taken);
     Catalogue c(films());
+    // As an earlier restore left it, read by the window afresh.
     c.folder.exec("PRAGMA user_version = 41");
+    c.form.backup().reloadCatalogue();
     const QString chosen = c.folder.file("copia.mdb");
     if (attack == "without rowid") {
         makeCopy(chosen, tableOf(PlainColumns, " WITHOUT ROWID"));

@@ -1,12 +1,15 @@
 // Runs the catalogue's write commands on one program folder, headless, until it is killed:
 // grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice,
-// the text listing and an update's install. Before each command it prints "begin" and the
-// command, after it "done", flushed, so that whoever kills it knows what was finished and what
-// was under way.
+// Runs the catalogue's write commands on one program folder, headless, until it is killed:
+// grid edits, cover stores, exchange loads and writes, the export, CSV imports, the skin choice,
+// the text listing, an update's install and the restore of a backup of the catalogue as it is.
+// Before each command it prints "begin" and the command, after it "done", flushed, so that
+// whoever kills it knows what was finished and what was under way.
 #include "common/InterruptedInstall.h"
 #include "tests/reliability/CrashPlan.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/BackupCommands.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/GridEvents.h"
@@ -139,6 +142,30 @@ public:
             fail(QStringLiteral("the installer failed: ") + QString::fromLocal8Bit(installer.readAllStandardError()));
     }
 
+    // Backs the catalogue up and restores the backup: the same films under the same keys, put in
+    // place as a restore puts any copy. The catalogue kept beside it is removed once done.
+    void restoreItself()
+    {
+        const QString copy = QDir(m_scratch).filePath(QStringLiteral("copia.mdb"));
+        QFile::remove(copy);
+        m_desktop.answerFile(copy);
+        m_desktop.answerMessage(QMessageBox::Ok);
+        m_form.backup().Copia_Seguridad_Click();
+        restore(copy);
+        QDir folder(m_desktop.programFolder());
+        for (const QString &kept : folder.entryList({ QStringLiteral("peliculas-*.mdb") }, QDir::Files))
+            folder.remove(kept);
+    }
+
+    // Restores a chosen copy, answering Yes.
+    void restore(const QString &copy)
+    {
+        m_desktop.answerFile(copy);
+        m_desktop.answerMessage(QMessageBox::Yes);
+        m_desktop.answerMessage(QMessageBox::Ok);
+        m_form.backup().Restaurar_Copia_Click();
+    }
+
     void checkAnswered() const
     {
         if (!m_desktop.problems().isEmpty() || m_desktop.pendingAnswers() != 0)
@@ -166,7 +193,8 @@ private:
 } // namespace
 
 // Arguments: program folder, scratch folder, exchange file to load, seed, first sequence number;
-// or the program folder alone, to start the program there once and end.
+// or the program folder alone, to start the program there once and end; or the program folder,
+// "restore" and a copy, to restore the copy there once and end.
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -178,6 +206,13 @@ int main(int argc, char *argv[])
         Form1 form(desktop);
         form.Form_Paint();
         return form.startupDone() ? 0 : 1;
+    }
+    if (argc == 4 && qstrcmp(argv[2], "restore") == 0) {
+        Worker worker(QString::fromLocal8Bit(argv[1]), QString());
+        worker.start();
+        worker.restore(QString::fromLocal8Bit(argv[3]));
+        worker.checkAnswered();
+        return 0;
     }
     if (argc != 6)
         return 2;
@@ -213,6 +248,9 @@ int main(int argc, char *argv[])
             } else if (pick < 84) {
                 say(QStringLiteral("begin import %1").arg(seq));
                 worker.importCsv(seq);
+            } else if (pick < 88) {
+                say(QStringLiteral("begin restore"));
+                worker.restoreItself();
             } else if (pick < 93) {
                 const int skin = int(random.bounded(2));
                 say(QStringLiteral("begin skin %1").arg(skin));

@@ -22,8 +22,10 @@ class TestAbandonedFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void startUpAndExportRemoveOnlyAbandonedFiles_data();
     void startUpAndExportRemoveOnlyAbandonedFiles();
     void journalOfAWriterAtWorkIsKept();
+    void coverFoldersOfTheCsvExportAreSwept();
 };
 
 namespace {
@@ -37,6 +39,15 @@ QString abandonedPartial(const QString &folder, const char *digits)
 }
 
 } // namespace
+
+void TestAbandonedFiles::startUpAndExportRemoveOnlyAbandonedFiles_data()
+{
+    // Journals the engine takes for none: empty, or with a header that begins with a zero.
+    QTest::addColumn<QByteArray>("journalBytes");
+    QTest::newRow("empty journal") << QByteArray();
+    QTest::newRow("zeroed journal header") << QByteArray(512, '\0');
+    QTest::newRow("journal header zero first") << QByteArray(1, '\0') + QByteArray(4095, 'x');
+}
 
 void TestAbandonedFiles::startUpAndExportRemoveOnlyAbandonedFiles()
 {
@@ -56,7 +67,8 @@ void TestAbandonedFiles::startUpAndExportRemoveOnlyAbandonedFiles()
         writeAll(file, "de otro");
     QVERIFY(QFile::link(abandonedPartial(outside.path(), "2222222222222222"), kept[3]));
     const QString journal = folder.file("peliculas.mdb-journal");
-    writeAll(journal, {});
+    QFETCH(QByteArray, journalBytes);
+    writeAll(journal, journalBytes);
 
     WatchedDesktop desktop(path);
     Form1 form(desktop);
@@ -113,6 +125,41 @@ void TestAbandonedFiles::journalOfAWriterAtWorkIsKept()
     sqlite3_close(writer);
     QCOMPARE(folder.column("PRAGMA integrity_check"), QVariantList { "ok" });
     QCOMPARE(folder.column("SELECT titulo FROM Peliculas ORDER BY Clave"), (QVariantList { "Alien", "Brazil" }));
+}
+
+void TestAbandonedFiles::coverFoldersOfTheCsvExportAreSwept()
+{
+    ProgramFolderFixture folder;
+    folder.addFilm({ { "titulo", "Alien" }, { "Front", QByteArray("\x89PNG portada") } });
+    QTemporaryDir outside;
+    // Killed exports' cover files: one beside the program folder's default CSV file, one beside a
+    // CSV file elsewhere; and a cover another export wrote.
+    QVERIFY(QDir(folder.path()).mkdir("Peliculas_caratulas"));
+    const QString inProgramFolder = abandonedPartial(folder.file("Peliculas_caratulas"), "00000000000000dd");
+    const QString kept = folder.file("Peliculas_caratulas/7-1.jpg");
+    writeAll(kept, "de otra");
+    QVERIFY(QDir(outside.path()).mkdir("lejos_caratulas"));
+    const QString elsewhere = abandonedPartial(QDir(outside.path()).filePath("lejos_caratulas"), "00000000000000ee");
+
+    WatchedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+    QVERIFY(!QFileInfo::exists(inProgramFolder));
+    QVERIFY(QFileInfo::exists(kept));
+    QVERIFY(QFileInfo::exists(elsewhere));
+
+    // The next export beside it sweeps the other.
+    desktop.answerFile(QDir(outside.path()).filePath("lejos.csv"));
+    desktop.answerMessage(QMessageBox::Yes);
+    desktop.answerMessage(QMessageBox::Ok);
+    form.ui().Exportar_CSV->trigger();
+    QVERIFY(desktop.problems().isEmpty());
+    QCOMPARE(
+        QDir(outside.path()).entryList({ "*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList { "lejos.csv", "lejos_caratulas" }));
+    QCOMPARE(QDir(QDir(outside.path()).filePath("lejos_caratulas")).entryList(QDir::Files | QDir::Hidden),
+        QStringList { "1-1.png" });
 }
 
 QTEST_MAIN(TestAbandonedFiles)

@@ -24,9 +24,9 @@ namespace crash = vorna::test::crash;
 
 // The catalogue's write commands killed at random moments: after every kill the catalogue is
 // sound and holds every change reported done, the in-flight change whole or not at all (a CSV
-// import of some hundred films too), and the settings file, the exchange files and the listing
-// are each a complete old or new file. An update's install killed half-way is finished or undone
-// by the next start: the program folder runs and holds one version whole.
+// import of some hundred films too, and a restore), and the settings file, the exchange files and
+// the listing are each a complete old or new file. An update's install killed half-way is finished
+// or undone by the next start: the program folder runs and holds one version whole.
 class TestCrashSafety : public QObject
 {
     Q_OBJECT
@@ -92,6 +92,7 @@ public:
         execOn(m_source, QStringLiteral("INSERT INTO Peliculas (titulo, Observaciones, Front) VALUES (?, ?, ?)"),
             { crash::LoadedTitle, crash::LoadedNotes, m_sourceCover });
         QDir(m_side.path()).mkdir(QStringLiteral("cache"));
+        QDir(m_side.path()).mkdir(QStringLiteral("tmp"));
     }
 
     int kills = 0;
@@ -110,8 +111,8 @@ public:
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_side.filePath(QStringLiteral("runtime")));
         m_process->setProcessEnvironment(environment);
         // A group of its own, so that a kill takes the installer it runs with it.
@@ -174,8 +175,8 @@ public:
         QProcess again;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_side.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TMPDIR"), m_side.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_side.filePath(QStringLiteral("runtime")));
         again.setProcessEnvironment(environment);
         again.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_worker"), { m_folder.path() });

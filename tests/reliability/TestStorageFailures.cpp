@@ -7,6 +7,8 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/WatchedDesktop.h"
+#include "vorna/catalogue/CatalogueBackup.h"
 #include "vorna/catalogue/Form1.h"
 #include "vorna/covers/CoverCommands.h"
 
@@ -48,6 +50,10 @@ private slots:
     void unreadableCatalogue();
     void renamesAreSynced_data();
     void renamesAreSynced();
+    void importFillingTheDisk();
+    void csvExportOnFullDisk();
+    void restoreOnFailingDisk_data();
+    void restoreOnFailingDisk();
 };
 
 namespace {
@@ -244,7 +250,7 @@ struct Session
     }
 
     ProgramFolderFixture folder;
-    ScriptedDesktop desktop;
+    WatchedDesktop desktop;
     HttpServer server;
     QString received;
     std::unique_ptr<Form1> form;
@@ -432,6 +438,131 @@ void TestStorageFailures::renamesAreSynced()
                  }),
         qPrintable(lines.join('\n')));
     QCOMPARE(fault::renamesWithoutFolderSync(lines), QStringList());
+}
+
+void TestStorageFailures::importFillingTheDisk()
+{
+    // Twenty films naming one cover that does not compress: far more than the disk has left.
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    QByteArray csv = "Titulo;Portada\r\n";
+    for (int film = 0; film < 20; ++film)
+        csv += "Copia " + QByteArray::number(film) + ";portada-nueva.png\r\n";
+    writeAll(session.folder.file("muchas.csv"), csv);
+    const QString catalogue = session.folder.catalogue();
+    const QList<QVariantList> rows = exchangeRows(catalogue);
+    const qint64 size = QFileInfo(catalogue).size();
+
+    fault::fillDisk(QStringLiteral("peliculas.mdb"), 1 << 20);
+    session.desktop.answerFile(session.folder.file("muchas.csv"));
+    // The space is given back before the message, not at the next write.
+    QList<qint64> sizesWhenTold;
+    QList<bool> journalsWhenTold;
+    session.desktop.beforeMessage = [&](const MessageBox &) {
+        sizesWhenTold << QFileInfo(catalogue).size();
+        journalsWhenTold << QFileInfo::exists(catalogue + "-journal");
+    };
+    session.desktop.answerMessage(QMessageBox::Ok);
+    session.form->ui().Importar_CSV->trigger();
+    const QList<MessageBox> boxes = session.desktop.messages();
+    QVERIFY(fault::failed() > 0);
+    fault::disarm();
+    QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
+    QCOMPARE(boxes,
+        (QList<MessageBox> { { "No hay suficiente espacio en el disco.", Form1::applicationTitle(),
+            QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(sizesWhenTold, QList<qint64> { size });
+    QCOMPARE(journalsWhenTold, QList<bool> { false });
+    QCOMPARE(QFileInfo(catalogue).size(), size);
+    QVERIFY(!QFileInfo::exists(catalogue + "-journal"));
+    QCOMPARE(exchangeRows(catalogue), rows);
+    QCOMPARE(rowsOf(catalogue, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+}
+
+void TestStorageFailures::csvExportOnFullDisk()
+{
+    // The first cover finds no space: neither the CSV file nor the covers folder it made stays.
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    QTemporaryDir outside;
+    const QString csv = QDir(outside.path()).filePath("salida.csv");
+    session.desktop.answerFile(csv);
+    session.desktop.answerMessage(QMessageBox::Yes);
+    session.desktop.answerMessage(QMessageBox::Ok);
+    fault::fillDisk(QStringLiteral("salida_caratulas"), 0);
+    session.form->ui().Exportar_CSV->trigger();
+    QVERIFY(fault::failed() > 0);
+    fault::disarm();
+    QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
+    const QList<MessageBox> boxes = session.desktop.messages();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1],
+        (MessageBox {
+            RuntimeError::of(err::DiskFull, QDir(outside.path()).filePath("salida_caratulas/1-1.png")).description(),
+            Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok }));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestStorageFailures::restoreOnFailingDisk_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("error");
+    // The copy of the chosen file is the first partial file the restore writes; the catalogue
+    // is written only once the question is answered.
+    QTest::newRow("full while copying") << "~vorna-" << ENOSPC;
+    QTest::newRow("failing while copying") << "~vorna-" << EIO;
+    QTest::newRow("full while replacing") << "peliculas.mdb" << ENOSPC;
+    QTest::newRow("failing while replacing") << "peliculas.mdb" << EIO;
+}
+
+void TestStorageFailures::restoreOnFailingDisk()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, error);
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    const QString chosen = session.folder.file("otra.mdb");
+    QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", chosen);
+    execOn(chosen, "INSERT INTO Peliculas (titulo) VALUES ('Zulú'), ('Brazil')");
+    const QString catalogue = session.folder.catalogue();
+    const QList<QVariantList> rows = exchangeRows(catalogue);
+    const qint64 size = QFileInfo(catalogue).size();
+    const QStringList files = session.contents();
+    const auto received = [] { return QDir(QDir::tempPath()).entryList({ "vorna-received-*" }, QDir::Files); };
+    const QStringList receivedBefore = received();
+
+    const bool replacing = failing == "peliculas.mdb";
+    session.desktop.answerFile(chosen);
+    if (replacing)
+        session.desktop.answerMessage(QMessageBox::Yes);
+    session.desktop.answerMessage(QMessageBox::Ok);
+    if (error == ENOSPC)
+        fault::fillDisk(failing, 0);
+    else
+        fault::arm(fault::Call::Write, failing, error);
+    session.form->ui().Restaurar_Copia->trigger();
+    QVERIFY(fault::failed() > 0);
+    fault::disarm();
+
+    QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
+    QCOMPARE(session.desktop.pendingAnswers(), 0);
+    QList<MessageBox> boxes = session.desktop.messages();
+    if (replacing)
+        QCOMPARE(boxes.takeFirst().title, QStringLiteral("Restaurar Copia")); // the question
+    // Told as the disk's failure, naming the catalogue whose folder it lacks.
+    const QString told = !replacing
+        ? RuntimeError::of(error == ENOSPC ? err::DiskFull : err::DeviceIO, catalogue).description()
+        : error == ENOSPC ? QStringLiteral("No hay suficiente espacio en el disco.")
+                          : QStringLiteral("Error de disco o de red.");
+    QCOMPARE(
+        boxes, (QList<MessageBox> { { told, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+    // Nothing changed and nothing left: no copy, no kept catalogue, no journal, the same size.
+    QCOMPARE(exchangeRows(catalogue), rows);
+    QCOMPARE(session.contents(), files);
+    QCOMPARE(QFileInfo(catalogue).size(), size);
+    QVERIFY(!QFileInfo::exists(catalogue + "-journal"));
+    QCOMPARE(received(), receivedBefore);
+    QCOMPARE(rowsOf(catalogue, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
 }
 
 QTEST_MAIN(TestStorageFailures)

@@ -1,5 +1,7 @@
 #include "tests/support/FaultShim.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -27,6 +30,9 @@ Call armedCall = Call::Write;
 std::string armedPart;
 int armedError = 0;
 std::atomic<int> failures = 0;
+std::atomic<bool> limited = false;
+std::string limitedPart;
+qint64 spaceLeft = 0;
 
 bool matches(Call call, const char *path)
 {
@@ -65,6 +71,32 @@ bool failsOn(Call call, const char *path)
     ++failures;
     errno = armedError;
     return true;
+}
+
+// True, with errno set, when a write of count bytes at offset (-1: the file's own offset) would take
+// more space than is left.
+bool fillsDisk(int fd, size_t count, off_t offset)
+{
+    if (!limited.load())
+        return false;
+    const int saved = errno;
+    const std::string path = pathOf(fd);
+    std::lock_guard lock(guard);
+    struct stat status;
+    if (path.find(limitedPart) == std::string::npos || ::fstat(fd, &status) != 0) {
+        errno = saved;
+        return false;
+    }
+    const off_t start = offset >= 0 ? offset : ::lseek(fd, 0, SEEK_CUR);
+    const qint64 growth = qMax<qint64>(0, qint64(start) + qint64(count) - qint64(status.st_size));
+    if (growth > spaceLeft) {
+        ++failures;
+        errno = ENOSPC;
+        return true;
+    }
+    spaceLeft -= growth;
+    errno = saved;
+    return false;
 }
 
 template <typename Function> Function next(const char *name)
@@ -157,9 +189,19 @@ void arm(Call call, const QString &pathPart, int error)
     armed = true;
 }
 
+void fillDisk(const QString &pathPart, qint64 bytesLeft)
+{
+    std::lock_guard lock(guard);
+    limitedPart = pathPart.toStdString();
+    spaceLeft = bytesLeft;
+    failures = 0;
+    limited = true;
+}
+
 void disarm()
 {
     armed = false;
+    limited = false;
 }
 
 int failed()
@@ -217,6 +259,7 @@ using vorna::test::fault::Call;
 using vorna::test::fault::failsOn;
 using vorna::test::fault::keepRename;
 using vorna::test::fault::keepSync;
+using vorna::test::fault::fillsDisk;
 using vorna::test::fault::next;
 using vorna::test::fault::syncKept;
 
@@ -225,19 +268,19 @@ extern "C" {
 ssize_t write(int fd, const void *buffer, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
-    return failsOn(Call::Write, fd) ? -1 : real(fd, buffer, count);
+    return failsOn(Call::Write, fd) || fillsDisk(fd, count, -1) ? -1 : real(fd, buffer, count);
 }
 
 ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
-    return failsOn(Call::Write, fd) ? -1 : real(fd, buffer, count, offset);
+    return failsOn(Call::Write, fd) || fillsDisk(fd, count, offset) ? -1 : real(fd, buffer, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
-    return failsOn(Call::Write, fd) ? -1 : real(fd, buffer, count, offset);
+    return failsOn(Call::Write, fd) || fillsDisk(fd, count, off_t(offset)) ? -1 : real(fd, buffer, count, offset);
 }
 
 ssize_t read(int fd, void *buffer, size_t count)

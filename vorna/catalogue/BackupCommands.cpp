@@ -14,6 +14,7 @@
 #include "vorna/exchange/ReceivedCatalogue.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 
@@ -95,7 +96,7 @@ void BackupCommands::Restaurar_Copia_Click()
         const std::unique_ptr<ProgressBox> progress
             = m_context.desktop.showProgress(QStringLiteral("Comprobando la copia de seguridad..."), RestoreTitle);
         LongWork work([&progress] { return progress->keepGoing(); });
-        const exchange::ReceivedCatalogue checked(chosen, work);
+        const exchange::ReceivedCatalogue checked(chosen, catalogue, work);
         restored.emplace(
             catalogue, chosen, [&](sqlite3 *db) { checked.copyFilmsInto(db, work); }, work);
     });
@@ -117,12 +118,11 @@ void BackupCommands::Restaurar_Copia_Click()
         LongWork work([&progress] { return progress->keepGoing(); });
         // The bindings let go of the file while its content is replaced, and read it afresh after.
         try {
-            for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
-                data->setDatabaseName(QString());
-                data->Refresh();
-            }
+            detachCatalogue();
             restored->replace(work);
         } catch (...) {
+            // The catalogue is as it was: the copy kept of it is no longer needed.
+            QFile::remove(kept);
             attachCatalogue();
             throw;
         }
@@ -130,10 +130,27 @@ void BackupCommands::Restaurar_Copia_Click()
     });
     if (!replaced)
         return;
+    emit m_context.catalogueReplaced();
     m_views.Todas_Click();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
         RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
     forgetChangesOfReplacedCatalogue(m_context);
+}
+
+void BackupCommands::reloadCatalogue()
+{
+    // New connections, which know the catalogue's mark as it is now.
+    detachCatalogue();
+    attachCatalogue();
+    m_views.Todas_Click();
+}
+
+void BackupCommands::detachCatalogue()
+{
+    for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
+        data->setDatabaseName(QString());
+        data->Refresh();
+    }
 }
 
 void BackupCommands::attachCatalogue()

@@ -19,7 +19,13 @@ public:
     // shows every film.
     void Restaurar_Copia_Click();
 
+    // Attaches the bindings to the catalogue afresh and shows every film: after another program
+    // restored a backup into it.
+    void reloadCatalogue();
+
 private:
+    // Lets the catalogue view and the private cursor go of the catalogue file.
+    void detachCatalogue();
     // Attaches the catalogue view and the private cursor to the catalogue file again.
     void attachCatalogue();
 

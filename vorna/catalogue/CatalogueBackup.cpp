@@ -192,9 +192,10 @@ void RestoredCatalogue::replace(LongWork &work)
     {
         const Connection built = openConnection(QFile::encodeName(m_file.path()), SQLITE_OPEN_READWRITE);
         // The mark is a 32-bit number: past its largest it starts again from the smallest. The
-        // file is only read from, never synced.
+        // file is only read from, never synced, and has no journal on disk that a kill could leave.
         execOn(built.get(),
-            "PRAGMA synchronous = OFF; PRAGMA user_version = " + QByteArray::number(qint32(quint32(version) + 1)),
+            "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA user_version = "
+                + QByteArray::number(qint32(quint32(version) + 1)),
             m_catalogue);
     }
     restoreInto(m_file.path(), *target, work);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScopeGuard>
 
 #include <new>
 
@@ -32,6 +33,28 @@ void CommandContext::followView()
         connect(recordset, &Recordset::rowUpdated, this, &CommandContext::filmUpdated);
     }
     emit viewChanged();
+}
+
+void CommandContext::setGrid(GridController &grid)
+{
+    m_grid = &grid;
+    grid.setCatalogueCheck([this] { return keepsCatalogue(); });
+}
+
+bool CommandContext::keepsCatalogue()
+{
+    // The reload itself moves the grid to the first film.
+    if (m_reloading || !Data1.isReplaced())
+        return true;
+    desktop.message({ RuntimeError::of(err::CatalogueReplaced).description(), applicationTitle(),
+        QMessageBox::Information, QMessageBox::Ok });
+    // Only once the user was told.
+    m_grid->undoRow();
+    m_reloading = true;
+    const auto reloaded = qScopeGuard([this] { m_reloading = false; });
+    reloadCatalogue();
+    emit catalogueReplaced();
+    return false;
 }
 
 QString CommandContext::applicationTitle()
@@ -61,8 +84,12 @@ void CommandContext::runCommand(const std::function<void()> &command)
         desktop.message({ error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
     };
     try {
-        command();
+        if (keepsCatalogue())
+            command();
     } catch (const RuntimeError &error) {
+        // Another program's restore met by a write of the command itself.
+        if (error.number() == err::CatalogueReplaced && !keepsCatalogue())
+            return;
         report(error);
     } catch (const std::bad_alloc &) {
         report(RuntimeError::of(err::OutOfMemory));

@@ -40,7 +40,7 @@ public:
     CommonDialog CommonDialog1;
 
     GridController &grid() const { return *m_grid; }
-    void setGrid(GridController &grid) { m_grid = &grid; }
+    void setGrid(GridController &grid);
 
     // The changes to undo and the deleted films.
     UndoHistory &history() const { return *m_history; }
@@ -55,7 +55,14 @@ public:
     // Panel 1: the number of rows of Data1's view.
     void totaliza();
 
-    // Runs a command: an open cell editor is committed first, and a failure the command does not
+    // True while the catalogue is the one the window shows. When another program has restored a
+    // backup into it, says so, then drops what was typed, shows every film of the catalogue as it
+    // is now and signals catalogueReplaced: false then. What comes before every write and every
+    // row change.
+    bool keepsCatalogue();
+
+    // Runs a command: an open cell editor is committed first, the catalogue checked as
+    // keepsCatalogue() does (a replaced one runs no command), and a failure the command does not
     // handle itself is shown with its description (failure styles: FailureStyle.h).
     void runCommand(const std::function<void()> &command);
     // The one wiring of a command: runs it through runCommand each time the action is triggered.
@@ -70,8 +77,13 @@ public:
     // and ends it as Salir does. Set by the window.
     std::function<bool()> storeBeforeClosing;
     std::function<void()> Salir_Click;
+    // Attaches the bindings to the catalogue afresh and shows every film. Set by the window.
+    std::function<void()> reloadCatalogue;
 
 signals:
+    // The catalogue's films were replaced by a restore, made here or by another program: what a
+    // listener remembers of the films shown before (an undo history) no longer holds.
+    void catalogueReplaced();
     // Data1 holds another view, or films were added to it or deleted from it.
     void viewChanged();
     // A film of Data1's view, by its position, was stored with changes.
@@ -83,6 +95,7 @@ private:
     GridController *m_grid = nullptr; // owned by the grid widget
     UndoHistory *m_history = nullptr;
     QList<QLabel *> m_panels;
+    bool m_reloading = false;
 };
 
 } // namespace vorna

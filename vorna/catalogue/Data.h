@@ -51,6 +51,8 @@ public:
 
     // True while attached to a file.
     bool isAttached() const { return m_database != nullptr; }
+    // True when another program has restored a backup into the attached file (Database::replaced).
+    bool isReplaced() const { return m_database && m_database->replaced(); }
 
 signals:
     // A new record set is in place (or none).

@@ -64,21 +64,25 @@ void titleKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
-// An empty journal is what a program killed as it began a write leaves; it is no one's when no
-// other program is writing, and is removed under the write lock, which keeps every writer out.
-void removeEmptyJournal(sqlite3 *db)
+// An empty journal, or one whose header begins with a zero, which the engine takes for no journal
+// at all, is what a program killed as it began a write leaves; it is no one's when no other
+// program is writing, and is removed under the write lock, which keeps every writer out.
+void removeIgnoredJournal(sqlite3 *db)
 {
     const char *journal = sqlite3_filename_journal(sqlite3_db_filename(db, "main"));
     if (!journal)
         return;
     const QString path = QString::fromUtf8(journal);
-    const auto empty = [&path] {
+    const auto ignored = [&path] {
         const QFileInfo info(path);
-        return info.isFile() && !info.isSymLink() && info.size() == 0;
+        if (!info.isFile() || info.isSymLink())
+            return false;
+        QFile file(path);
+        return info.size() == 0 || (file.open(QIODevice::ReadOnly) && file.read(1) == QByteArray(1, '\0'));
     };
-    if (!empty() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!ignored() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    if (empty())
+    if (ignored())
         QFile::remove(path);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -116,7 +120,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     std::shared_ptr<Database> database(new Database(db, path));
     sqlite3_extended_result_codes(db, 1);
     // Before the wait for locks is set: a writer at work keeps its journal.
-    removeEmptyJournal(db);
+    removeIgnoredJournal(db);
     sqlite3_busy_handler(db, waitForLock, nullptr);
     registerTextFunctions(db);
     // Reading the schema tells a database from a file of another kind; a file that another
@@ -124,6 +128,7 @@ std::shared_ptr<Database> Database::open(const QString &path)
     try {
         Statement probe(db, "SELECT count(*) FROM sqlite_schema");
         probe.step();
+        database->m_version = database->currentVersion();
     } catch (const RuntimeError &error) {
         if (error.number() == err::RecordLocked || error.isStorageFailure())
             throw;
@@ -149,6 +154,29 @@ void Database::exec(const QByteArray &sql)
 bool Database::inTransaction() const
 {
     return !sqlite3_get_autocommit(m_db);
+}
+
+qint64 Database::currentVersion() const
+{
+    Statement version(m_db, "PRAGMA user_version");
+    version.step();
+    return version.columnInt64(0);
+}
+
+bool Database::replaced() const
+{
+    try {
+        return currentVersion() != m_version;
+    } catch (const RuntimeError &) {
+        // The write that follows meets the same failure and tells it.
+        return false;
+    }
+}
+
+void Database::raiseIfReplaced() const
+{
+    if (replaced())
+        throw RuntimeError::of(err::CatalogueReplaced);
 }
 
 const TableInfo &Database::table(const QString &name)

@@ -47,6 +47,15 @@ public:
     // True while a transaction of this connection is open.
     bool inTransaction() const;
 
+    // The catalogue's version mark (user_version) when the connection was opened; a restore raises
+    // it by one.
+    qint64 openedVersion() const { return m_version; }
+    // True when the mark differs now: another program has put a restored catalogue into the file
+    // since, and rows known by their keys may be other films. False when it cannot be read.
+    bool replaced() const;
+    // Raises the replaced-catalogue error when replaced().
+    void raiseIfReplaced() const;
+
     // The table of that name, without regard to case; raises table-not-found.
     const TableInfo &table(const QString &name);
 
@@ -55,6 +64,8 @@ public:
     static void registerTextFunctions(sqlite3 *db);
 
 private:
+    qint64 currentVersion() const;
+
     Database(sqlite3 *db, QString path)
         : m_db(db)
         , m_path(std::move(path))
@@ -62,6 +73,7 @@ private:
 
     sqlite3 *m_db;
     QString m_path;
+    qint64 m_version = 0;
     QHash<QString, TableInfo> m_tables; // by lower-case name
 };
 

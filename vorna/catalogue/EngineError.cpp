@@ -6,10 +6,26 @@
 
 namespace vorna {
 
+namespace {
+
+// After a full or failing disk the engine leaves what the failed write put into the file there,
+// with a hot journal, until the next read of the file rolls it back. That read is made at once, so
+// that the file is back to its size and the journal gone before anyone is told; a transaction
+// still open is the caller's to roll back, which ends here again.
+void rollBackFailedWrite(sqlite3 *db, int resultCode)
+{
+    const int primary = resultCode & 0xff;
+    if (db && (primary == SQLITE_FULL || primary == SQLITE_IOERR) && sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "PRAGMA main.user_version", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 RuntimeError engineError(sqlite3 *db, int resultCode)
 {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode));
     const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
+    rollBackFailedWrite(db, resultCode);
     auto after = [&message](const QString &prefix) {
         const qsizetype at = message.indexOf(prefix);
         return at < 0 ? QString() : message.mid(at + prefix.size()).trimmed();

@@ -10,10 +10,11 @@
 // std::exception as the failure it is: ended silently, or reported by runCommand.
 namespace vorna::failure {
 
-// A full or failing disk is reported even by a command that otherwise ends silently.
+// A full or failing disk is reported even by a command that otherwise ends silently, and so is a
+// catalogue that another program replaced under the command.
 inline bool storageReported(const RuntimeError &error)
 {
-    return error.isStorageFailure();
+    return error.isStorageFailure() || error.number() == err::CatalogueReplaced;
 }
 
 // Nothing is reported: for an event handler that must not raise at all.

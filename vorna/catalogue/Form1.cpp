@@ -19,6 +19,7 @@
 #include "vorna/catalogue/WindowDrop.h"
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/CollectionCommands.h"
+#include "vorna/exchange/CsvExport.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/gallery/GalleryCommands.h"
 #include "vorna/help/HelpCommands.h"
@@ -118,6 +119,7 @@ void Form1::setUpCommands()
     new gallery::GalleryCommands(m_context, { *ui.Galeria, *ui.V_Frontal });
     // "Ayuda" goes after every menu of the design, the last of the bar.
     m_help = std::make_unique<HelpCommands>(m_context);
+    m_context.reloadCatalogue = [this] { m_backup->reloadCatalogue(); };
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
@@ -219,6 +221,7 @@ void Form1::Form_Paint()
 void Form1::startUp()
 {
     removeAbandonedPartialFiles(desktop().programFolder());
+    csv::removeAbandonedCoverFiles(desktop().programFolder());
     const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
         settings_file::write(

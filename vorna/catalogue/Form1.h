@@ -76,6 +76,8 @@ public:
     QString programFile(const QString &name) const { return m_context.programFile(name); }
     // Runs a command; a failure it does not handle itself is shown with its description.
     void runCommand(const std::function<void()> &command) { m_context.runCommand(command); }
+    // What the window lends its commands, with its signal that the catalogue was replaced.
+    CommandContext &context() { return m_context; }
 
     // The features, each with its handlers and its own state.
     CollectionCommands &collection() const { return *m_collection; }

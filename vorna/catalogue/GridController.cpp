@@ -103,6 +103,9 @@ void GridController::currentChanged(const QModelIndex &current)
             emit RowColChange();
         return;
     }
+    // A replaced catalogue has been shown afresh, its first film current.
+    if (!m_keepsCatalogue())
+        return;
     if (m_row >= 0 && !commitRow())
         return backTo(m_row, current.column());
     enterRow(row);
@@ -160,6 +163,8 @@ bool GridController::commitRow()
     const bool newFilm = m_model.isNewRowLine(m_row);
     if (newFilm && !cells)
         return true;
+    if (!m_keepsCatalogue())
+        return false;
     try {
         if (newFilm)
             recordset->AddNew();
@@ -173,6 +178,9 @@ bool GridController::commitRow()
     } catch (const RuntimeError &error) {
         if (recordset->editMode() != Recordset::EditMode::None)
             recordset->CancelUpdate();
+        // Replaced between the check and the write.
+        if (error.number() == err::CatalogueReplaced && !m_keepsCatalogue())
+            return false;
         dataError(error.number(), error.description());
         // A film another program deleted can take no change: what was typed for it goes.
         if (error.number() == err::RecordDeleted)
@@ -273,6 +281,8 @@ bool GridController::deleteSelectedRows()
             rows << selected.row();
     if (!recordset || rows.isEmpty())
         return false;
+    if (!m_keepsCatalogue())
+        return true;
     // From the bottom up, so that the rows still to go keep their numbers.
     std::sort(rows.begin(), rows.end(), std::greater<>());
     // Another row's changes are stored first; the current row's go only with the row itself.
@@ -294,6 +304,8 @@ bool GridController::deleteSelectedRows()
             deleted = true;
         } catch (const RuntimeError &error) {
             m_moving = false;
+            if (error.number() == err::CatalogueReplaced && !m_keepsCatalogue())
+                return true;
             dataError(error.number(), error.description());
             break;
         }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QModelIndex;
 class QTableView;
 
@@ -46,6 +48,10 @@ public:
     // store was refused and the row left stays current.
     bool moveToRow(int row);
 
+    // Asked before every store, delete and row change: false when the catalogue was replaced under
+    // the grid and has been shown afresh.
+    void setCatalogueCheck(std::function<bool()> check) { m_keepsCatalogue = std::move(check); }
+
     // The grid's own report of a data error, shown unless the Error event cleared the response.
     void dataError(int number, const QString &description);
 
@@ -84,6 +90,7 @@ private:
     int m_row = -1;
     bool m_moving = false; // the grid's current cell is being set by this class
     bool m_addNewAnnounced = false;
+    std::function<bool()> m_keepsCatalogue = [] { return true; };
 };
 
 } // namespace vorna

@@ -44,6 +44,11 @@ KeyStatement keyStatement(const QString &source)
     throw RuntimeError::of(err::UnsupportedOperation, source);
 }
 
+// The condition that keeps a change by key in the catalogue the keys were read from, bound to
+// the version mark the connection saw: a restore by another program, which raises the mark,
+// makes the change touch no row, in the same write.
+const QByteArray SameCatalogue = "(SELECT user_version FROM pragma_user_version) = ?";
+
 } // namespace
 
 QVariant Field::Value() const
@@ -278,6 +283,8 @@ qint64 Recordset::store()
     const QByteArray table = quoted(m_table.name);
 
     if (m_editMode == EditMode::AddNew) {
+        // A new film lands on no other; the check keeps it out of a catalogue no longer shown.
+        m_database->raiseIfReplaced();
         QByteArray names, marks;
         for (const auto &[index, value] : m_pending) {
             names += (names.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name);
@@ -308,15 +315,22 @@ qint64 Recordset::store()
     QByteArray sets;
     for (const auto &[index, value] : m_pending)
         sets += (sets.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name) + " = ?";
-    Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
+    Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid = ? AND " + SameCatalogue);
     int bindIndex = 1;
     for (const auto &[index, value] : m_pending)
         update.bind(bindIndex++, value);
-    update.bind(bindIndex, key);
+    update.bind(bindIndex++, key);
+    update.bind(bindIndex, m_database->openedVersion());
     update.step();
     if (sqlite3_changes(db) == 0)
-        throw RuntimeError::of(err::RecordDeleted);
+        raiseNoRow();
     return key;
+}
+
+void Recordset::raiseNoRow() const
+{
+    m_database->raiseIfReplaced();
+    throw RuntimeError::of(err::RecordDeleted);
 }
 
 void Recordset::CancelUpdate()
@@ -333,9 +347,14 @@ void Recordset::Delete()
     auto remove = [&] {
         if (m_journal)
             m_journal->deleting(*m_database, key);
-        Statement statement(m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
+        Statement statement(
+            m_database->handle(), "DELETE FROM " + quoted(m_table.name) + " WHERE rowid = ?1 AND " + SameCatalogue);
         statement.bind(1, key);
+        statement.bind(2, m_database->openedVersion());
         statement.step();
+        // A film deleted elsewhere is gone all the same.
+        if (sqlite3_changes(m_database->handle()) == 0)
+            m_database->raiseIfReplaced();
     };
     if (m_journal)
         asOneWrite(*m_database, remove);

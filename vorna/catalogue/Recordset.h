@@ -108,6 +108,8 @@ private:
     QVariant stored(int position, int column);
     void reloadReadAhead(int position);
     qint64 currentKey() const;
+    // A change by key that touched no row: the replaced-catalogue error, or the row was deleted.
+    [[noreturn]] void raiseNoRow() const;
     void assign(int column, const QVariant &value);
     void appendChunk(int column, const QByteArray &bytes);
     void moveTo(int position);

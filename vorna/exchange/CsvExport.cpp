@@ -7,7 +7,9 @@
 #include "vorna/catalogue/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace vorna::csv {
 
@@ -99,8 +101,21 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
     const QString folder = QFileInfo(path).absolutePath();
     const QString covers = coverFolder(path);
     const QString coversName = QFileInfo(covers).fileName();
+    const bool newCoverFolder = withCovers && !QFileInfo(covers).isDir();
     if (withCovers && !createFolder(covers))
         throw RuntimeError::of(err::PathFileAccess, covers);
+    // What a killed export left there goes now, once: the folder is not read again per file.
+    if (withCovers)
+        removeAbandonedPartialFiles(covers);
+    QStringList coverFiles;
+    // A failed export takes back the cover folder it made, with what it wrote into it.
+    auto removeNewCoverFolder = qScopeGuard([&] {
+        if (!newCoverFolder)
+            return;
+        for (const QString &name : std::as_const(coverFiles))
+            QFile::remove(QDir(covers).filePath(name));
+        QDir().rmdir(covers);
+    });
 
     PartialFile file(folder, path, err::PermissionDenied);
     QByteArray out = "\xEF\xBB\xBF" + exportHeader().toUtf8() + "\r\n";
@@ -137,7 +152,8 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
                     continue;
                 const QByteArray bytes = cover.toByteArray();
                 const QString name = QStringLiteral("%1-%2%3").arg(key).arg(side).arg(pictureExtension(bytes));
-                replaceFile(QDir(covers).filePath(name), bytes, err::PermissionDenied);
+                replaceFileInSweptFolder(QDir(covers).filePath(name), bytes, err::PermissionDenied);
+                coverFiles << name;
                 appendField(out, coversName + QLatin1Char('/') + name);
             }
             out += "\r\n";
@@ -155,7 +171,16 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
         progress(written, count);
     file.write(out);
     file.commit();
+    removeNewCoverFolder.dismiss();
     return written;
+}
+
+void removeAbandonedCoverFiles(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(
+        { QStringLiteral("*_caratulas") }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names)
+        removeAbandonedPartialFiles(QDir(folder).filePath(name));
 }
 
 } // namespace vorna::csv

@@ -30,5 +30,8 @@ QString coverFolder(const QString &csvPath);
 int writeCsv(Database &catalogue, int count, const std::function<qint64(int position)> &keyAt, const QString &path,
     bool withCovers, const std::function<void(int written, int total)> &progress);
 
+// Removes what killed exports left in the cover folders of folder, and nothing else.
+void removeAbandonedCoverFiles(const QString &folder);
+
 } // namespace csv
 } // namespace vorna

@@ -5,6 +5,7 @@
 #include "vorna/exchange/ReceivedChecks.h"
 #include "vorna/exchange/ReceivedConnection.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -98,9 +99,9 @@ void bindAsRead(sqlite3_stmt *to, int index, sqlite3_stmt *from, int column)
 
 } // namespace
 
-ReceivedCatalogue::ReceivedCatalogue(const QString &path, LongWork &work)
+ReceivedCatalogue::ReceivedCatalogue(const QString &path, const QString &catalogue, LongWork &work)
     : m_shown(path)
-    , m_copy(path, MaxCatalogueFileBytes, work)
+    , m_copy(path, MaxCatalogueFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue)
 {
     try {
         ReceivedConnection connection(m_copy.path(), path, MaxCatalogueSteps, &work);

@@ -10,7 +10,8 @@ struct sqlite3;
 namespace vorna::exchange {
 
 // A catalogue file chosen to be restored, read as a received exchange file is: opened once, copied
-// through that one descriptor into a private file, and only the copy checked, by a connection
+// through that one descriptor into a private partial file beside the catalogue (a full or failing
+// disk raises its own failure, naming the catalogue), and only the copy checked, by a connection
 // apart from the catalogue with a budget of work and memory. It is taken only when it is whole
 // (the engine's check finds nothing wrong), computes nothing, and holds one real films table with
 // the catalogue's columns of their kinds, every value of the kind of its column and every key at
@@ -21,7 +22,7 @@ namespace vorna::exchange {
 class ReceivedCatalogue
 {
 public:
-    ReceivedCatalogue(const QString &path, LongWork &work);
+    ReceivedCatalogue(const QString &path, const QString &catalogue, LongWork &work);
 
     // Stores the films of the copy, their keys included and nothing else of the copy, in the films
     // table of the target connection. A row the target refuses raises the unrecognised-format error

@@ -18,6 +18,9 @@ public:
     // Each piece copied is a step of the work; its cancel raises the cancel error.
     ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work);
     ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work = {});
+    // The copy is a partial file of folder instead (see TemporaryCopy): a full or failing disk
+    // while copying raises its own failure, naming shown.
+    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown);
 
     // The copy, until forgetName().
     QString path() const { return m_copy.path(); }
@@ -26,6 +29,8 @@ public:
     void forgetName() { m_copy.forgetName(); }
 
 private:
+    void take(const QString &path, qint64 maxBytes, LongWork &work);
+
     TemporaryCopy m_copy;
 };
 
