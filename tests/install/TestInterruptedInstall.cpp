@@ -115,13 +115,18 @@ public:
         process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start("/bin/sh", { installer });
         const bool finished = process.waitForFinished(60000);
+        m_said = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
         waitUntilUnlocked(folder);
         return { readAll(counter).trimmed().toInt(),
             finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 };
     }
 
+    // What the last installer wrote.
+    QString said() const { return m_said; }
+
 private:
     QTemporaryDir m_dir;
+    QString m_said;
 };
 
 QProcessEnvironment headless()
@@ -250,7 +255,7 @@ void TestInterruptedInstall::killedAfterEachStep()
             QVERIFY2(ran < stop, "the installer ended after being killed");
             break;
         }
-        QVERIFY(ran >= stop);
+        QVERIFY2(ran >= stop, qPrintable(QString("after %1 of %2 steps: %3").arg(ran).arg(stop).arg(steps.said())));
         QVERIFY2(
             !installation.leftovers().isEmpty() || installation.version() == New, qPrintable(QString::number(stop)));
         const QString problem = startProgram(program, installation);

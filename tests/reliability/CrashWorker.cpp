@@ -163,6 +163,9 @@ public:
         m_desktop.answerFile(copy);
         m_desktop.answerMessage(QMessageBox::Yes);
         m_desktop.answerMessage(QMessageBox::Ok);
+        // The changes made before are forgotten, and the user told, when there were any.
+        if (m_form.history().canUndo() || m_form.history().canRedo())
+            m_desktop.answerMessage(QMessageBox::Ok);
         m_form.backup().Restaurar_Copia_Click();
     }
 

@@ -9,7 +9,6 @@
 #include "vorna/catalogue/FailureStyle.h"
 #include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/KeyIndex.h"
-#include "vorna/catalogue/UndoCommands.h"
 #include "vorna/catalogue/ViewCommands.h"
 #include "vorna/exchange/ReceivedCatalogue.h"
 
@@ -130,11 +129,10 @@ void BackupCommands::Restaurar_Copia_Click()
     });
     if (!replaced)
         return;
-    emit m_context.catalogueReplaced();
     m_views.Todas_Click();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
         RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
-    forgetChangesOfReplacedCatalogue(m_context);
+    emit m_context.catalogueReplaced();
 }
 
 void BackupCommands::reloadCatalogue()

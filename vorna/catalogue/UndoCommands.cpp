@@ -10,10 +10,26 @@
 
 namespace vorna {
 
+namespace {
+
+void forgetChangesOfReplacedCatalogue(CommandContext &context)
+{
+    if (context.history().clear())
+        context.desktop.message({ QStringLiteral("El catálogo se ha sustituido por una copia: los cambios hechos "
+                                                 "antes ya no se pueden deshacer ni rehacer."),
+            CommandContext::applicationTitle(), QMessageBox::Information, QMessageBox::Ok });
+}
+
+} // namespace
+
 UndoCommands::UndoCommands(CommandContext &context, UndoHistory &history)
     : m_context(context)
     , m_history(history)
-{ }
+{
+    // A restore, here or by another program, leaves nothing of the history to undo.
+    QObject::connect(&context, &CommandContext::catalogueReplaced, &context,
+        [&context] { forgetChangesOfReplacedCatalogue(context); });
+}
 
 UndoCommands::~UndoCommands() = default;
 
@@ -66,14 +82,6 @@ void UndoCommands::showFilm(qint64 key)
     for (int position = 0; position < recordset->RecordCount(); ++position)
         if (recordset->keyAt(position) == key)
             return recordset->setAbsolutePosition(position);
-}
-
-void forgetChangesOfReplacedCatalogue(CommandContext &context)
-{
-    if (context.history().clear())
-        context.desktop.message({ QStringLiteral("El catálogo se ha sustituido por una copia: los cambios hechos "
-                                                 "antes ya no se pueden deshacer ni rehacer."),
-            CommandContext::applicationTitle(), QMessageBox::Information, QMessageBox::Ok });
 }
 
 } // namespace vorna

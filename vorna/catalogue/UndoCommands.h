@@ -40,8 +40,4 @@ private:
     std::unique_ptr<DeletedFilmsWindow> m_window;
 };
 
-// After the catalogue was replaced by a copy: forgets the changes to undo and says so when there
-// were any.
-void forgetChangesOfReplacedCatalogue(CommandContext &context);
-
 } // namespace vorna
