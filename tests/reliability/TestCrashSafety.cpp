@@ -531,19 +531,15 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
         qPrintable(where.join(QStringLiteral(", "))));
     qInfo("%d unfinished temporary files of killed commands lay in the program folders after the last kill", leftovers);
     qInfo("%d unfinished temporary files of killed commands lie in the program folders", afterStart);
-    // The copies that a killed load of an exchange file leaves in the temporary folder are not
-    // removed by any start yet; whatever else lies there is a leftover of the commands.
-    const QStringList received = temporaryNames.filter(QRegularExpression(QStringLiteral("^vorna-received-")));
     qInfo("%d installs killed; after each kill the next start left every program folder running and holding one "
           "version whole (version 1 %d times, version 2 %d times); at the end %d of %zu folders hold one version, "
-          "with %d files of an install and %d temporary files left, %lld of them copies of received files",
-        installsKilled, versionFound[0], versionFound[1], wholeVersion, all.size(), installLeft, temporaryLeft,
-        qlonglong(received.size()));
+          "with %d files of an install left, and %d files in the temporary folders",
+        installsKilled, versionFound[0], versionFound[1], wholeVersion, all.size(), installLeft, temporaryLeft);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(afterStart, 0);
     QCOMPARE(wholeVersion, int(all.size()));
     QCOMPARE(installLeft, 0);
-    QVERIFY2(temporaryLeft == received.size(), qPrintable(temporaryNames.join(QStringLiteral(", "))));
+    QVERIFY2(temporaryLeft == 0, qPrintable(temporaryNames.join(QStringLiteral(", "))));
     QCOMPARE(survived, started);
     if (!outOfTime)
         QCOMPARE(survived, wanted);

@@ -284,8 +284,11 @@ void runAcrossFailure(Session &session, const QString &command, Disk disk, const
     const QStringList files = session.contents();
 
     breakDisk();
-    const QString file = session.run(command, false);
+    QString file = session.run(command, false);
     mendDisk();
+    // A received file is copied beside the catalogue before it is read: a full disk stops it there.
+    if (command == "Carga_Intercambio" && disk == Disk::Full)
+        file = session.folder.catalogue();
     QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems().join('\n')));
     const QList<MessageBox> boxes = desktop.messages();
     QCOMPARE(boxes.size(), 1);

@@ -133,7 +133,9 @@ std::unique_ptr<TemporaryCopy> importCopy(CommandContext &context, const QString
         chosen.raiseIfRefused();
     }
     const Busy busy(context);
-    auto copy = std::make_unique<TemporaryCopy>(QStringLiteral("vorna-import"));
+    // Beside the catalogue, as a partial file that the next start removes when a kill leaves it.
+    const QString catalogue = context.Data1.DatabaseName();
+    auto copy = std::make_unique<TemporaryCopy>(QFileInfo(catalogue).absolutePath(), catalogue);
     if (!copy->copy(chosen, maxBytes, &work))
         throw RuntimeError::of(err::DeviceIO, path);
     return copy;
@@ -185,11 +187,9 @@ void CollectionCommands::importCsv(const std::optional<QString> &given)
         QStringLiteral("%1 GB").arg(import::MaxCsvFileBytes >> 30), report, work);
     if (!copy)
         return;
-    // The copy loses its name before the first read, so that a kill leaves nothing behind.
     QFile copied(copy->path());
     if (!copied.open(QIODevice::ReadOnly))
         throw RuntimeError::of(err::DeviceIO, path);
-    copy->forgetName();
     SteppedDevice device(copied, work);
     std::unique_ptr<import::CsvFilmSource> source;
     try {
@@ -345,7 +345,6 @@ void CollectionCommands::importTellico(const std::optional<QString> &given)
         const Busy busy(m_context);
         opened.emplace(copy->path());
     }
-    copy->forgetName();
     import::TellicoFilmSource &source = *opened;
     QString refused;
     switch (source.refusal()) {

@@ -63,9 +63,8 @@ void ExchangeCommands::Carga_Intercambio_Click()
 
 void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
 {
-    // Every failure ends the command silently, with the catalogue as it was; only a catalogue
-    // that cannot be written for a full or failing disk is reported.
-    bool reading = true;
+    // Every failure ends the command silently, with the catalogue as it was; only a full or failing
+    // disk is reported, while the file is copied beside the catalogue or the film is stored.
     failure::endsSilently(
         [&] {
             try {
@@ -74,8 +73,7 @@ void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
                 // Data3 stands for the chosen file while it is read, by a reader of its own.
                 Data3.setDatabaseName(path);
                 Data3.setRecordSource(exchange::FilmsTable);
-                const exchange::ExchangeFilm film = exchange::readExchangeFile(path);
-                reading = false;
+                const exchange::ExchangeFilm film = exchange::readExchangeFile(path, m_context.Data1.DatabaseName());
                 exchange::addExchangeFilm(openRecordset(m_context.Data1), film);
                 exchange::detachExchange(Data3);
                 m_views.Todas_Click();
@@ -83,8 +81,7 @@ void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
                 exchange::detachExchange(Data3);
                 throw;
             }
-        },
-        [&reading](const RuntimeError &error) { return !reading && failure::storageReported(error); });
+        });
 }
 
 void ExchangeCommands::Genera_Todos_INT_Click()

@@ -6,6 +6,7 @@
 #include "vorna/exchange/ReceivedConnection.h"
 #include "vorna/exchange/ReceivedCopy.h"
 
+#include <QFileInfo>
 #include <QUtf8StringView>
 
 #include <sqlite3.h>
@@ -38,13 +39,18 @@ QVariant checked(const Statement &row, int column, QMetaType::Type kind, const Q
 
 } // namespace
 
-ExchangeFilm readExchangeFile(const QString &path)
+ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
 {
-    ReceivedCopy copy(path, MaxExchangeFileBytes);
+    LongWork work;
+    std::optional<ReceivedCopy> copy;
+    if (catalogue.isEmpty())
+        copy.emplace(path, MaxExchangeFileBytes, work);
+    else
+        copy.emplace(path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
     std::optional<ExchangeFilm> film;
     try {
-        ReceivedConnection connection(copy.path(), path);
-        copy.forgetName();
+        ReceivedConnection connection(copy->path(), path);
+        copy->forgetName();
         sqlite3 *db = connection.handle();
         checkNothingComputed(db, path);
         checkIntegrity(db, path);
