@@ -16,7 +16,7 @@ build=$(realpath "${1:-build}")
 [ -x "$build/program/vorna" ] || { echo "no built program in $build/program (build it first)" >&2; exit 1; }
 images="$source_folder/data/manual/images"
 
-SHOTS=(principal menu_vistas menu_caratula ampliada acerca)
+SHOTS=(principal menu_vistas menu_caratula ampliada menu_edicion galeria acerca)
 
 needed=()
 for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick sqlite3:sqlite3 xprop:x11-utils; do
@@ -58,6 +58,15 @@ done
   Observaciones = 'Carol Reed, 1949.' || char(10) || 'Joseph Cotten, Alida Valli, Orson Welles.' || char(10) ||
   'Edición restaurada, versión original subtitulada.', Front = readfile('front.jpg'), back = readfile('back.jpg')
   WHERE titulo = 'El tercer hombre'")
+# Front covers for some more films, for the gallery.
+shade=0
+for title in "Casablanca" "Cantando bajo la lluvia" "Metrópolis" "Vértigo" "Los siete samuráis"; do
+  colours=('#3d405b' '#81b29a' '#6d597a' '#b56576' '#355070' '#e56b6f' '#264653' '#f4a261' '#22223b' '#9a8c98')
+  cover "$work/more.jpg" 360 500 "${colours[$shade]}" "${colours[$((shade + 1))]}" "$title"
+  shade=$((shade + 2))
+  (cd "$work" && sqlite3 "$work/Vorna/peliculas.mdb" \
+    "UPDATE Peliculas SET Front = readfile('more.jpg') WHERE titulo = '${title//\'/\'\'}'")
+done
 
 # A private X server of 1280x1024 with a window manager.
 display=:$((90 + RANDOM % 100))
@@ -138,8 +147,26 @@ shot_ampliada() {
   close_window '^Front$'
 }
 
+shot_menu_edicion() {
+  click 375 10
+  read -r x y _ _ < <(geometry "$window")
+  grab_region "$picture" "$((x + 300))" "$y" 300 120
+  xdotool key Escape
+  sleep 0.5
+}
+
+shot_galeria() {
+  click 70 10
+  click 150 165
+  local gallery
+  gallery=$(xdotool search --sync --onlyvisible --name '^Galería de Carátulas$' | head -1)
+  sleep 1.5
+  import -window "$gallery" "$picture"
+  close_window '^Galería de Carátulas$'
+}
+
 shot_acerca() {
-  click 372 10
+  click 430 10
   xdotool key Down Down Return
   local box
   box=$(xdotool search --sync --onlyvisible --name '^Acerca de Vorna$' | head -1)
