@@ -257,9 +257,9 @@ QStringList renamesWithoutFolderSync(const QStringList &lines)
 
 using vorna::test::fault::Call;
 using vorna::test::fault::failsOn;
+using vorna::test::fault::fillsDisk;
 using vorna::test::fault::keepRename;
 using vorna::test::fault::keepSync;
-using vorna::test::fault::fillsDisk;
 using vorna::test::fault::next;
 using vorna::test::fault::syncKept;
 

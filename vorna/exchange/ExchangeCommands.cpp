@@ -65,23 +65,22 @@ void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
 {
     // Every failure ends the command silently, with the catalogue as it was; only a full or failing
     // disk is reported, while the file is copied beside the catalogue or the film is stored.
-    failure::endsSilently(
-        [&] {
-            try {
-                const QString path
-                    = given ? *given : chooseExchangeFile(m_context.CommonDialog1, m_context.desktop.programFolder());
-                // Data3 stands for the chosen file while it is read, by a reader of its own.
-                Data3.setDatabaseName(path);
-                Data3.setRecordSource(exchange::FilmsTable);
-                const exchange::ExchangeFilm film = exchange::readExchangeFile(path, m_context.Data1.DatabaseName());
-                exchange::addExchangeFilm(openRecordset(m_context.Data1), film);
-                exchange::detachExchange(Data3);
-                m_views.Todas_Click();
-            } catch (...) {
-                exchange::detachExchange(Data3);
-                throw;
-            }
-        });
+    failure::endsSilently([&] {
+        try {
+            const QString path
+                = given ? *given : chooseExchangeFile(m_context.CommonDialog1, m_context.desktop.programFolder());
+            // Data3 stands for the chosen file while it is read, by a reader of its own.
+            Data3.setDatabaseName(path);
+            Data3.setRecordSource(exchange::FilmsTable);
+            const exchange::ExchangeFilm film = exchange::readExchangeFile(path, m_context.Data1.DatabaseName());
+            exchange::addExchangeFilm(openRecordset(m_context.Data1), film);
+            exchange::detachExchange(Data3);
+            m_views.Todas_Click();
+        } catch (...) {
+            exchange::detachExchange(Data3);
+            throw;
+        }
+    });
 }
 
 void ExchangeCommands::Genera_Todos_INT_Click()
