@@ -34,6 +34,7 @@ private slots:
     void menuPlace();
     void storedEdit_data();
     void storedEdit();
+    void undoneFilmIsTheGridsCurrentRow();
     void typingIsStoredBeforeTheUndo();
     void deletedFilm();
     void cover_data();
@@ -184,6 +185,22 @@ void TestUndo::storedEdit()
     QCOMPARE(stored(c, query), QVariantList { after });
     QVERIFY(c.desktop.problems().isEmpty());
     QVERIFY(c.desktop.messages().isEmpty());
+}
+
+void TestUndo::undoneFilmIsTheGridsCurrentRow()
+{
+    Catalogue c({ { { "titulo", "Alien" } }, { { "titulo", "Brazil" }, { "Prestamo", "Ana" } } });
+    c.selectRow(1);
+    lend(c, "Eva");
+    c.selectRow(0);
+    c.trigger("Deshacer");
+    // The grid, the record set and the details all stand on the film undone.
+    QCOMPARE(c.grid()->currentIndex().row(), 1);
+    QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 1);
+    QCOMPARE(c.form.ui().Text1->text(), QStringLiteral("Ana"));
+    // So what is typed next goes to that film.
+    lend(c, "Luis");
+    QCOMPARE(stored(c, "SELECT Prestamo FROM Peliculas ORDER BY Clave"), (QVariantList { QVariant(), "Luis" }));
 }
 
 void TestUndo::typingIsStoredBeforeTheUndo()

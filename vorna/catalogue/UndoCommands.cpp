@@ -4,6 +4,7 @@
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/DeletedFilmsWindow.h"
+#include "vorna/catalogue/GridController.h"
 #include "vorna/catalogue/UndoHistory.h"
 
 #include <QMainWindow>
@@ -79,9 +80,12 @@ void UndoCommands::showFilm(qint64 key)
     Recordset *recordset = Data1.Recordset();
     if (!key || !recordset)
         return;
+    // Through the grid's own row change, so that the grid, the details and the covers follow.
     for (int position = 0; position < recordset->RecordCount(); ++position)
-        if (recordset->keyAt(position) == key)
-            return recordset->setAbsolutePosition(position);
+        if (recordset->keyAt(position) == key) {
+            m_context.grid().moveToRow(position);
+            return;
+        }
 }
 
 } // namespace vorna
