@@ -4,6 +4,8 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/covers/Form2.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +26,8 @@ private slots:
     void mainWindowFits();
     void enlargedCoverFits_data();
     void enlargedCoverFits();
+    void addedWindowsFit_data();
+    void addedWindowsFit();
 
 private:
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -97,6 +101,42 @@ void TestScreenFit::enlargedCoverFits()
     const QSize design = Form2::outerSize(side);
     QCOMPARE(frame.height(), available().height());
     QVERIFY(qAbs(double(frame.width()) / frame.height() - double(design.width()) / design.height()) < 0.01);
+}
+
+void TestScreenFit::addedWindowsFit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("manual") << "Manual de Vorna"
+                            << "Manual de Vorna";
+    QTest::newRow("gallery") << "Galería de Carátulas"
+                             << "Galería de Carátulas";
+    QTest::newRow("deleted films") << "Películas borradas"
+                                   << "Películas borradas";
+}
+
+void TestScreenFit::addedWindowsFit()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    PrivateCacheFolder cache;
+    Catalogue catalogue({ { { "titulo", "Casablanca" } } });
+    catalogue.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&catalogue.form));
+    const QList<QAction *> actions = catalogue.form.findChildren<QAction *>();
+    const auto action
+        = std::find_if(actions.begin(), actions.end(), [&](const QAction *each) { return each->text() == command; });
+    QVERIFY(action != actions.end());
+    (*action)->trigger();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto window = std::find_if(windows.begin(), windows.end(),
+        [&](const QWidget *each) { return each->isVisible() && each->windowTitle() == title; });
+    QVERIFY(window != windows.end());
+    QVERIFY(QTest::qWaitForWindowExposed(*window));
+    const QRect frame = (*window)->frameGeometry();
+    QVERIFY2(available().contains(frame),
+        qPrintable(
+            QStringLiteral("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
 }
 
 QTEST_MAIN(TestScreenFit)

@@ -104,4 +104,14 @@ QSize fittedOuterSize(const QSize &outer, const QScreen *screen)
     return outer.scaled(available, Qt::KeepAspectRatio);
 }
 
+QSize fittedClientSize(const QSize &client, const QScreen *screen)
+{
+    if (!screen)
+        return client;
+    const QSize room = screen->availableGeometry().size() * 0.9;
+    if (fits(client, room))
+        return client;
+    return client.scaled(room, Qt::KeepAspectRatio);
+}
+
 } // namespace vorna

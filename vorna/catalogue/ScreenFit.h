@@ -44,4 +44,9 @@ void moveIntoScreen(QWidget &window);
 // screen's available area; unchanged when it fits or there is no screen.
 QSize fittedOuterSize(const QSize &outer, const QScreen *screen);
 
+// A window's size without its frame, made smaller in proportion when it does not fit the screen's
+// available area with a tenth of it left for the frame; unchanged when it fits or there is no
+// screen. For a window whose frame is not known before it is shown.
+QSize fittedClientSize(const QSize &client, const QScreen *screen);
+
 } // namespace vorna

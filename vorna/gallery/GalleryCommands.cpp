@@ -1,6 +1,7 @@
 #include "vorna/gallery/GalleryCommands.h"
 
 #include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/ScreenFit.h"
 #include "vorna/gallery/GalleryWindow.h"
 
 #include <QAction>
@@ -70,6 +71,8 @@ void GalleryCommands::Galeria_Click()
         connect(m_window, &QObject::destroyed, this, &releaseFreedMemory);
     }
     m_window->show();
+    // Its frame is known once shown.
+    moveIntoScreen(*m_window);
     m_window->raise();
     m_window->activateWindow();
 }

@@ -3,6 +3,7 @@
 #include "vorna/catalogue/CommandContext.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/GridController.h"
+#include "vorna/catalogue/ScreenFit.h"
 #include "vorna/covers/CoverDecoder.h"
 #include "vorna/gallery/GalleryList.h"
 #include "vorna/gallery/StoredFront.h"
@@ -56,8 +57,11 @@ GalleryWindow::GalleryWindow(CommandContext &context, QAction &frontal)
     layout->addWidget(status);
     // Five cells across and three down.
     const int frame = 2 * m_list->frameWidth() + 2 * m_list->spacing() + 8;
-    resize(5 * m_list->gridSize().width() + m_list->verticalScrollBar()->sizeHint().width() + frame,
-        3 * m_list->gridSize().height() + status->sizeHint().height() + frame);
+    // Smaller in proportion on a screen too small for it, as at a large scale.
+    resize(
+        fittedClientSize(QSize(5 * m_list->gridSize().width() + m_list->verticalScrollBar()->sizeHint().width() + frame,
+                             3 * m_list->gridSize().height() + status->sizeHint().height() + frame),
+            context.window.screen()));
 
     for (QTimer *timer : { &m_reload, &m_askForCovers }) {
         timer->setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "vorna/help/ManualWindow.h"
 
+#include "vorna/catalogue/ScreenFit.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -35,7 +37,8 @@ ManualWindow::ManualWindow(QWidget *parent)
     layout->addLayout(buttons);
 
     m_browser->setSource(home());
-    resize(860, 720);
+    // Smaller in proportion on a screen too small for it, as at a large scale.
+    resize(fittedClientSize(QSize(860, 720), parent ? parent->screen() : screen()));
 }
 
 } // namespace vorna
