@@ -111,20 +111,25 @@ int main(int argc, char *argv[])
         prepareFolder(catalogueFolder(films), folder);
 
         static Form1 *form = nullptr;
-        const Measure ours = measure([] { form->exchange().Genera_Todos_INT_Click(); },
-            [&] {
-                static int argcApp = 1;
-                static char name[] = "bench";
-                static char *argvApp[] = { name, nullptr };
-                new QApplication(argcApp, argvApp);
-                form = new Form1(*new BenchDesktop(folder));
-                form->Form_Paint();
-                check(form->startupDone());
-            },
-            2);
-        const Measure baseline = measure([&] { bareExport(folder, Put::FolderSynced); }, {}, 2);
-        const Measure fileSynced = measure([&] { bareExport(folder, Put::Synced); }, {}, 2);
-        const Measure unsynced = measure([&] { bareExport(folder, Put::Unsynced); }, {}, 2);
+        const auto startForm = [&] {
+            static int argcApp = 1;
+            static char name[] = "bench";
+            static char *argvApp[] = { name, nullptr };
+            new QApplication(argcApp, argvApp);
+            form = new Form1(*new BenchDesktop(folder));
+            form->Form_Paint();
+            check(form->startupDone());
+        };
+        // In turns, so that the disk's syncs, which other work on the machine slows, fall on every
+        // side alike.
+        const std::vector<Measure> measured = measureInTurns(
+            { [] { form->exchange().Genera_Todos_INT_Click(); }, [&] { bareExport(folder, Put::FolderSynced); },
+                [&] { bareExport(folder, Put::Synced); }, [&] { bareExport(folder, Put::Unsynced); } },
+            3, { startForm });
+        const Measure &ours = measured[0];
+        const Measure &baseline = measured[1];
+        const Measure &fileSynced = measured[2];
+        const Measure &unsynced = measured[3];
         printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert, each file synced "
                                 "and renamed into place, its folder synced)")
                      .arg(films),

@@ -187,6 +187,34 @@ void drawCells(QPainter &painter, const ReportPageLayout &page, const Report &re
     }
 }
 
+// A row's cells in the body font: a text that surely fits its column on one line is drawn at its
+// place without laying it out or clipping it.
+void drawRowCells(QPainter &painter, const ReportPageLayout &page, const Report &report, const QStringList &texts,
+    double top, double rowHeight)
+{
+    const double inset = (page.line - page.metrics.height()) / 2;
+    const double baseline = top + inset + page.metrics.ascent();
+    for (int i = 0; i < report.layout.columns.size(); ++i) {
+        const QString &text = texts.value(i);
+        const double width = page.textWidth(i);
+        if (!page.widths.surelyFits(text, width)) {
+            const QRectF cell(page.columnLeft[i] + page.padding, top + inset, width, rowHeight - inset);
+            painter.save();
+            painter.setClipRect(cell);
+            painter.drawText(cell, text, cellOption(report.layout.columns[i].alignment));
+            painter.restore();
+            continue;
+        }
+        double left = page.columnLeft[i] + page.padding;
+        const Qt::Alignment alignment = report.layout.columns[i].alignment;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = width - page.metrics.horizontalAdvance(text);
+            left += (alignment & Qt::AlignRight) ? room : room / 2;
+        }
+        painter.drawText(QPointF(left, baseline), text);
+    }
+}
+
 } // namespace
 
 ReportPages::ReportPages(const Report &report, QPaintDevice &device)
@@ -302,7 +330,7 @@ void ReportPages::drawRows(QPainter &painter, int number, const std::vector<QStr
         const double rowHeight = page.rowHeight(cells);
         if (row % 2 == 1)
             painter.fillRect(QRectF(0, top, page.width, rowHeight), QColor(236, 236, 236));
-        drawCells(painter, page, report, cells, top, rowHeight);
+        drawRowCells(painter, page, report, cells, top, rowHeight);
         top += rowHeight;
         ++row;
     }
