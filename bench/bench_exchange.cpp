@@ -31,11 +31,15 @@ void check(bool ok)
         std::abort();
 }
 
+// How the bare export puts each file in place: written straight to its name; written under a name
+// of its own, synced and renamed over it; and then its folder synced too, as the program does.
+enum class Put { Unsynced, Synced, FolderSynced };
+
 // Every film in title order: a fresh copy of the template, opened with the program's pragmas, the
-// row inserted, closed. Synced, each copy is made under a name of its own, synced to the disk and
-// renamed into place, as the program puts a file it replaces.
-void bareExport(const QString &folder, bool synced)
+// row inserted, closed, and put in place.
+void bareExport(const QString &folder, Put put)
 {
+    const bool synced = put != Put::Unsynced;
     const std::filesystem::path templatePath = (folder + QStringLiteral("/Peliculas Temporal.mdb")).toStdString();
     sqlite3 *catalogue = nullptr;
     check(sqlite3_open_v2((folder + QStringLiteral("/peliculas.mdb")).toUtf8().constData(), &catalogue,
@@ -73,6 +77,11 @@ void bareExport(const QString &folder, bool synced)
             close(fd);
             check(std::rename(target.constData(), final.constData()) == 0);
         }
+        if (put == Put::FolderSynced) {
+            const int fd = open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
+            check(fd >= 0 && fsync(fd) == 0);
+            close(fd);
+        }
     }
     sqlite3_finalize(films);
     sqlite3_close(catalogue);
@@ -102,26 +111,37 @@ int main(int argc, char *argv[])
         prepareFolder(catalogueFolder(films), folder);
 
         static Form1 *form = nullptr;
-        const Measure ours = measure([] { form->exchange().Genera_Todos_INT_Click(); },
-            [&] {
-                static int argcApp = 1;
-                static char name[] = "bench";
-                static char *argvApp[] = { name, nullptr };
-                new QApplication(argcApp, argvApp);
-                form = new Form1(*new BenchDesktop(folder));
-                form->Form_Paint();
-                check(form->startupDone());
-            },
-            2);
-        const Measure baseline = measure([&] { bareExport(folder, true); }, {}, 2);
-        const Measure unsynced = measure([&] { bareExport(folder, false); }, {}, 2);
+        const auto startForm = [&] {
+            static int argcApp = 1;
+            static char name[] = "bench";
+            static char *argvApp[] = { name, nullptr };
+            new QApplication(argcApp, argvApp);
+            form = new Form1(*new BenchDesktop(folder));
+            form->Form_Paint();
+            check(form->startupDone());
+        };
+        // In turns, so that the disk's syncs, which other work on the machine slows, fall on every
+        // side alike.
+        const std::vector<Measure> measured = measureInTurns(
+            { [] { form->exchange().Genera_Todos_INT_Click(); }, [&] { bareExport(folder, Put::FolderSynced); },
+                [&] { bareExport(folder, Put::Synced); }, [&] { bareExport(folder, Put::Unsynced); } },
+            3, { startForm });
+        const Measure &ours = measured[0];
+        const Measure &baseline = measured[1];
+        const Measure &fileSynced = measured[2];
+        const Measure &unsynced = measured[3];
         printRow(QStringLiteral("%1 films: Genera_Todos_INT (baseline: bare SQLite copy and insert, each file synced "
-                                "and renamed into place)")
+                                "and renamed into place, its folder synced)")
                      .arg(films),
             ours, baseline, QStringLiteral("-"));
         printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate (baseline: the same)").arg(films),
             films / (ours.milliseconds / 1000.0), films / (baseline.milliseconds / 1000.0), QStringLiteral("films/s"),
             QStringLiteral("ratio >= 0.80") });
+        printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate (baseline: bare SQLite copy and insert, each file "
+                                  "synced and renamed into place, the folder never synced)")
+                       .arg(films),
+            films / (ours.milliseconds / 1000.0), films / (fileSynced.milliseconds / 1000.0),
+            QStringLiteral("films/s") });
         printRow({ QStringLiteral("%1 films: Genera_Todos_INT rate (baseline: bare SQLite copy and insert, unsynced)")
                        .arg(films),
             films / (ours.milliseconds / 1000.0), films / (unsynced.milliseconds / 1000.0),

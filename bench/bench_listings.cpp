@@ -1,10 +1,13 @@
 // The text listing of 100,000 films beside a bare SQLite query writing the same titles, and the
 // time to the first report page for 10,000 films beside a bare query of the same rows, and the
-// report on screen for 100,000 films.
+// report on screen for 10,000 and 100,000 films.
+#include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
 #include "common/QtDesktop.h"
 #include "vorna/catalogue/Data.h"
 #include "vorna/catalogue/Database.h"
+#include "vorna/catalogue/Form1.h"
+#include "vorna/listings/ListingCommands.h"
 #include "vorna/listings/Report.h"
 #include "vorna/listings/ReportPreview.h"
 #include "vorna/listings/ReportRenderer.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -23,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -35,7 +40,8 @@ void check(int rc, sqlite3 *db)
 // A program folder with the shipped catalogue and template, holding films titled in shuffled order.
 QString programFolder(QTemporaryDir &dir, int films)
 {
-    for (const char *name : { "peliculas.mdb", "listado.rpt" })
+    QDir(dir.path()).mkdir("Skins");
+    for (const char *name : { "peliculas.mdb", "listado.rpt", "Skins/chizh.skn" })
         if (!QFile::copy(QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER "/") + name, dir.filePath(name)))
             qFatal("cannot copy %s from the built program folder", name);
     sqlite3 *db = nullptr;
@@ -215,27 +221,60 @@ int main(int argc, char *argv[])
         std::printf("  %d pages, %zu rows\n", pages, rows);
     }
     {
-        // The report on screen as the window opens it: the preview lays out every page, then draws
-        // the first.
-        QTemporaryDir dir;
-        const QString folder = programFolder(dir, 100000);
-        const vorna::bench::Measure onScreen = vorna::bench::measure([&] {
-            auto *preview = new vorna::ReportPreview(
-                vorna::Report::run(folder + "/listado.rpt"), desktop,
-                [](const std::function<void()> &command) { command(); }, nullptr);
-            preview->show();
-            QCoreApplication::processEvents();
-            if (preview->pageCount() == 0)
-                std::abort();
-        });
-        const int pageRows = firstPageRows(folder);
-        const vorna::bench::Measure bare
-            = vorna::bench::measure([&] { bareReportPage(folder + "/peliculas.mdb", pageRows); });
+        // The report on screen as the main window opens it: the preview lays out and draws the
+        // first page, then measures the rest in steps while the window's events run. Peak memory at
+        // 10,000 and 100,000 films, until the first page is shown and until every page is counted.
+        std::vector<vorna::bench::Measure> counted;
+        for (int films : { 10000, 100000 }) {
+            QTemporaryDir dir;
+            const QString folder = programFolder(dir, films);
+            // The command run from the main window, started and shown before the timing.
+            static vorna::Form1 *form = nullptr;
+            const auto startForm = [&] {
+                form = new vorna::Form1(*new vorna::bench::BenchDesktop(folder));
+                form->Form_Paint();
+                form->show();
+                QCoreApplication::processEvents();
+            };
+            const vorna::bench::Measure onScreen = vorna::bench::measure(
+                [] {
+                    form->listings().Pantalla_Click();
+                    QCoreApplication::sendPostedEvents();
+                },
+                startForm);
+            // The preview alone, so that its peak memory is not the main window's.
+            counted.push_back(vorna::bench::measure([&] {
+                auto *preview = new vorna::ReportPreview(
+                    vorna::Report::run(folder + "/listado.rpt"), desktop,
+                    [](const std::function<void()> &command) { command(); }, nullptr);
+                preview->show();
+                while (!preview->pagesCounted())
+                    QCoreApplication::processEvents();
+            }));
+            const int pageRows = firstPageRows(folder);
+            const vorna::bench::Measure bare
+                = vorna::bench::measure([&] { bareReportPage(folder + "/peliculas.mdb", pageRows); });
+            const QString size = QLocale(QLocale::English).toString(films);
+            vorna::bench::printRow(
+                QStringLiteral("report on screen, %1 films: first page shown (baseline: count and one "
+                               "page of rows, bare SQLite)")
+                    .arg(size),
+                onScreen, bare, films == 100000 ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-"),
+                films == 100000 ? QStringLiteral("< 100 MB") : QStringLiteral("-"));
+            vorna::bench::printRow(
+                QStringLiteral(
+                    "report on screen, %1 films: every page counted, the preview alone (baseline: every row, "
+                    "bare SQLite)")
+                    .arg(size),
+                counted.back(), vorna::bench::measure([&] { bareReportRows(folder + "/peliculas.mdb"); }),
+                QStringLiteral("-"));
+            std::printf("  report on screen, %d films: %d rows on the first page\n", films, pageRows);
+        }
         vorna::bench::printRow(
-            QStringLiteral("report on screen, 100,000 films: first page shown (baseline: count and one page of rows, "
-                           "bare SQLite)"),
-            onScreen, bare, QStringLiteral("ratio <= 1.5"), QStringLiteral("< 100 MB"));
-        std::printf("  report on screen: %d rows on the first page\n", pageRows);
+            { QStringLiteral("report on screen, peak memory of the preview alone until every page is "
+                             "counted, 100,000 films (baseline: at 10,000 films)"),
+                counted[1].peakMegabytes, counted[0].peakMegabytes, QStringLiteral("MB"),
+                QStringLiteral("ratio <= 1.10 (no growth)") });
         std::printf("  report on screen: median of 3 runs, each in a fresh process\n");
     }
     return 0;

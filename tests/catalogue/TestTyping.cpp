@@ -442,7 +442,8 @@ void TestTyping::filmCommandsReadWhatWasJustTyped()
         const QList<ReportPreview *> previews = m_form->findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 1);
         QStringList shownTitles;
-        for (const QStringList &row : previews[0]->report().rows)
+        QVERIFY(previews[0]->pagesCounted());
+        for (const QStringList &row : previews[0]->pages().rowsOf(1))
             shownTitles << row.filter("Brazil") << row.filter("Alien");
         QCOMPARE(shownTitles, (newFilm ? QStringList { "Alien", "Brazil" } : QStringList { "Brazil" }));
         previews[0]->close();

@@ -2,7 +2,9 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/Database.h"
 #include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/Statement.h"
 #include "vorna/listings/ReportPreview.h"
 #include "vorna/listings/ReportRenderer.h"
 
@@ -59,6 +61,8 @@ private slots:
     void pdfCannotBeWritten();
     void longCellsWrapAndPageRanges();
     void previewPagesThroughTheReport();
+    void pagesHoldEveryRowOnce_data();
+    void pagesHoldEveryRowOnce();
 
 private:
     void startForm();
@@ -123,6 +127,7 @@ void TestReport::pdfText()
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->windowModality(), Qt::NonModal);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Listado de Peliculas"));
+    QTRY_VERIFY(preview->pagesCounted());
     const int pages = preview->pageCount();
     QVERIFY(pages >= 2);
 
@@ -186,15 +191,17 @@ void TestReport::previewLeavesTheViewAndReadsAfresh()
     const QByteArray catalogue = vorna::test::readAll(m_folder->catalogue());
 
     m_form->ui().Pantalla->trigger();
+    QTRY_VERIFY(previews().first()->pagesCounted());
     m_folder->addFilm({ { "titulo", "Kagemusha" } });
     m_form->ui().Pantalla->trigger();
 
     // Each run opens a new preview, with the catalogue as it is then.
     const QList<ReportPreview *> opened = previews();
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[0]->report().rows.size(), size_t(3));
-    QCOMPARE(opened[1]->report().rows.size(), size_t(4));
-    QCOMPARE(opened[1]->report().rows[1].first(), QStringLiteral("Ikiru"));
+    QTRY_VERIFY(opened[1]->pagesCounted());
+    QCOMPARE(opened[0]->pages().rowCount(), 3);
+    QCOMPARE(opened[1]->pages().rowCount(), 4);
+    QCOMPARE(opened[1]->pages().rowsOf(1)[1].first(), QStringLiteral("Ikiru"));
     QVERIFY(opened[0]->isVisible() && opened[1]->isVisible());
     QVERIFY(m_desktop->shown.isEmpty());
     // The view, the grid and the current film are untouched.
@@ -301,7 +308,7 @@ void TestReport::longCellsWrapAndPageRanges()
     for (int i = 0; i < 120; ++i)
         m_folder->addFilm({ { "titulo", QStringLiteral("Película %1").arg(threeDigits(i)) } });
     const Report report = Report::run(m_folder->file("listado.rpt"));
-    QCOMPARE(report.rows.size(), size_t(121));
+    QCOMPARE(report.rows->count(), 121);
 
     auto render = [&](const QString &path, int onlyPage) {
         QFile file(path);
@@ -340,9 +347,15 @@ void TestReport::previewPagesThroughTheReport()
     startForm();
     m_form->findChild<QAction *>("Pantalla")->trigger();
     ReportPreview *preview = previews().first();
+    auto *page = preview->findChild<QScrollArea *>()->widget();
+    // The first page is shown before the pages are counted, and numbered of how many once they are.
+    QVERIFY(!preview->pagesCounted());
+    QCOMPARE(preview->currentPage(), 1);
+    QCOMPARE(page->accessibleName(), QStringLiteral("Página 1"));
+    QTRY_VERIFY(preview->pagesCounted());
     const int pages = preview->pageCount();
     QVERIFY(pages >= 3);
-    auto *page = preview->findChild<QScrollArea *>()->widget();
+    QCOMPARE(page->accessibleName(), QStringLiteral("Página 1 de %1").arg(pages));
     auto item = [preview](const QString &text) {
         for (QAction *action : preview->findChildren<QAction *>())
             if (action->text() == text)
@@ -361,8 +374,61 @@ void TestReport::previewPagesThroughTheReport()
     // Lying on its side a page holds fewer rows.
     item("Horizontal")->trigger();
     QCOMPARE(preview->pageLayout().orientation(), QPageLayout::Landscape);
+    QTRY_VERIFY(preview->pagesCounted());
     QVERIFY(preview->pageCount() > pages);
     QCOMPARE(preview->currentPage(), 1);
+}
+
+void TestReport::pagesHoldEveryRowOnce_data()
+{
+    QTest::addColumn<QByteArray>("order");
+
+    QTest::newRow("repeated titles, some without value") << QByteArray("titulo");
+    QTest::newRow("descending, with values missing") << QByteArray("Prestamo desc, titulo");
+    QTest::newRow("yes/no first") << QByteArray("Vista desc, Prestamo");
+}
+
+void TestReport::pagesHoldEveryRowOnce()
+{
+    QFETCH(QByteArray, order);
+    vorna::test::writeAll(
+        m_folder->file("listado.rpt"), shippedTemplateWith("order: titulo, Clave", "order: " + order));
+    // Few distinct values, so that most rows are equal in the template's order, and pages start
+    // among equal rows.
+    const QVariantList titles { "Ran", "ran", QVariant(), "Ikiru", "Ánimas" };
+    const QVariantList borrowers { QVariant(), "Ana", "", "Begoña" };
+    for (int i = 0; i < 230; ++i)
+        m_folder->addFilm({ { "titulo", titles[i % titles.size()] },
+            { "Prestamo", borrowers[i % 7 % borrowers.size()] }, { "Vista", i % 3 == 0 } });
+    // The keys in the template's order, on a connection with the catalogue's text order.
+    QStringList keys;
+    {
+        const auto database = Database::open(m_folder->catalogue());
+        Statement ordered(database->handle(), "SELECT Clave FROM Peliculas ORDER BY " + order + ", Clave");
+        StatementUse use(ordered);
+        while (ordered.step())
+            keys << ordered.column(0).toString();
+    }
+    startForm();
+    m_form->ui().Pantalla->trigger();
+    ReportPreview *preview = previews().first();
+    QTRY_VERIFY(preview->pagesCounted());
+    QVERIFY(preview->pageCount() >= 3);
+    QCOMPARE(preview->pages().rowCount(), 230);
+
+    // Each page read on its own, from its last page to its first.
+    QList<QStringList> pages;
+    for (int page = preview->pageCount(); page >= 1; --page) {
+        QStringList keys;
+        for (const QStringList &row : preview->pages().rowsOf(page))
+            keys << row[1];
+        QCOMPARE(keys.size(), preview->pages().rowsOn(page));
+        pages.prepend(keys);
+    }
+    QStringList shown;
+    for (const QStringList &onPage : pages)
+        shown << onPage;
+    QCOMPARE(shown, keys);
 }
 
 QTEST_MAIN(TestReport)

@@ -186,23 +186,21 @@ const TableInfo &Database::table(const QString &name)
     if (found != m_tables.constEnd())
         return *found;
 
+    // The table's own name and its columns in one statement: a file of the catalogue's engine is
+    // opened for every exchange file, and each statement prepared costs as much as the write.
     TableInfo info;
-    {
-        Statement lookup(m_db,
-            "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
-            "COLLATE NOCASE");
-        lookup.bind(1, name);
-        if (!lookup.step())
-            throw RuntimeError::of(err::TableNotFound, name);
-        info.name = lookup.column(0).toString();
-    }
-    Statement columns(m_db, "SELECT name, type FROM pragma_table_info(?1)");
-    columns.bind(1, info.name);
+    Statement columns(m_db,
+        "SELECT s.name, c.name, c.type FROM sqlite_schema AS s, pragma_table_info(s.name) AS c "
+        "WHERE s.type IN ('table', 'view') AND s.name = ?1 COLLATE NOCASE ORDER BY c.cid");
+    columns.bind(1, name);
     while (columns.step()) {
-        const QString type = columns.column(1).toString();
+        info.name = columns.column(0).toString();
+        const QString type = columns.column(2).toString();
         info.columns.append(
-            { columns.column(0).toString(), type.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0 });
+            { columns.column(1).toString(), type.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0 });
     }
+    if (info.columns.isEmpty())
+        throw RuntimeError::of(err::TableNotFound, name);
     return *m_tables.insert(key, info);
 }
 

@@ -17,8 +17,11 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace vorna {
 
@@ -61,6 +64,8 @@ ReportPreview::ReportPreview(Report report, Desktop &desktop, CommandRunner runC
     m_number = new QSpinBox;
     m_number->setAccessibleName(QStringLiteral("Página"));
     m_of = new QLabel;
+    m_measuring = new QTimer(this);
+    connect(m_measuring, &QTimer::timeout, this, &ReportPreview::measureStep);
     setUpToolBar();
     layOut();
     // As tall as a page wants, within the screen.
@@ -97,8 +102,8 @@ void ReportPreview::setUpToolBar()
         QStringLiteral("Página siguiente"), QKeySequence::MoveToNextPage, [this] { setCurrentPage(currentPage() + 1); },
         QStyle::SP_ArrowForward);
     add(
-        QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); },
-        QStyle::SP_MediaSkipForward);
+        QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { setCurrentPage(std::numeric_limits<int>::max()); }, QStyle::SP_MediaSkipForward);
     toolBar->addSeparator();
 
     auto *orientation = new QActionGroup(this);
@@ -124,12 +129,37 @@ void ReportPreview::setUpToolBar()
 
 void ReportPreview::layOut()
 {
-    QImage area = canvas(m_pageLayout.paintRectPixels(ScreenDpi).size());
-    m_pages = std::make_unique<ReportPages>(m_report, area);
+    m_pages.reset();
+    m_area = canvas(m_pageLayout.paintRectPixels(ScreenDpi).size());
+    m_pages = std::make_unique<ReportPages>(m_report, m_area);
+    {
+        const QSignalBlocker quiet(m_number);
+        m_number->setValue(1);
+    }
+    showPageCount();
+    showPage();
+    if (pagesCounted())
+        m_measuring->stop();
+    else
+        m_measuring->start(0);
+}
+
+void ReportPreview::measureStep()
+{
+    if (m_pages->measureStep()) {
+        m_measuring->stop();
+        showPageCount();
+        showPage(); // its number now says of how many
+    } else {
+        showPageCount();
+    }
+}
+
+void ReportPreview::showPageCount()
+{
     const QSignalBlocker quiet(m_number);
     m_number->setRange(1, pageCount());
-    m_of->setText(QStringLiteral(" de %1 ").arg(pageCount()));
-    showPage();
+    m_of->setText(pagesCounted() ? QStringLiteral(" de %1 ").arg(pageCount()) : QStringLiteral(" de ... "));
 }
 
 int ReportPreview::currentPage() const
@@ -139,7 +169,18 @@ int ReportPreview::currentPage() const
 
 void ReportPreview::setCurrentPage(int number)
 {
-    m_number->setValue(std::clamp(number, 1, pageCount()));
+    // A page beyond those measured waits for them.
+    const bool wasCounted = pagesCounted();
+    while (number > pageCount() && !m_pages->measureStep()) { }
+    if (pagesCounted() != wasCounted) {
+        m_measuring->stop();
+        showPageCount();
+    }
+    const int page = std::clamp(number, 1, pageCount());
+    if (page == currentPage() && pagesCounted() != wasCounted)
+        showPage(); // its number now says of how many
+    else
+        m_number->setValue(page);
 }
 
 void ReportPreview::setOrientation(QPageLayout::Orientation orientation)
@@ -152,6 +193,9 @@ void ReportPreview::setOrientation(QPageLayout::Orientation orientation)
 
 void ReportPreview::showPage()
 {
+    // A window not yet shown draws its page when it is shown.
+    if (!isVisible())
+        return;
     // The sheet fills the width of the view, drawn at that size rather than scaled afterwards.
     const QRect sheet = m_pageLayout.fullRectPixels(ScreenDpi);
     const int room = m_scroll->viewport()->width() - 2 * SheetMargin;
@@ -168,13 +212,20 @@ void ReportPreview::showPage()
     QPixmap shown = QPixmap::fromImage(image);
     shown.setDevicePixelRatio(ratio);
     m_page->setPixmap(shown);
-    m_page->setAccessibleName(QStringLiteral("Página %1 de %2").arg(currentPage()).arg(pageCount()));
+    m_page->setAccessibleName(pagesCounted() ? QStringLiteral("Página %1 de %2").arg(currentPage()).arg(pageCount())
+                                             : QStringLiteral("Página %1").arg(currentPage()));
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    showPage();
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
     showPage();
 }
 

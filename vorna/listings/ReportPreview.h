@@ -4,6 +4,7 @@
 #include "vorna/listings/ReportRenderer.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPageLayout>
 
 #include <functional>
@@ -13,15 +14,18 @@ class QAction;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
+class QTimer;
 
 namespace vorna {
 
 class Desktop;
 
 // The window where the user pages through a report, prints it or saves it as a PDF file. The
-// report is laid out once and only the page shown is drawn, so that a report of thousands of pages
-// opens at once and holds one page in memory. It keeps its report, so that a change of orientation
-// or a print draws the same rows again, and deletes itself when closed.
+// first page is shown at once; the rest of the report is measured in steps while the window's
+// events run, and the number of pages is shown once it is known. Only the page shown is read and
+// drawn, so that a report of thousands of pages opens at once and holds one page in memory. It
+// keeps its report, so that a change of orientation or a print reads the rows again, and deletes
+// itself when closed.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -35,7 +39,10 @@ public:
 
     const Report &report() const { return m_report; }
     QAction *saveAsPdfAction() const { return m_saveAsPdf; }
+    // The pages known so far, and whether they are all known.
     int pageCount() const { return m_pages->count(); }
+    bool pagesCounted() const { return m_pages->counted(); }
+    const ReportPages &pages() const { return *m_pages; }
     int currentPage() const;
     void setCurrentPage(int number);
     const QPageLayout &pageLayout() const { return m_pageLayout; }
@@ -46,11 +53,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setUpToolBar();
     void layOut();
     void showPage();
+    void measureStep();
+    void showPageCount();
     void print_Click();
     void saveAsPdf_Click();
 
@@ -58,6 +68,8 @@ private:
     Desktop &m_desktop;
     CommandRunner m_runCommand;
     QPageLayout m_pageLayout;
+    QImage m_area; // the device the pages are laid out for
+    QTimer *m_measuring = nullptr;
     std::unique_ptr<ReportPages> m_pages;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_page = nullptr;

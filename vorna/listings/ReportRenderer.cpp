@@ -16,6 +16,8 @@ namespace {
 
 // A cell longer than this many lines is cut, so that every row fits on a page.
 constexpr int MaxLinesPerCell = 8;
+// The rows one step of the measuring reads.
+constexpr qint64 StepRows = 10000;
 
 QTextOption cellOption(Qt::Alignment alignment)
 {
@@ -31,8 +33,7 @@ class CharWidths
 {
 public:
     explicit CharWidths(const QFontMetricsF &metrics)
-        : m_metrics(metrics)
-        , m_spare(metrics.maxWidth())
+        : m_spare(metrics.maxWidth())
     {
         for (int c = 0; c < 256; ++c)
             m_widths[c] = metrics.horizontalAdvance(QChar(c));
@@ -49,35 +50,20 @@ public:
         return sum <= width;
     }
 
-    // The lines a text takes in a column of that width.
-    int wrappedLines(const QString &text, const QFont &font, QPaintDevice *device, double width) const
-    {
-        if (surelyFits(text, width) || m_metrics.horizontalAdvance(text) <= width)
-            return 1;
-        QTextLayout layout(text, font, device);
-        layout.setTextOption(cellOption(Qt::AlignLeft));
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++lines;
-        }
-        layout.endLayout();
-        return std::clamp(lines, 1, MaxLinesPerCell);
-    }
-
 private:
-    const QFontMetricsF &m_metrics;
     double m_spare;
     double m_widths[256];
 };
 
 } // namespace
 
-// The sizes of the report's pages, in device pixels, and which rows go on which page.
+// The sizes of the report's pages, in device pixels, and how tall a row is.
 struct ReportPageLayout
 {
+    QPaintDevice *device;
     QFont body, bold, title;
+    QFontMetricsF metrics;
+    CharWidths widths;
     double line = 0; // height of a one-line row
     double lineSpacing = 0; // each further line of a wrapped row
     double titleHeight = 0;
@@ -87,17 +73,17 @@ struct ReportPageLayout
     double width = 0;
     double height = 0;
     QList<double> columnLeft, columnWidth;
-    std::vector<double> rowHeights;
-    std::vector<size_t> pageStarts; // the first row of each page
 
-    ReportPageLayout(const Report &report, QPaintDevice *device)
+    ReportPageLayout(const Report &report, QPaintDevice *on)
+        : device(on)
+        , body(bodyFont(report))
+        , metrics(body, device)
+        , widths(metrics)
     {
-        body.setPointSizeF(report.layout.fontSize);
         bold = body;
         bold.setBold(true);
         title = bold;
         title.setPointSizeF(report.layout.fontSize * 1.6);
-        const QFontMetricsF metrics(body, device);
         line = metrics.height() * 1.35;
         lineSpacing = metrics.lineSpacing();
         padding = metrics.averageCharWidth() * 0.6;
@@ -116,28 +102,74 @@ struct ReportPageLayout
             columnWidth << width * column.width / shares;
             left += columnWidth.last();
         }
-
-        const double room = height - header - footer;
-        const CharWidths widths(metrics);
-        double used = 0;
-        rowHeights.reserve(report.rows.size());
-        pageStarts.push_back(0);
-        for (size_t row = 0; row < report.rows.size(); ++row) {
-            int lines = 1;
-            for (int i = 0; i < columnWidth.size(); ++i)
-                lines = std::max(lines, widths.wrappedLines(report.rows[row].value(i), body, device, textWidth(i)));
-            rowHeights.push_back(line + (lines - 1) * lineSpacing);
-            if (used > 0 && used + rowHeights.back() > room) {
-                pageStarts.push_back(row);
-                used = 0;
-            }
-            used += rowHeights.back();
-        }
     }
 
-    int pages() const { return int(pageStarts.size()); }
+    static QFont bodyFont(const Report &report)
+    {
+        QFont font;
+        font.setPointSizeF(report.layout.fontSize);
+        return font;
+    }
+
+    double room() const { return height - header - footer; }
+    // The most rows a page can hold: every row is at least one line tall.
+    qint64 mostRowsOnAPage() const { return std::max<qint64>(1, qint64(std::floor(room() / line))) + 1; }
     double textWidth(int column) const { return columnWidth[column] - 2 * padding; }
-    size_t pageEnd(int page, size_t rows) const { return page < pages() ? pageStarts[size_t(page)] : rows; }
+
+    // The lines a text takes in a column of that width.
+    int wrappedLines(const QString &text, double width) const
+    {
+        if (widths.surelyFits(text, width) || metrics.horizontalAdvance(text) <= width)
+            return 1;
+        QTextLayout layout(text, body, device);
+        layout.setTextOption(cellOption(Qt::AlignLeft));
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::clamp(lines, 1, MaxLinesPerCell);
+    }
+
+    double rowHeight(const QStringList &cells) const
+    {
+        int lines = 1;
+        for (int i = 0; i < columnWidth.size(); ++i)
+            lines = std::max(lines, wrappedLines(cells.value(i), textWidth(i)));
+        return line + (lines - 1) * lineSpacing;
+    }
+};
+
+// Where each page starts, as far as the rows are measured.
+struct ReportPagination
+{
+    struct Page
+    {
+        ReportRows::Key after; // the row before its first; empty for the first page
+        qint64 first = 0;
+        int rows = 0;
+    };
+    std::vector<Page> pages { Page {} };
+    ReportRows::Key last; // the last row measured
+    qint64 rows = 0;
+    double used = 0;
+    bool done = false;
+
+    // Places a row of that height; returns its page's number.
+    int add(double height, double room, ReportRows::Key &&key)
+    {
+        if (used > 0 && used + height > room) {
+            pages.push_back({ last, rows, 0 });
+            used = 0;
+        }
+        used += height;
+        ++pages.back().rows;
+        ++rows;
+        last = std::move(key);
+        return int(pages.size());
+    }
 };
 
 namespace {
@@ -155,9 +187,125 @@ void drawCells(QPainter &painter, const ReportPageLayout &page, const Report &re
     }
 }
 
-void drawPage(QPainter &painter, const ReportPageLayout &page, const Report &report, int number)
+// A row's cells in the body font: a text that surely fits its column on one line is drawn at its
+// place without laying it out or clipping it.
+void drawRowCells(QPainter &painter, const ReportPageLayout &page, const Report &report, const QStringList &texts,
+    double top, double rowHeight)
 {
-    const int pages = page.pages();
+    const double inset = (page.line - page.metrics.height()) / 2;
+    const double baseline = top + inset + page.metrics.ascent();
+    for (int i = 0; i < report.layout.columns.size(); ++i) {
+        const QString &text = texts.value(i);
+        const double width = page.textWidth(i);
+        if (!page.widths.surelyFits(text, width)) {
+            const QRectF cell(page.columnLeft[i] + page.padding, top + inset, width, rowHeight - inset);
+            painter.save();
+            painter.setClipRect(cell);
+            painter.drawText(cell, text, cellOption(report.layout.columns[i].alignment));
+            painter.restore();
+            continue;
+        }
+        double left = page.columnLeft[i] + page.padding;
+        const Qt::Alignment alignment = report.layout.columns[i].alignment;
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double room = width - page.metrics.horizontalAdvance(text);
+            left += (alignment & Qt::AlignRight) ? room : room / 2;
+        }
+        painter.drawText(QPointF(left, baseline), text);
+    }
+}
+
+} // namespace
+
+ReportPages::ReportPages(const Report &report, QPaintDevice &device)
+    : m_report(report)
+    , m_layout(std::make_unique<ReportPageLayout>(report, &device))
+    , m_pagination(std::make_unique<ReportPagination>())
+{
+    // The rows the first page can hold and one more, which tells that it ends.
+    const qint64 most = m_layout->mostRowsOnAPage() + 1;
+    qint64 read = 0;
+    m_cachedPage = 1;
+    m_report.rows->read({}, most, [&](const QStringList &cells, ReportRows::Key &&key) {
+        ++read;
+        if (m_pagination->add(m_layout->rowHeight(cells), m_layout->room(), std::move(key)) == 1)
+            m_cachedRows.push_back(cells);
+    });
+    m_pagination->done = read < most;
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::count() const
+{
+    const int known = int(m_pagination->pages.size());
+    return m_pagination->done ? known : known - 1;
+}
+
+bool ReportPages::counted() const
+{
+    return m_pagination->done;
+}
+
+qint64 ReportPages::rowCount() const
+{
+    return m_pagination->rows;
+}
+
+bool ReportPages::measureStep()
+{
+    if (m_pagination->done)
+        return true;
+    qint64 read = 0;
+    ReportPagination &pagination = *m_pagination;
+    m_report.rows->read(pagination.last, StepRows, [&](const QStringList &cells, ReportRows::Key &&key) {
+        ++read;
+        pagination.add(m_layout->rowHeight(cells), m_layout->room(), std::move(key));
+    });
+    pagination.done = read < StepRows;
+    return pagination.done;
+}
+
+void ReportPages::measureAll()
+{
+    ReportPagination &pagination = *m_pagination;
+    if (pagination.done)
+        return;
+    m_report.rows->read(pagination.last, -1, [&](const QStringList &cells, ReportRows::Key &&key) {
+        pagination.add(m_layout->rowHeight(cells), m_layout->room(), std::move(key));
+    });
+    pagination.done = true;
+}
+
+int ReportPages::rowsOn(int number) const
+{
+    return m_pagination->pages[size_t(number - 1)].rows;
+}
+
+std::vector<QStringList> ReportPages::rowsOf(int number) const
+{
+    if (number != m_cachedPage) {
+        const ReportPagination::Page &page = m_pagination->pages[size_t(number - 1)];
+        std::vector<QStringList> rows;
+        rows.reserve(size_t(page.rows));
+        m_report.rows->read(
+            page.after, page.rows, [&rows](const QStringList &cells, ReportRows::Key &&) { rows.push_back(cells); });
+        m_cachedRows = std::move(rows);
+        m_cachedPage = number;
+    }
+    return m_cachedRows;
+}
+
+void ReportPages::draw(QPainter &painter, int number) const
+{
+    rowsOf(number);
+    drawRows(painter, number, m_cachedRows);
+}
+
+void ReportPages::drawRows(QPainter &painter, int number, const std::vector<QStringList> &rows) const
+{
+    const ReportPageLayout &page = *m_layout;
+    const Report &report = m_report;
     painter.setPen(QPen(Qt::black, page.line / 20));
     painter.setFont(page.title);
     painter.drawText(
@@ -177,47 +325,66 @@ void drawPage(QPainter &painter, const ReportPageLayout &page, const Report &rep
     // The rows of this page, every second one shaded.
     painter.setFont(page.body);
     double top = page.header;
-    for (size_t row = page.pageStarts[size_t(number - 1)]; row < page.pageEnd(number, report.rows.size()); ++row) {
-        const double rowHeight = page.rowHeights[row];
+    qint64 row = m_pagination->pages[size_t(number - 1)].first;
+    for (const QStringList &cells : rows) {
+        const double rowHeight = page.rowHeight(cells);
         if (row % 2 == 1)
             painter.fillRect(QRectF(0, top, page.width, rowHeight), QColor(236, 236, 236));
-        drawCells(painter, page, report, report.rows[row], top, rowHeight);
+        drawRowCells(painter, page, report, cells, top, rowHeight);
         top += rowHeight;
+        ++row;
     }
 
     // Page number, and the total on the last page.
     const double footerTop = page.height - page.footer + page.line * 0.5;
     painter.drawLine(QPointF(0, footerTop), QPointF(page.width, footerTop));
     const QRectF footer(0, footerTop, page.width, page.line * 1.5);
-    painter.drawText(
-        footer, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Página %1 de %2").arg(number).arg(pages));
-    if (number == pages && !report.layout.total.isEmpty())
+    const QString pageNumber = counted() ? QStringLiteral("Página %1 de %2").arg(number).arg(count())
+                                         : QStringLiteral("Página %1").arg(number);
+    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, pageNumber);
+    if (counted() && number == count() && !report.layout.total.isEmpty())
         painter.drawText(footer.adjusted(page.padding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("%1 %2").arg(report.layout.total).arg(report.rows.size()));
+            QStringLiteral("%1 %2").arg(report.layout.total).arg(rowCount()));
 }
 
-} // namespace
-
-ReportPages::ReportPages(const Report &report, QPaintDevice &device)
-    : m_report(report)
-    , m_layout(std::make_unique<ReportPageLayout>(report, &device))
-{ }
-
-ReportPages::~ReportPages() = default;
-
-int ReportPages::count() const
+void ReportPages::drawAll(
+    QPainter &painter, const std::function<bool(int number)> &wanted, const std::function<void()> &nextPage)
 {
-    return m_layout->pages();
-}
-
-int ReportPages::rowsOn(int number) const
-{
-    return int(m_layout->pageEnd(number, m_report.rows.size()) - m_layout->pageStarts[size_t(number - 1)]);
-}
-
-void ReportPages::draw(QPainter &painter, int number) const
-{
-    drawPage(painter, *m_layout, m_report, number);
+    measureAll();
+    const std::vector<ReportPagination::Page> &pages = m_pagination->pages;
+    // The rows are read from the first wanted page to the last.
+    int first = 1;
+    while (first <= count() && !wanted(first))
+        ++first;
+    int last = count();
+    while (last > first && !wanted(last))
+        --last;
+    if (first > count())
+        return;
+    int number = first;
+    bool started = false;
+    std::vector<QStringList> rows;
+    auto pageDone = [&] {
+        if (wanted(number)) {
+            if (started)
+                nextPage();
+            started = true;
+            drawRows(painter, number, rows);
+        }
+        rows.clear();
+        ++number;
+    };
+    const ReportPagination::Page &from = pages[size_t(first - 1)];
+    const ReportPagination::Page &to = pages[size_t(last - 1)];
+    // Rows the catalogue gained since they were measured are left out.
+    m_report.rows->read(from.after, to.first + to.rows - from.first, [&](const QStringList &cells, ReportRows::Key &&) {
+        while (number <= last && rows.size() >= size_t(pages[size_t(number - 1)].rows))
+            pageDone();
+        if (number <= last)
+            rows.push_back(wanted(number) ? cells : QStringList());
+    });
+    while (number <= last)
+        pageDone();
 }
 
 int renderReport(const Report &report, QPagedPaintDevice &device)
@@ -225,17 +392,11 @@ int renderReport(const Report &report, QPagedPaintDevice &device)
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
-    const ReportPages pages(report, device);
+    ReportPages pages(report, device);
     const QPageRanges ranges = device.pageRanges();
-    bool started = false;
-    for (int number = 1; number <= pages.count(); ++number) {
-        if (!ranges.isEmpty() && !ranges.contains(number))
-            continue;
-        if (started)
-            device.newPage();
-        started = true;
-        pages.draw(painter, number);
-    }
+    pages.drawAll(
+        painter, [&ranges](int number) { return ranges.isEmpty() || ranges.contains(number); },
+        [&device] { device.newPage(); });
     return pages.count();
 }
 
