@@ -79,14 +79,16 @@ void TestEnlargedFrame::outerSize()
     Form1 form(desktop);
     form.Form_Paint();
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // A window manager on a loaded machine may take its time to activate a window.
+    constexpr int ActivationWait = 20000;
+    QVERIFY(QTest::qWaitForWindowActive(&form, ActivationWait));
 
     QSize seen;
     QTimer::singleShot(0, &form, [&] {
         auto *view = form.findChild<Form2 *>();
         if (!view)
             return;
-        if (QTest::qWaitForWindowActive(view)) {
+        if (QTest::qWaitForWindowActive(view, ActivationWait)) {
             QTest::qWait(300); // the manager's last word on the frame
             seen = outerSizeOf(view->winId());
         }

@@ -349,7 +349,7 @@ void TestInterruptedInstall::installerSyncsWhatItRenames()
     process.setWorkingDirectory(installation.folder);
     process.start("/bin/sh", { versions->installer(New) });
     QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     QCOMPARE(installation.version(), New);
     const QStringList lines = QString::fromLocal8Bit(readAll(log)).split('\n', Qt::SkipEmptyParts);
     const QString folder = QFileInfo(installation.folder).canonicalFilePath();
