@@ -74,7 +74,8 @@ struct Installation
 };
 
 // The installer's commands, each run through a script that counts it and kills the installer's
-// whole process group after the one numbered STOP_AFTER.
+// whole process group after the one numbered STOP_AFTER. The kill holds the count's lock, so that
+// it never cuts a count of a command running beside it (in a pipe) half-written.
 class Steps
 {
 public:
@@ -95,7 +96,8 @@ public:
                       "echo $n) 8>>\"$STEPS.lock\")\n\""
                     + real.toUtf8()
                     + "\" \"$@\"\nstatus=$?\n"
-                      "if [ \"$n\" -eq \"$STOP_AFTER\" ]; then kill -KILL 0; fi\nexit $status\n");
+                      "if [ \"$n\" -eq \"$STOP_AFTER\" ]; then (\""
+                    + flock.toUtf8() + "\" 8; kill -KILL 0) 8>>\"$STEPS.lock\"; fi\nexit $status\n");
             QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
