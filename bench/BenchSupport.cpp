@@ -42,13 +42,32 @@ QByteArray coverJpeg()
     return bytes;
 }
 
+} // namespace
+
+HeadlessStart::HeadlessStart()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+}
+
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-} // namespace
+QString startCatalogueCopy(const QString &folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/Skins"));
+    const QDir built(builtProgramFolder());
+    QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
+    const QString partial = folder + QStringLiteral("/peliculas.mdb.partial");
+    QFile::remove(partial);
+    QFile::copy(built.filePath(QStringLiteral("peliculas.mdb")), partial);
+    QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return partial;
+}
 
 qsizetype coverBytes()
 {
@@ -118,15 +137,10 @@ QString catalogueFolder(int films)
         return folder;
     }
 
-    QDir().mkpath(folder + QStringLiteral("/Skins"));
+    const QString partial = startCatalogueCopy(folder);
     const QDir built(builtProgramFolder());
     for (const QString &name : { QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt") })
         QFile::copy(built.filePath(name), folder + '/' + name);
-    QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
-    const QString partial = catalogue + QStringLiteral(".partial");
-    QFile::remove(partial);
-    QFile::copy(built.filePath(QStringLiteral("peliculas.mdb")), partial);
-    QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
     sqlite3 *db = nullptr;
     check(sqlite3_open(partial.toUtf8().constData(), &db), db);

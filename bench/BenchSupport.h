@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantList>
 
 #include <sys/types.h>
@@ -11,7 +12,24 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+
 namespace vorna::bench {
+
+// Made before the QApplication: windows offscreen unless a platform is set, and a cache folder of
+// the run's own.
+struct HeadlessStart
+{
+    HeadlessStart();
+    QTemporaryDir cache;
+};
+
+// Raises the engine's message for a result code that is no success.
+void check(int rc, sqlite3 *db);
+
+// Starts a benchmark's program folder: its Skins folder with the shipped skin, and a copy of the
+// built empty catalogue as peliculas.mdb.partial, whose path it returns, to be filled and renamed.
+QString startCatalogueCopy(const QString &folder);
 
 // A catalogue of n films with notes; every tenth film carries two covers of about 50 KB (a real
 // JPEG, coverBytes() long). Made once per size under the bench folder and reused; returns the

@@ -70,14 +70,6 @@ private:
     QString m_folder;
 };
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
 // A fresh program folder holding an empty catalogue and a settings file that loads no skin.
 QString programFolder(const QTemporaryDir &dir)
 {
@@ -130,7 +122,7 @@ void rowChange()
             sqlite3_bind_blob(insert, 2, covers[2 * film].constData(), int(covers[2 * film].size()), SQLITE_STATIC);
             sqlite3_bind_blob(
                 insert, 3, covers[2 * film + 1].constData(), int(covers[2 * film + 1].size()), SQLITE_STATIC);
-            check(sqlite3_step(insert), db);
+            bench::check(sqlite3_step(insert), db);
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
@@ -268,15 +260,16 @@ void scroll()
     {
         sqlite3 *db = nullptr;
         sqlite3_open(catalogue.toUtf8().constData(), &db);
-        check(sqlite3_exec(db,
-                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO Peliculas (titulo, Front, back) SELECT printf('Película %06d', i), "
-                                 "randomblob(%2), randomblob(%2) FROM n")
-                      .arg(Films)
-                      .arg(CoverBytes)
-                      .toUtf8()
-                      .constData(),
-                  nullptr, nullptr, nullptr),
+        bench::check(
+            sqlite3_exec(db,
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Peliculas (titulo, Front, back) SELECT printf('Película %06d', i), "
+                               "randomblob(%2), randomblob(%2) FROM n")
+                    .arg(Films)
+                    .arg(CoverBytes)
+                    .toUtf8()
+                    .constData(),
+                nullptr, nullptr, nullptr),
             db);
         sqlite3_close(db);
     }
@@ -390,17 +383,18 @@ void pageDown()
     // The baseline: the same rows by key, their texts read and their covers decoded at box size.
     const QSize frontSize = ui.Picture1->contentsRect().size(), backSize = ui.Picture2->contentsRect().size();
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    bench::check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt *row = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "SELECT titulo, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas WHERE Clave = ?1",
-              -1, &row, nullptr),
+    bench::check(
+        sqlite3_prepare_v2(db,
+            "SELECT titulo, Caratula, Vista, Prestamo, Observaciones, Front, back FROM Peliculas WHERE Clave = ?1", -1,
+            &row, nullptr),
         db);
     qint64 read = 0;
     timer.start();
     for (const qint64 key : keys) {
         sqlite3_bind_int64(row, 1, key);
-        check(sqlite3_step(row), db);
+        bench::check(sqlite3_step(row), db);
         for (int column = 0; column < 5; ++column)
             read += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, column))).size();
         for (int side : { 0, 1 }) {
@@ -435,10 +429,7 @@ void pageDown()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const bench::HeadlessStart headless;
     QApplication application(argc, argv);
     bench::printHeader();
     // First, so that its resident memory is the window's alone.

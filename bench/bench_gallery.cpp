@@ -40,14 +40,6 @@ namespace {
 
 constexpr int Films = 100000;
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
 // The gallery's catalogue, made once under the bench folder and reused.
 QString galleryFolder(qsizetype &coverBytes)
 {
@@ -59,33 +51,28 @@ QString galleryFolder(qsizetype &coverBytes)
     coverBytes = covers[0].size();
     if (QFile::exists(catalogue))
         return folder;
-    QDir().mkpath(folder + QStringLiteral("/Skins"));
-    const QDir built(bench::builtProgramFolder());
-    QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
-    const QString partial = catalogue + QStringLiteral(".partial");
-    QFile::remove(partial);
-    QFile::copy(built.filePath(QStringLiteral("peliculas.mdb")), partial);
-    QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString partial = bench::startCatalogueCopy(folder);
     sqlite3 *db = nullptr;
-    check(sqlite3_open(partial.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db,
-              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                             "INSERT INTO Peliculas (titulo) SELECT printf('Película número %d de la colección', i) "
-                             "FROM n")
-                  .arg(Films - 1)
-                  .toUtf8()
-                  .constData(),
-              nullptr, nullptr, nullptr),
+    bench::check(sqlite3_open(partial.toUtf8().constData(), &db), db);
+    bench::check(
+        sqlite3_exec(db,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Peliculas (titulo) SELECT printf('Película número %d de la colección', i) "
+                           "FROM n")
+                .arg(Films - 1)
+                .toUtf8()
+                .constData(),
+            nullptr, nullptr, nullptr),
         db);
     // One film in ten, the covers in turns.
     sqlite3_stmt *cover = nullptr;
-    check(
+    bench::check(
         sqlite3_prepare_v2(db, "UPDATE Peliculas SET Front = ?1 WHERE (Clave - 1) % ?2 = ?3", -1, &cover, nullptr), db);
     for (size_t k = 0; k < covers.size(); ++k) {
         sqlite3_bind_blob(cover, 1, covers[k].constData(), int(covers[k].size()), SQLITE_STATIC);
         sqlite3_bind_int(cover, 2, int(10 * covers.size()));
         sqlite3_bind_int(cover, 3, int(10 * k));
-        check(sqlite3_step(cover), db);
+        bench::check(sqlite3_step(cover), db);
         sqlite3_reset(cover);
     }
     sqlite3_finalize(cover);
@@ -182,10 +169,7 @@ void pageDown(QWidget &list)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const bench::HeadlessStart headless;
     QApplication application(argc, argv);
     qsizetype coverBytes = 0;
     const QString folder = galleryFolder(coverBytes);

@@ -460,10 +460,7 @@ QString smallCsv(const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    const bench::HeadlessStart headless;
     QApplication application(argc, argv);
     if (argc > 1)
         onlyAttacks = QString::fromLocal8Bit(argv[1]);

@@ -31,12 +31,6 @@
 
 namespace {
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-}
-
 // A program folder with the shipped catalogue and template, holding films titled in shuffled order.
 QString programFolder(QTemporaryDir &dir, int films)
 {
@@ -45,14 +39,14 @@ QString programFolder(QTemporaryDir &dir, int films)
         if (!QFile::copy(QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER "/") + name, dir.filePath(name)))
             qFatal("cannot copy %s from the built program folder", name);
     sqlite3 *db = nullptr;
-    check(sqlite3_open(dir.filePath("peliculas.mdb").toUtf8().constData(), &db), db);
+    vorna::bench::check(sqlite3_open(dir.filePath("peliculas.mdb").toUtf8().constData(), &db), db);
     const QByteArray count = QByteArray::number(films);
     const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + count
         + ") INSERT INTO Peliculas (titulo, Vista, Prestamo) "
           "SELECT (CASE i % 4 WHEN 0 THEN 'El ' WHEN 1 THEN 'Ágora ' WHEN 2 THEN 'la ' ELSE 'Ñu ' END) "
           "|| 'película ' || printf('%06d', (i * 7919) % "
         + count + "), i % 2, CASE WHEN i % 9 = 0 THEN 'Ana' END FROM n";
-    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db);
+    vorna::bench::check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
     return dir.path();
 }
@@ -74,13 +68,13 @@ double best(const std::function<void()> &run)
 void bareListing(const QString &catalogue, const QString &path)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    vorna::bench::check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     vorna::Database::registerTextFunctions(db);
     QSaveFile file(path);
     file.open(QIODevice::WriteOnly);
     auto titles = [&](const char *sql, const QByteArray &prefix) {
         sqlite3_stmt *stmt = nullptr;
-        check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+        vorna::bench::check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             file.write(prefix + QString::fromUtf8(text, sqlite3_column_bytes(stmt, 0)).toLocal8Bit() + "\r\n");
@@ -98,12 +92,13 @@ void bareListing(const QString &catalogue, const QString &path)
 size_t bareReportRows(const QString &catalogue, int most = -1)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    vorna::bench::check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     vorna::Database::registerTextFunctions(db);
     sqlite3_stmt *stmt = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave LIMIT ?1", -1,
-              &stmt, nullptr),
+    vorna::bench::check(
+        sqlite3_prepare_v2(db,
+            "SELECT titulo, Clave, Vista, Caratula, Prestamo FROM Peliculas ORDER BY titulo, Clave LIMIT ?1", -1, &stmt,
+            nullptr),
         db);
     sqlite3_bind_int(stmt, 1, most);
     std::vector<QStringList> rows;
@@ -123,10 +118,10 @@ size_t bareReportRows(const QString &catalogue, int most = -1)
 size_t bareReportPage(const QString &catalogue, int pageRows)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    vorna::bench::check(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt *count = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT count(*) FROM Peliculas", -1, &count, nullptr), db);
-    check(sqlite3_step(count), db);
+    vorna::bench::check(sqlite3_prepare_v2(db, "SELECT count(*) FROM Peliculas", -1, &count, nullptr), db);
+    vorna::bench::check(sqlite3_step(count), db);
     const auto total = size_t(sqlite3_column_int64(count, 0));
     sqlite3_finalize(count);
     sqlite3_close(db);
