@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -44,5 +45,14 @@ bool createFolder(const QString &path)
     }
     return QFileInfo(path).isDir();
 }
+
+#ifndef Q_OS_WIN
+bool stillNamed(int fd, const QString &path)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+#endif
 
 } // namespace vorna

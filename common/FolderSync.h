@@ -13,4 +13,10 @@ int syncFolder(const QString &folder);
 // cannot be made.
 bool createFolder(const QString &path);
 
+#ifndef Q_OS_WIN
+// True while the open file fd is still the file its folder names path: no other program has
+// removed or replaced it since it was opened.
+bool stillNamed(int fd, const QString &path);
+#endif
+
 } // namespace vorna

@@ -68,13 +68,6 @@ std::optional<QStringList> completeTargets(const QByteArray &record)
     return lines;
 }
 
-bool stillNamed(int fd, const QString &path)
-{
-    struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
-        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 QByteArray readRecord(int fd)
 {
     QByteArray bytes(RecordCap + 1, Qt::Uninitialized);

@@ -29,16 +29,6 @@ namespace {
 const QString NamePrefix = QStringLiteral("~vorna-");
 const QString NameSuffix = QStringLiteral(".partial");
 
-#ifndef Q_OS_WIN
-// True when the open file fd is still the one named path.
-bool stillNamed(int fd, const QString &path)
-{
-    struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
-        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-#endif
-
 // Creates path as a new file and holds it open, locked on POSIX; -1 when it cannot.
 int createLocked(const QString &path)
 {
