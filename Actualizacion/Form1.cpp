@@ -4,10 +4,10 @@
 
 #include "Actualizacion/InstallerDownload.h"
 #include "Actualizacion/SignedRelease.h"
-#include "common/Desktop.h"
-#include "common/ProgramFolder.h"
-#include "common/RuntimeError.h"
-#include "common/UpdateFile.h"
+#include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
+#include "common/desktop/Desktop.h"
+#include "common/update/UpdateFile.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Actualizacion/InstallerDownload.h"
-#include "common/Inet.h"
-#include "common/UpdateLocation.h"
-#include "common/VersionText.h"
+#include "common/core/VersionText.h"
+#include "common/update/Inet.h"
+#include "common/update/UpdateLocation.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "Actualizacion/InstallerDownload.h"
 
 #include "Actualizacion/Minisign.h"
-#include "common/DescargaFichero.h"
-#include "common/Desktop.h"
-#include "common/ProgramFolder.h"
-#include "common/UpdateLocation.h"
+#include "common/core/ProgramFolder.h"
+#include "common/desktop/Desktop.h"
+#include "common/update/DescargaFichero.h"
+#include "common/update/UpdateLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DescargaFichero.h"
-#include "common/Inet.h"
+#include "common/update/DescargaFichero.h"
+#include "common/update/Inet.h"
 
 #include <QByteArray>
 #include <QString>

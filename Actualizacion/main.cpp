@@ -1,10 +1,10 @@
 #include "Actualizacion/Form1.h"
 #include "InstallDirs.h"
-#include "common/InstallLayout.h"
-#include "common/InterruptedInstall.h"
-#include "common/PackagedUpdate.h"
-#include "common/QtDesktop.h"
-#include "common/SpanishTranslation.h"
+#include "common/core/InstallLayout.h"
+#include "common/core/InterruptedInstall.h"
+#include "common/desktop/PackagedUpdate.h"
+#include "common/desktop/QtDesktop.h"
+#include "common/desktop/SpanishTranslation.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/QtDesktop.h"
+#include "common/desktop/QtDesktop.h"
 
 namespace vorna::bench {
 

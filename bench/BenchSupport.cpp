@@ -1,9 +1,9 @@
 #include "bench/BenchSupport.h"
 
-#include "vorna/catalogue/Data.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/KeyIndex.h"
-#include "vorna/catalogue/Recordset.h"
+#include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/KeyIndex.h"
+#include "vorna/catalogue/engine/Recordset.h"
 
 #include <QBuffer>
 #include <QDir>

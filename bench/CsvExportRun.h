@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/Statement.h"
-#include "vorna/exchange/CsvExport.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/Statement.h"
+#include "vorna/exchange/collection/core/CsvExport.h"
 
 #include <QString>
 

@@ -4,13 +4,13 @@
 // plain way (a decode at the box size, then the draw), for the scroll a model that caches whole rows as
 // a generic SQL table model does.
 #include "bench/BenchSupport.h"
-#include "common/Desktop.h"
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
+#include "common/desktop/Desktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/catalogue/ViewCommands.h"
-#include "vorna/covers/CoverStore.h"
-#include "vorna/covers/CoverTempFile.h"
+#include "vorna/catalogue/views/ViewCommands.h"
+#include "vorna/catalogue/window/Form1.h"
+#include "vorna/covers/core/CoverStore.h"
+#include "vorna/covers/core/CoverTempFile.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -4,11 +4,11 @@
 // Table rows with medians of five runs, then a note on how peak memory changes with the films.
 #include "bench/BenchSupport.h"
 #include "bench/CsvExportRun.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/KeyIndex.h"
-#include "vorna/catalogue/Statement.h"
-#include "vorna/exchange/CsvExport.h"
-#include "vorna/exchange/CsvImport.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/KeyIndex.h"
+#include "vorna/catalogue/engine/Statement.h"
+#include "vorna/exchange/collection/core/CsvExport.h"
+#include "vorna/exchange/collection/core/CsvImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

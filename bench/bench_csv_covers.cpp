@@ -4,9 +4,9 @@
 // of three runs, the works taking turns.
 #include "bench/BenchSupport.h"
 #include "bench/CsvExportRun.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/Statement.h"
-#include "vorna/exchange/CsvExport.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/Statement.h"
+#include "vorna/exchange/collection/core/CsvExport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // run that walks the same films with bare SQLite, copies the template and inserts the row for each.
 #include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
-#include "common/QtDesktop.h"
-#include "vorna/catalogue/Form1.h"
+#include "common/desktop/QtDesktop.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 // Beside each attack, in the same run, the same command meets a harmless file of the same kind: a real cover, a small
 // CSV, a shipped skin. Rows: the peak resident memory of the process, and the longest wait of a posted event.
 #include "bench/BenchSupport.h"
-#include "common/QtDesktop.h"
+#include "common/desktop/QtDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/covers/CoverCommands.h"
 
 #include <QApplication>

@@ -3,15 +3,15 @@
 // report on screen for 10,000 and 100,000 films.
 #include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
-#include "common/QtDesktop.h"
-#include "vorna/catalogue/Data.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/Form1.h"
+#include "common/desktop/QtDesktop.h"
+#include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/listings/ListingCommands.h"
 #include "vorna/listings/Report.h"
 #include "vorna/listings/ReportPreview.h"
 #include "vorna/listings/ReportRenderer.h"
-#include "vorna/listings/TextListing.h"
+#include "vorna/listings/core/TextListing.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -5,9 +5,9 @@
 // the least that tells what the file holds, bare SQLite reading its schema; for a real file it is
 // bare SQLite reading the film's row in place.
 #include "bench/BenchSupport.h"
-#include "common/RuntimeError.h"
+#include "common/core/RuntimeError.h"
 #include "tests/support/HostileExchange.h"
-#include "vorna/exchange/ExchangeReader.h"
+#include "vorna/exchange/core/ExchangeReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // Both are started from outside, warm and with the catalogue file evicted from the page cache.
 #include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
-#include "common/QtDesktop.h"
-#include "common/SpanishTranslation.h"
-#include "vorna/catalogue/Form1.h"
+#include "common/desktop/QtDesktop.h"
+#include "common/desktop/SpanishTranslation.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // What keeping the changes to undo adds: a stored edit and a 100,000-film CSV import with the
 // history on, beside the same work with it off, in the same run. Medians of five runs.
 #include "bench/BenchSupport.h"
-#include "vorna/catalogue/Data.h"
-#include "vorna/catalogue/KeyIndex.h"
-#include "vorna/catalogue/UndoHistory.h"
-#include "vorna/exchange/CsvImport.h"
+#include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/KeyIndex.h"
+#include "vorna/catalogue/engine/UndoHistory.h"
+#include "vorna/exchange/collection/core/CsvImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

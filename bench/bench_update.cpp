@@ -5,8 +5,8 @@
 #include "Actualizacion/Form1.h"
 #include "bench/BenchDesktop.h"
 #include "bench/BenchSupport.h"
-#include "common/Inet.h"
-#include "common/QtDesktop.h"
+#include "common/desktop/QtDesktop.h"
+#include "common/update/Inet.h"
 #include "vorna/update/UpdateCheck.h"
 
 #include <QApplication>

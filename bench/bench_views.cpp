@@ -3,7 +3,7 @@
 // with the program's NOCASE and like, once with the built-in ones ("%" for the searches). Then
 // the search matching alone, counted by both.
 #include "bench/BenchSupport.h"
-#include "vorna/catalogue/TextCompare.h"
+#include "vorna/catalogue/engine/TextCompare.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@ function(vorna_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   # Tests reach the main window's controls through its form.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/vorna/catalogue")
+    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/vorna/catalogue/window")
   target_link_libraries(${name} PRIVATE vorna_test_support Qt6::Test ${ARG_LIBS})
   if(ARG_WINDOW_MANAGER)
     add_test(NAME ${name} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh" $<TARGET_FILE:${name}>)

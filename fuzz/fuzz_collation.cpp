@@ -1,5 +1,5 @@
 // The catalogue's text order on any two texts: a consistent order that ignores letter case.
-#include "vorna/catalogue/TextCompare.h"
+#include "vorna/catalogue/engine/TextCompare.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The cover decoder on any bytes: a picture comes out only for a raster format whose header
 // passed the budget, never larger than the budget, and at the size asked for when one is given.
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QCoreApplication>
 

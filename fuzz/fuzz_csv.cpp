@@ -2,8 +2,8 @@
 // bounds and once with bounds no field reaches, the two give the same records on the same lines,
 // the bounded one keeping each record whole when within its bounds and, for a record past them,
 // exactly the fields before the first one past its bound; no kept field passes its bound.
-#include "common/RuntimeError.h"
-#include "vorna/exchange/CsvReader.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/exchange/collection/core/CsvReader.h"
 
 #include <QBuffer>
 

@@ -2,8 +2,8 @@
 // error; the file is left as it was, nothing is written beside it and the engine's heap cap is
 // lifted again.
 #include "FuzzFile.h"
-#include "common/RuntimeError.h"
-#include "vorna/exchange/ExchangeReader.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/exchange/core/ExchangeReader.h"
 
 #include <sqlite3.h>
 

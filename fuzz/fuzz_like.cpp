@@ -1,6 +1,6 @@
 // The like matcher on any pattern and text; and the search pattern of a text always finds the
 // text itself and any text that contains it, every character taken literally.
-#include "vorna/catalogue/TextCompare.h"
+#include "vorna/catalogue/engine/TextCompare.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The settings file reader on any bytes: a field or the input-past-end error, and a path written
 // by the program reads back whole.
-#include "common/RuntimeError.h"
-#include "vorna/catalogue/SettingsFile.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/catalogue/engine/SettingsFile.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The update.upd reader on any bytes: fewer lines asked give the first of the same lines, no line
 // holds a carriage return, and what it read, written back with CR LF, reads back the same.
 #include "FuzzFile.h"
-#include "common/UpdateFile.h"
+#include "common/update/UpdateFile.h"
 
 #include <cstdlib>
 

@@ -1,13 +1,13 @@
 #include "InstallDirs.h"
-#include "common/CommandLine.h"
-#include "common/InstallLayout.h"
-#include "common/InterruptedInstall.h"
-#include "common/ProgramIcon.h"
-#include "common/QtDesktop.h"
-#include "common/SpanishTranslation.h"
-#include "common/TerminationSignals.h"
-#include "common/UserDataFolder.h"
-#include "vorna/catalogue/Form1.h"
+#include "common/core/CommandLine.h"
+#include "common/core/InstallLayout.h"
+#include "common/core/InterruptedInstall.h"
+#include "common/core/TerminationSignals.h"
+#include "common/core/UserDataFolder.h"
+#include "common/desktop/QtDesktop.h"
+#include "common/desktop/SpanishTranslation.h"
+#include "common/icon/ProgramIcon.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QApplication>
 

@@ -9,13 +9,13 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/catalogue/GridEvents.h"
-#include "vorna/covers/Basico.h"
+#include "vorna/catalogue/window/Form1.h"
+#include "vorna/catalogue/window/GridEvents.h"
 #include "vorna/covers/CoverCommands.h"
-#include "vorna/covers/CoverDecoder.h"
-#include "vorna/covers/CoverTempFile.h"
 #include "vorna/covers/Form2.h"
+#include "vorna/covers/core/Basico.h"
+#include "vorna/covers/core/CoverTempFile.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QImageReader>
 #include <QMenu>

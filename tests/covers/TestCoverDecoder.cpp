@@ -1,7 +1,7 @@
 #include "tests/support/CoverPictures.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/ProgramFolderFixture.h"
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -4,8 +4,8 @@
 #include "tests/support/GuardedFifo.h"
 #include "tests/support/HostilePictures.h"
 #include "ui_Form1.h"
-#include "vorna/covers/Basico.h"
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/covers/core/Basico.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/covers/Basico.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/covers/CoverCommands.h"
-#include "vorna/covers/CoverTempFile.h"
+#include "vorna/covers/core/Basico.h"
+#include "vorna/covers/core/CoverTempFile.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/covers/Form2.h"
 
 #include <QProcess>

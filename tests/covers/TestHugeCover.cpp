@@ -5,9 +5,9 @@
 #include "vorna/covers/CoverCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
-#include "vorna/covers/CoverDecoder.h"
-#include "vorna/covers/CoverTempFile.h"
-#include "vorna/exchange/ExchangeReader.h"
+#include "vorna/covers/core/CoverTempFile.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
+#include "vorna/exchange/core/ExchangeReader.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

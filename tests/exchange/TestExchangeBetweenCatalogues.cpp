@@ -2,7 +2,7 @@
 #include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/ExchangeRows.h"
-#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/catalogue/views/ViewCommands.h"
 
 #include <QLabel>
 #include <QTableView>

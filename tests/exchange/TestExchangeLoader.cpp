@@ -6,10 +6,10 @@
 #include "tests/support/HostileExchange.h"
 #include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
-#include "vorna/exchange/ExchangeReader.h"
-#include "vorna/exchange/ReceivedCopy.h"
+#include "vorna/exchange/core/ExchangeReader.h"
+#include "vorna/exchange/core/ReceivedCopy.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

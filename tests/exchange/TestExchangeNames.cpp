@@ -1,7 +1,7 @@
-#include "common/ProgramFolder.h"
-#include "common/RuntimeError.h"
+#include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
 #include "tests/support/ExpectError.h"
-#include "vorna/exchange/ExchangeName.h"
+#include "vorna/exchange/core/ExchangeName.h"
 
 #include <QtTest>
 

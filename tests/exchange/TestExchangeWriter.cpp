@@ -4,7 +4,7 @@
 #include "tests/support/ExchangeRows.h"
 #include "tests/support/FolderFiles.h"
 #include "tests/support/SqliteFile.h"
-#include "vorna/catalogue/ViewCommands.h"
+#include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/exchange/ExchangeCommands.h"
 
 #include <QLabel>

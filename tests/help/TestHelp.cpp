@@ -1,5 +1,5 @@
-#include "common/QtDesktop.h"
-#include "common/VersionText.h"
+#include "common/core/VersionText.h"
+#include "common/desktop/QtDesktop.h"
 #include "tests/support/BoxComparison.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/FormControls.h"

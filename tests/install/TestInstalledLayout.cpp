@@ -1,13 +1,13 @@
 // The installed layout below the window: which layout an executable's folder makes, the seed of
 // the user's data folder from the shipped files, the update command left to the package manager,
 // and the command-line options of the built program.
-#include "common/CommandLine.h"
-#include "common/InstallLayout.h"
-#include "common/UserDataFolder.h"
+#include "common/core/CommandLine.h"
+#include "common/core/InstallLayout.h"
+#include "common/core/UserDataFolder.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -3,7 +3,7 @@
 // user's files as they were. A start leaves the record of a running installer alone, and takes
 // from a record only what it names inside the folder. The installer syncs every file it renames
 // into place and then its folder.
-#include "common/InterruptedInstall.h"
+#include "common/core/InterruptedInstall.h"
 #include "tests/support/FaultShim.h"
 #include "tests/support/Installers.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -2,9 +2,9 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/catalogue/Statement.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/Statement.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/listings/ReportPreview.h"
 #include "vorna/listings/ReportRenderer.h"
 

@@ -2,7 +2,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/listings/ReportTemplate.h"
 
-#include "common/RuntimeError.h"
+#include "common/core/RuntimeError.h"
 
 #include <QtTest>
 

@@ -5,19 +5,19 @@
 // the text listing, an update's install and the restore of a backup of the catalogue as it is.
 // Before each command it prints "begin" and the command, after it "done", flushed, so that
 // whoever kills it knows what was finished and what was under way.
-#include "common/InterruptedInstall.h"
+#include "common/core/InterruptedInstall.h"
 #include "tests/reliability/CrashPlan.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/BackupCommands.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/catalogue/GridEvents.h"
-#include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/backup/BackupCommands.h"
+#include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/skins/SkinCommands.h"
+#include "vorna/catalogue/window/Form1.h"
+#include "vorna/catalogue/window/GridEvents.h"
 #include "vorna/covers/CoverCommands.h"
-#include "vorna/covers/CoverSide.h"
-#include "vorna/exchange/CollectionCommands.h"
+#include "vorna/covers/core/CoverSide.h"
 #include "vorna/exchange/ExchangeCommands.h"
+#include "vorna/exchange/collection/CollectionCommands.h"
 #include "vorna/listings/ListingCommands.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // One program's writes on a shared catalogue: adds films and edits the first one, through the
 // catalogue's own engine. Prints the keys it added, one a line, as each is stored.
-#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/engine/Data.h"
 
 #include <QCoreApplication>
 

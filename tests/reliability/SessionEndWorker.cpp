@@ -2,10 +2,10 @@
 // signals as the program is, types into a grid cell without leaving it and prints "ready",
 // flushed; then runs until the session's end has it end. Every box it shows is printed as
 // "box <text>" and answered Ok.
-#include "common/TerminationSignals.h"
+#include "common/core/TerminationSignals.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QApplication>
 #include <QLineEdit>

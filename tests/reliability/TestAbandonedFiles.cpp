@@ -1,9 +1,9 @@
-#include "common/PartialFile.h"
+#include "common/core/PartialFile.h"
 #include "tests/support/BoxComparison.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/WatchedDesktop.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/SqliteFile.h"
-#include "vorna/catalogue/CatalogueBackup.h"
+#include "vorna/catalogue/engine/CatalogueBackup.h"
 
 #include <QProcess>
 #include <QtTest>

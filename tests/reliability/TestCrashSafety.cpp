@@ -3,7 +3,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/SqliteFile.h"
 
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,16 +5,16 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/SqliteFile.h"
-#include "vorna/catalogue/Form1.h"
-#include "vorna/catalogue/GridEvents.h"
-#include "vorna/catalogue/SkinCommands.h"
+#include "vorna/catalogue/skins/SkinCommands.h"
+#include "vorna/catalogue/window/Form1.h"
+#include "vorna/catalogue/window/GridEvents.h"
 #include "vorna/covers/CoverCommands.h"
 
 #include "ui_Form1.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/catalogue/SettingsFile.h"
-#include "vorna/catalogue/SkinEngine.h"
-#include "vorna/covers/CoverTempFile.h"
+#include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/engine/SettingsFile.h"
+#include "vorna/catalogue/skins/SkinEngine.h"
+#include "vorna/covers/core/CoverTempFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,9 +2,9 @@
 #include "tests/support/Catalogue.h"
 #include "tests/support/SqliteFile.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/CommandContext.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/catalogue/Recordset.h"
+#include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/engine/Recordset.h"
 
 #include <QProcess>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "common/RuntimeError.h"
+#include "common/core/RuntimeError.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Desktop.h"
+#include "common/desktop/Desktop.h"
 
 namespace vorna {
 

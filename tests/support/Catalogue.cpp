@@ -1,6 +1,6 @@
 #include "tests/support/Catalogue.h"
 
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
 #include "tests/support/FormControls.h"
 #include "tests/support/GridTitles.h"
 #include "tests/support/SqliteFile.h"

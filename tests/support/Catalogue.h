@@ -2,7 +2,7 @@
 
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/WatchedDesktop.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/RuntimeError.h"
+#include "common/core/RuntimeError.h"
 
 #include <QtGlobal>
 

@@ -3,11 +3,11 @@
 // the real installer, and the new build's catalogue as the program started. Then the same real,
 // signed installer replayed where it must not install.
 #include "Actualizacion/Form1.h"
-#include "common/Inet.h"
-#include "common/ProgramFolder.h"
-#include "common/QtDesktop.h"
-#include "common/UpdateLocation.h"
-#include "common/VersionText.h"
+#include "common/core/ProgramFolder.h"
+#include "common/core/VersionText.h"
+#include "common/desktop/QtDesktop.h"
+#include "common/update/Inet.h"
+#include "common/update/UpdateLocation.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"

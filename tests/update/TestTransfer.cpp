@@ -1,7 +1,7 @@
 // The transfer control and Descarga_Fichero against a real HTTP server on 127.0.0.1.
-#include "common/DescargaFichero.h"
-#include "common/Inet.h"
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
+#include "common/update/DescargaFichero.h"
+#include "common/update/Inet.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/ProgramFolderFixture.h"
 

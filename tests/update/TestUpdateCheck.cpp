@@ -1,11 +1,11 @@
 // The catalogue's update check against a real HTTP server on 127.0.0.1.
-#include "common/Inet.h"
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
+#include "common/update/Inet.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
-#include "vorna/catalogue/Form1.h"
+#include "vorna/catalogue/window/Form1.h"
 #include "vorna/update/UpdateCheck.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The update description reader and the update location setting.
-#include "common/ProgramFolder.h"
-#include "common/RuntimeError.h"
-#include "common/UpdateFile.h"
-#include "common/UpdateLocation.h"
+#include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
+#include "common/update/UpdateFile.h"
+#include "common/update/UpdateLocation.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 

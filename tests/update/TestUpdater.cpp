@@ -1,7 +1,7 @@
 // The updater's window, driven through the desktop layer against a real HTTP server on 127.0.0.1.
 #include "Actualizacion/Form1.h"
 #include "Actualizacion/InstallerDownload.h"
-#include "common/ProgramFolder.h"
+#include "common/core/ProgramFolder.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/ProgramFolderFixture.h"

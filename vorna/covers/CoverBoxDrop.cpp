@@ -1,6 +1,6 @@
 #include "vorna/covers/CoverBoxDrop.h"
 
-#include "vorna/catalogue/DroppedFile.h"
+#include "vorna/catalogue/controls/DroppedFile.h"
 
 #include <QClipboard>
 #include <QDropEvent>

@@ -2,13 +2,13 @@
 
 #include "ui_Form2.h"
 
-#include "common/ChosenFile.h"
-#include "vorna/catalogue/FailureStyle.h"
-#include "vorna/catalogue/ScreenFit.h"
-#include "vorna/covers/Basico.h"
-#include "vorna/covers/CoverDecoder.h"
+#include "common/core/ChosenFile.h"
+#include "vorna/catalogue/controls/ScreenFit.h"
+#include "vorna/catalogue/engine/FailureStyle.h"
 #include "vorna/covers/CoverPicture.h"
-#include "vorna/covers/CoverSide.h"
+#include "vorna/covers/core/Basico.h"
+#include "vorna/covers/core/CoverSide.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QPixmap>
 #include <QWindow>

@@ -1,6 +1,6 @@
 #include "vorna/covers/OfferedPicture.h"
 
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,14 +1,14 @@
 #include "vorna/exchange/ExchangeCommands.h"
 
-#include "common/Desktop.h"
-#include "common/PartialFile.h"
-#include "vorna/catalogue/CommandContext.h"
-#include "vorna/catalogue/FailureStyle.h"
-#include "vorna/catalogue/ViewCommands.h"
-#include "vorna/exchange/ExchangeName.h"
-#include "vorna/exchange/ExchangeReader.h"
-#include "vorna/exchange/ExchangeRow.h"
-#include "vorna/exchange/ExchangeWriter.h"
+#include "common/core/PartialFile.h"
+#include "common/desktop/Desktop.h"
+#include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/engine/FailureStyle.h"
+#include "vorna/catalogue/views/ViewCommands.h"
+#include "vorna/exchange/core/ExchangeName.h"
+#include "vorna/exchange/core/ExchangeReader.h"
+#include "vorna/exchange/core/ExchangeRow.h"
+#include "vorna/exchange/core/ExchangeWriter.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorna/catalogue/Data.h"
+#include "vorna/catalogue/engine/Data.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "vorna/gallery/CoverThumbnails.h"
 
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 
 #include <QElapsedTimer>
 

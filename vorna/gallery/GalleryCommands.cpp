@@ -1,7 +1,7 @@
 #include "vorna/gallery/GalleryCommands.h"
 
-#include "vorna/catalogue/CommandContext.h"
-#include "vorna/catalogue/ScreenFit.h"
+#include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/controls/ScreenFit.h"
 #include "vorna/gallery/GalleryWindow.h"
 
 #include <QAction>

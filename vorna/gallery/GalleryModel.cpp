@@ -1,7 +1,7 @@
 #include "vorna/gallery/GalleryModel.h"
 
-#include "common/RuntimeError.h"
-#include "vorna/catalogue/Data.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/catalogue/engine/Data.h"
 #include "vorna/gallery/CoverThumbnails.h"
 
 namespace vorna::gallery {

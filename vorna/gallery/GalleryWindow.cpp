@@ -1,10 +1,10 @@
 #include "vorna/gallery/GalleryWindow.h"
 
-#include "vorna/catalogue/CommandContext.h"
-#include "vorna/catalogue/Data.h"
-#include "vorna/catalogue/GridController.h"
-#include "vorna/catalogue/ScreenFit.h"
-#include "vorna/covers/CoverDecoder.h"
+#include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/ScreenFit.h"
+#include "vorna/catalogue/engine/Data.h"
+#include "vorna/covers/decoder/CoverDecoder.h"
 #include "vorna/gallery/GalleryList.h"
 #include "vorna/gallery/StoredFront.h"
 

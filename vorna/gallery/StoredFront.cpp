@@ -1,8 +1,8 @@
 #include "vorna/gallery/StoredFront.h"
 
-#include "common/RuntimeError.h"
-#include "vorna/catalogue/Recordset.h"
-#include "vorna/catalogue/Statement.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/catalogue/engine/Recordset.h"
+#include "vorna/catalogue/engine/Statement.h"
 
 namespace vorna::gallery {
 

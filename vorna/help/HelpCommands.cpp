@@ -1,8 +1,8 @@
 #include "vorna/help/HelpCommands.h"
 
-#include "common/Desktop.h"
-#include "common/VersionText.h"
-#include "vorna/catalogue/CommandContext.h"
+#include "common/core/VersionText.h"
+#include "common/desktop/Desktop.h"
+#include "vorna/catalogue/controls/CommandContext.h"
 #include "vorna/help/ManualWindow.h"
 
 #include <QAction>

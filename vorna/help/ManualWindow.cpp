@@ -1,6 +1,6 @@
 #include "vorna/help/ManualWindow.h"
 
-#include "vorna/catalogue/ScreenFit.h"
+#include "vorna/catalogue/controls/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "vorna/listings/ListingCommands.h"
 
-#include "common/Desktop.h"
-#include "vorna/catalogue/CommandContext.h"
+#include "common/desktop/Desktop.h"
+#include "vorna/catalogue/controls/CommandContext.h"
 #include "vorna/listings/Report.h"
 #include "vorna/listings/ReportPreview.h"
-#include "vorna/listings/TextListing.h"
+#include "vorna/listings/core/TextListing.h"
 
 #include <QMainWindow>
 

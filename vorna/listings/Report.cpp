@@ -1,9 +1,9 @@
 #include "vorna/listings/Report.h"
 
-#include "common/ProgramFolder.h"
-#include "common/RuntimeError.h"
-#include "vorna/catalogue/Database.h"
-#include "vorna/catalogue/Statement.h"
+#include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
+#include "vorna/catalogue/engine/Database.h"
+#include "vorna/catalogue/engine/Statement.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "vorna/listings/ReportPreview.h"
 
-#include "common/Desktop.h"
-#include "common/PartialFile.h"
-#include "common/RuntimeError.h"
+#include "common/core/PartialFile.h"
+#include "common/core/RuntimeError.h"
+#include "common/desktop/Desktop.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #include "vorna/listings/ReportTemplate.h"
 
-#include "common/RuntimeError.h"
+#include "common/core/RuntimeError.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "vorna/update/UpdateCheck.h"
 
-#include "common/DescargaFichero.h"
-#include "common/Desktop.h"
-#include "common/ProgramFolder.h"
-#include "common/UpdateFile.h"
+#include "common/core/ProgramFolder.h"
+#include "common/desktop/Desktop.h"
+#include "common/update/DescargaFichero.h"
+#include "common/update/UpdateFile.h"
 
 namespace vorna {
 

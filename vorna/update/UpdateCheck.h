@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Inet.h"
-#include "common/VersionText.h"
+#include "common/core/VersionText.h"
+#include "common/update/Inet.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "vorna/update/UpdateCommand.h"
 
-#include "vorna/catalogue/CommandContext.h"
+#include "vorna/catalogue/controls/CommandContext.h"
 
-#include "common/Desktop.h"
-#include "common/Inet.h"
-#include "common/PackagedUpdate.h"
-#include "common/UpdateLocation.h"
+#include "common/desktop/Desktop.h"
+#include "common/desktop/PackagedUpdate.h"
+#include "common/update/Inet.h"
+#include "common/update/UpdateLocation.h"
 #include "vorna/update/UpdateCheck.h"
 
 #include <QEvent>

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/core/RuntimeError.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace vorna {
+
+// A file the user chose or that arrived from outside, opened once: without waiting on a pipe or
+// a device, checked through the open descriptor to be a regular file no larger than a cap, and
+// then read only through that descriptor, so that whatever lies at the path afterwards is never
+// read. Nothing is read until asked.
+class ChosenFile
+{
+public:
+    enum class Links { Follow, Refuse };
+    enum class Refusal { None, Missing, Unreadable, NotRegular, TooLarge };
+
+    ChosenFile(const QString &path, qint64 maxBytes, Links links = Links::Follow);
+    ~ChosenFile();
+    ChosenFile(const ChosenFile &) = delete;
+    ChosenFile &operator=(const ChosenFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    Refusal refusal() const { return m_refusal; }
+    bool isOpen() const { return m_refusal == Refusal::None; }
+    // The length when it was opened.
+    qint64 size() const { return m_size; }
+
+    // The open file, for reading in pieces; only while isOpen().
+    QFile &file() { return m_file; }
+
+    // The whole file from its start, at most the cap, in one buffer of its size. Raises the
+    // refusal's error, or the device error when it cannot be read whole.
+    QByteArray readAll(int unusable = err::InvalidFileFormat);
+
+    // Raises the error that tells the refusal: file not found, permission denied, and for a file
+    // that is no regular file or passes the cap the error unusable (with the path).
+    void raiseIfRefused(int unusable = err::InvalidFileFormat) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    Refusal m_refusal = Refusal::Missing;
+    QFile m_file;
+};
+
+// A chosen file read whole through ChosenFile; raises as ChosenFile::readAll does.
+QByteArray readChosenFile(const QString &path, qint64 maxBytes, int unusable = err::InvalidFileFormat);
+
+} // namespace vorna

@@ -1,7 +1,0 @@
-#include "vorna/covers/Basico.h"
-
-namespace vorna::Basico {
-
-QString fichero_caratula;
-
-} // namespace vorna::Basico

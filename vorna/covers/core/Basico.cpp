@@ -1,0 +1,7 @@
+#include "vorna/covers/core/Basico.h"
+
+namespace vorna::Basico {
+
+QString fichero_caratula;
+
+} // namespace vorna::Basico

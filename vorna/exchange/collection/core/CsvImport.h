@@ -1,0 +1,57 @@
+#pragma once
+
+#include "vorna/exchange/collection/core/CsvReader.h"
+#include "vorna/exchange/collection/core/FilmImport.h"
+
+#include <QDir>
+
+namespace vorna::import {
+
+// The largest CSV file an import takes.
+inline constexpr qint64 MaxCsvFileBytes = qint64(1) << 30;
+// The most characters a CSV field holds while it is read, the export's mark apart: the title and
+// the borrower well above their columns (a long title is shortened, a long borrower refused with
+// its length); the notes at 1 MB of text; any other field as a path or a yes/no may need.
+inline constexpr qsizetype MaxTitleField = 4096;
+inline constexpr qsizetype MaxBorrowerField = 4096;
+inline constexpr qsizetype MaxNotesField = qsizetype(1) << 20;
+inline constexpr qsizetype MaxOtherField = 4096;
+
+// The films of a CSV file. The header row maps columns by name, ignoring case, accents and blanks;
+// other columns are ignored. A cell the export marked against formulas is read without its mark,
+// and its length counted without it. Cover paths are read only as files inside the cover folder,
+// each opened once as a regular file.
+class CsvFilmSource : public FilmSource
+{
+public:
+    // Reads the file at path (the import's private copy) with covers in coverFolder, by default
+    // the file's own folder. Raises file-not-found, or invalid-file-format for a file that is no
+    // text; a header without a title column is told by hasTitle().
+    explicit CsvFilmSource(const QString &path, const QString &coverFolder = {});
+    // The same on an open device that can seek.
+    CsvFilmSource(QIODevice &device, const QString &coverFolder);
+
+    bool hasTitle() const { return m_columns[Title] >= 0; }
+    // The header's names as the file writes them.
+    const QStringList &header() const { return m_header; }
+
+    bool next(FilmCandidate &film, CoverRead read) override;
+    void rewind() override;
+
+    // The column a header name stands for, or -1.
+    enum Column { Title, Borrower, Seen, Notes, CoverMark, FrontCover, BackCover, ColumnCount };
+    static int columnOf(const QString &name);
+
+private:
+    QString coverPath(const QString &text, QString &refused) const;
+    QString overlongRefusal(const csv::Record &record) const;
+    QString overlongRefusal(int place) const;
+
+    csv::Reader m_reader;
+    QDir m_folder;
+    QStringList m_header;
+    int m_columns[ColumnCount];
+    QList<qsizetype> m_bounds; // of each header column
+};
+
+} // namespace vorna::import

@@ -1,0 +1,494 @@
+#include "vorna/exchange/collection/core/CsvReader.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorna::csv {
+
+namespace {
+
+constexpr qint64 ChunkBytes = 256 * 1024;
+// Room beyond the decoder's own count for a character begun in the chunk before.
+constexpr qsizetype DecoderSlack = 4;
+
+// Windows-1252's characters for the bytes 0x80 to 0x9F; 0 for the five it leaves undefined.
+constexpr char16_t Windows1252High[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+    0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
+
+bool isUndefined(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 && Windows1252High[byte - 0x80] == 0;
+}
+
+// The place of the first byte Windows-1252 leaves undefined, or -1.
+qsizetype firstUndefined(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (isUndefined(static_cast<unsigned char>(bytes[i])))
+            return i;
+    return -1;
+}
+
+// Lines as a text editor shows them: LF, CR LF or a CR alone ends one.
+struct LineCount
+{
+    int line = 1;
+    bool afterCr = false;
+    void see(char16_t c)
+    {
+        line += c == u'\r' || (c == u'\n' && !afterCr);
+        afterCr = c == u'\r';
+    }
+};
+
+// The field built in scratch, at its own size; scratch keeps its storage for the next field.
+QByteArray takeField(QByteArray &scratch)
+{
+    QByteArray field = scratch.isEmpty() ? QByteArray() : QByteArray(scratch.constData(), scratch.size());
+    scratch.truncate(0);
+    return field;
+}
+
+// Tells whether bytes are UTF-8 as they come, a chunk at a time: no overlong form, surrogate or
+// character past U+10FFFF, and every sequence whole.
+class Utf8Check
+{
+public:
+    // False once the bytes so far are not UTF-8.
+    bool see(QByteArrayView bytes)
+    {
+        const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *end = at + bytes.size();
+        // The state in locals, which the bytes cannot alias.
+        int needed = m_needed;
+        unsigned low = m_low, high = m_high;
+        auto failed = [this] { return m_valid = false; };
+        for (;;) {
+            // The rest of a sequence begun in the chunk before, or cut by the end of this one.
+            for (; needed > 0 && at < end; --needed, ++at) {
+                if (*at < low || *at > high)
+                    return failed();
+                low = 0x80;
+                high = 0xBF;
+            }
+            if (at == end || !m_valid)
+                break;
+            // Plain ASCII, eight bytes at a time up to the first other byte, and the two-byte
+            // characters of most accented letters, without a state.
+            while (at < end) {
+                if (end - at >= 8) {
+                    quint64 word;
+                    std::memcpy(&word, at, 8);
+                    const quint64 high = qFromLittleEndian(word) & 0x8080808080808080ULL;
+                    if (high == 0) {
+                        at += 8;
+                        continue;
+                    }
+                    at += qCountTrailingZeroBits(high) / 8;
+                } else if (*at < 0x80) {
+                    ++at;
+                    continue;
+                }
+                if (*at >= 0xC2 && *at < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80)
+                    at += 2;
+                else
+                    break;
+            }
+            if (at == end)
+                break;
+            const unsigned lead = *at++;
+            if (lead < 0xC2 || lead > 0xF4)
+                return failed();
+            needed = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+            low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        m_needed = needed;
+        m_low = low;
+        m_high = high;
+        return m_valid;
+    }
+    // Whether the bytes seen, ended there, are UTF-8.
+    bool whole() const { return m_valid && m_needed == 0; }
+
+private:
+    bool m_valid = true;
+    int m_needed = 0; // continuation bytes still to come
+    unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
+};
+
+void appendUtf8(QByteArray &out, char16_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+qsizetype characters(QByteArrayView utf8)
+{
+    // Every byte but a continuation byte begins a character; one of four bytes is two in UTF-16.
+    qsizetype count = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        count += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+    }
+    return count;
+}
+
+Reader::Reader(const QString &path)
+    : m_name(path)
+    , m_file(path)
+    , m_device(&m_file)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw RuntimeError::of(m_file.exists() ? err::PathFileAccess : err::FileNotFound, path);
+    start();
+}
+
+Reader::Reader(QIODevice &device, const QString &name)
+    : m_name(name)
+    , m_device(&device)
+{
+    start();
+}
+
+NotText::NotText(const QString &name, int line, Kind kind, int byte)
+    : RuntimeError(RuntimeError::of(err::InvalidFileFormat, name))
+    , m_line(line)
+    , m_kind(kind)
+    , m_byte(byte)
+{ }
+
+QByteArrayView Reader::readChunk(qint64 most)
+{
+    const qint64 read = m_device->read(m_chunk.data(), std::min(most, ChunkBytes));
+    if (read < 0)
+        throw RuntimeError::of(err::DeviceIO, m_name);
+    return QByteArrayView(m_chunk.constData(), read);
+}
+
+void Reader::start()
+{
+    char mark[2] = {};
+    const bool marked = m_device->read(mark, 2) == 2;
+    if (marked && mark[0] == '\xFF' && mark[1] == '\xFE')
+        m_encoding = Encoding::Utf16LE;
+    else if (marked && mark[0] == '\xFE' && mark[1] == '\xFF')
+        m_encoding = Encoding::Utf16BE;
+    m_device->seek(0);
+    m_chunk.resize(ChunkBytes);
+    if (m_encoding == Encoding::Utf8)
+        checkBytes();
+    else
+        checkUtf16();
+    rewind();
+
+    // The separator: the most frequent candidate outside quotes in the first line.
+    int counts[3] = {};
+    const char candidates[3] = { ',', ';', '\t' };
+    fill();
+    bool quoted = false;
+    for (const char c : std::as_const(m_buffer)) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted)
+            for (int k = 0; k < 3; ++k)
+                counts[k] += c == candidates[k];
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (counts[k] > counts[best])
+            best = k;
+    m_separator = candidates[best];
+}
+
+void Reader::checkBytes()
+{
+    // One pass over the bytes tells UTF-8 from Windows-1252, and finds the first byte that no text
+    // holds: a NUL, or, in a file that is no UTF-8, a byte Windows-1252 leaves undefined.
+    Utf8Check utf8;
+    bool isUtf8 = true;
+    qint64 offset = 0, nul = -1, undefined = -1;
+    qint64 utf8Until = 0; // the start of the chunk where UTF-8 failed
+    auto findUndefined = [](QByteArrayView chunk, qint64 at) {
+        const qsizetype found = firstUndefined(chunk);
+        return found >= 0 ? at + found : -1;
+    };
+    for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
+        if (nul < 0 && chunk.contains('\0'))
+            nul = offset + chunk.indexOf('\0');
+        if (isUtf8) {
+            isUtf8 = utf8.see(chunk);
+            utf8Until = offset;
+        }
+        if (!isUtf8 && undefined < 0)
+            undefined = findUndefined(chunk, offset);
+        offset += chunk.size();
+    }
+    // A character cut short by the end is an error once anything follows it.
+    if (isUtf8) {
+        isUtf8 = utf8.whole();
+        utf8Until = offset;
+    }
+    m_encoding = isUtf8 ? Encoding::Utf8 : Encoding::Windows1252;
+    // The chunks read as UTF-8 before it failed are looked at again.
+    if (!isUtf8) {
+        m_device->seek(0);
+        qint64 earlier = -1;
+        for (qint64 at = 0; at < utf8Until && earlier < 0;) {
+            const QByteArrayView chunk = readChunk(utf8Until - at);
+            if (chunk.isEmpty())
+                throw RuntimeError::of(err::DeviceIO, m_name);
+            earlier = findUndefined(chunk, at);
+            at += chunk.size();
+        }
+        if (earlier >= 0)
+            undefined = earlier;
+    }
+    if (undefined >= 0 && (nul < 0 || undefined < nul)) {
+        const int line = lineAt(undefined);
+        m_device->seek(undefined);
+        throw NotText(m_name, line, NotText::Kind::UndefinedByte, static_cast<unsigned char>(readChunk(1).front()));
+    }
+    if (nul >= 0)
+        throw NotText(m_name, lineAt(nul), NotText::Kind::Nul);
+}
+
+void Reader::checkUtf16()
+{
+    const bool little = m_encoding == Encoding::Utf16LE;
+    LineCount lines;
+    int first = -1; // a byte of a unit that the chunk cut in two
+    bool high = false; // a high surrogate waits for its low one
+    m_device->seek(2);
+    for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
+        for (const char c : chunk) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (first < 0) {
+                first = byte;
+                continue;
+            }
+            const auto unit = char16_t(little ? first | byte << 8 : first << 8 | byte);
+            first = -1;
+            if (high != QChar::isLowSurrogate(unit))
+                throw NotText(m_name, lines.line, NotText::Kind::BrokenUtf16);
+            if (unit == 0)
+                throw NotText(m_name, lines.line, NotText::Kind::Nul);
+            high = QChar::isHighSurrogate(unit);
+            lines.see(unit);
+        }
+    }
+    if (first >= 0 || high)
+        throw NotText(m_name, lines.line, NotText::Kind::BrokenUtf16);
+}
+
+int Reader::lineAt(qint64 offset)
+{
+    LineCount lines;
+    m_device->seek(0);
+    for (qint64 at = 0; at < offset;) {
+        const QByteArrayView chunk = readChunk(offset - at);
+        if (chunk.isEmpty())
+            throw RuntimeError::of(err::DeviceIO, m_name);
+        for (const char c : chunk)
+            lines.see(char16_t(static_cast<unsigned char>(c)));
+        at += chunk.size();
+    }
+    return lines.line;
+}
+
+void Reader::setFieldBounds(const QList<qsizetype> &bounds, qsizetype others)
+{
+    m_bounds = bounds;
+    m_otherBound = others;
+}
+
+void Reader::rewind()
+{
+    m_device->seek(0);
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE)
+        m_decoder.emplace(m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    else
+        m_decoder.reset();
+    // A UTF-8 byte order mark is no text.
+    char mark[3] = {};
+    if (m_encoding != Encoding::Utf8 || m_device->read(mark, 3) != 3 || QByteArrayView(mark, 3) != "\xEF\xBB\xBF")
+        m_device->seek(0);
+    m_buffer.truncate(0);
+    m_at = 0;
+    m_line = 1;
+    m_atEnd = false;
+}
+
+bool Reader::fill()
+{
+    if (m_atEnd)
+        return false;
+    m_buffer.remove(0, m_at);
+    m_at = 0;
+    const qsizetype kept = m_buffer.size();
+    // A read may end inside a character, or hold a byte order mark alone: read on until a
+    // character comes.
+    while (m_buffer.size() == kept) {
+        // The chunk and the text buffer keep their storage from one chunk to the next.
+        const QByteArrayView chunk = readChunk();
+        if (chunk.isEmpty()) {
+            m_atEnd = true;
+            return false;
+        }
+        append(chunk);
+    }
+    return true;
+}
+
+void Reader::append(QByteArrayView chunk)
+{
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        m_buffer += chunk;
+        break;
+    case Encoding::Windows1252:
+        // Latin-1 but for 0x80 to 0x9F.
+        m_buffer.reserve(m_buffer.size() + 3 * chunk.size());
+        for (const char c : chunk) {
+            const auto byte = static_cast<unsigned char>(c);
+            appendUtf8(m_buffer, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+        }
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        // The text buffer keeps its storage from one chunk to the next.
+        m_wide.resize(m_decoder->requiredSpace(chunk.size()) + DecoderSlack);
+        const QChar *end = m_decoder->appendToBuffer(m_wide.data(), chunk);
+        m_buffer += QStringView(m_wide.constData(), end - m_wide.constData()).toUtf8();
+        break;
+    }
+    }
+}
+
+std::optional<Record> Reader::next()
+{
+    // Blank lines between records are no records.
+    for (;;) {
+        if (m_at >= m_buffer.size() && !fill())
+            return std::nullopt;
+        const char c = m_buffer.at(m_at);
+        if (c == '\r') {
+            ++m_at;
+        } else if (c == '\n') {
+            ++m_at;
+            ++m_line;
+        } else {
+            break;
+        }
+    }
+
+    Record record;
+    record.line = m_line;
+    record.fields.reserve(m_fieldCount);
+    QByteArray &field = m_field;
+    field.truncate(0);
+    bool quoted = false;
+    bool wasQuoted = false;
+    bool begun = false; // whether the field has characters, kept or not
+    qsizetype counted = -1; // the field's characters, counted once its bytes pass its bound
+    // Past a bound nothing more of the record is kept; it is still read to its end. A field holds
+    // no more characters than bytes, so they are counted only past the bound.
+    auto keep = [&](QByteArrayView text) {
+        begun = true;
+        if (record.overlong >= 0)
+            return;
+        const qsizetype bound = boundAt(record.fields.size());
+        if (field.size() + text.size() > bound) {
+            counted = (counted < 0 ? characters(field) : counted) + characters(text);
+            if (counted > bound) {
+                record.overlong = int(record.fields.size());
+                field.truncate(0);
+                return;
+            }
+        }
+        field += text;
+    };
+    auto endField = [&] {
+        if (record.overlong < 0 && record.fields.size() == MaxFields)
+            record.overlong = MaxFields;
+        if (record.overlong < 0)
+            record.fields << takeField(field);
+        field.truncate(0);
+        begun = false;
+        wasQuoted = false;
+        counted = -1;
+    };
+    const char separator = m_separator;
+    for (;;) {
+        if (m_at >= m_buffer.size() && !fill())
+            break;
+        const char *text = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        const char c = text[m_at++];
+        if (quoted) {
+            if (c == '"') {
+                if (m_at >= m_buffer.size())
+                    fill();
+                if (m_at < m_buffer.size() && m_buffer.at(m_at) == '"') {
+                    keep("\"");
+                    ++m_at;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                // Everything up to the next quote, taken at once.
+                const qsizetype start = m_at - 1;
+                const void *quote = std::memchr(text + start, '"', size_t(size - start));
+                m_at = quote ? static_cast<const char *>(quote) - text : size;
+                const QByteArrayView run(text + start, m_at - start);
+                m_line += int(std::count(run.begin(), run.end(), '\n'));
+                keep(run);
+            }
+        } else if (c == separator) {
+            endField();
+        } else if (c == '\n') {
+            ++m_line;
+            break;
+        } else if (c == '\r') {
+            // CR LF, or a CR alone, ends the record.
+            if (m_at >= m_buffer.size())
+                fill();
+            if (m_at < m_buffer.size() && m_buffer.at(m_at) == '\n')
+                ++m_at;
+            ++m_line;
+            break;
+        } else if (c == '"' && !begun && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else {
+            const qsizetype start = m_at - 1;
+            while (m_at < size) {
+                const char next = text[m_at];
+                if (next == separator || next == '\n' || next == '\r' || next == '"')
+                    break;
+                ++m_at;
+            }
+            keep(QByteArrayView(text + start, m_at - start));
+        }
+    }
+    endField();
+    m_fieldCount = record.fields.size();
+    return record;
+}
+
+} // namespace vorna::csv

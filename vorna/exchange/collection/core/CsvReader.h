@@ -1,0 +1,118 @@
+#pragma once
+
+#include "common/core/RuntimeError.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+namespace vorna::csv {
+
+// One record of a CSV file and the line it starts on, from 1.
+struct Record
+{
+    int line = 0;
+    // The fields, in UTF-8 whatever the file's encoding; for a record past its bounds, those
+    // before the first field past them.
+    QByteArrayList fields;
+    // The place, from 0, of the first field longer than its bound, or MaxFields for a record of
+    // more fields than that; -1 for a record within its bounds. The rest of such a record is read
+    // to its end without being kept.
+    int overlong = -1;
+};
+
+// The most fields a record holds, and the most characters a field holds unless told otherwise.
+inline constexpr int MaxFields = 1024;
+inline constexpr qsizetype DefaultFieldBound = 4096;
+
+// The characters of a UTF-8 text as a QString counts them (a character past U+FFFF is two): what
+// the bounds of the fields count.
+qsizetype characters(QByteArrayView utf8);
+
+// The encodings a CSV file is read in.
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+// Raised (as invalid-file-format) for a file that holds what no text holds: the line of the first
+// such byte or character, and what it is.
+class NotText : public RuntimeError
+{
+public:
+    enum class Kind { Nul, UndefinedByte, BrokenUtf16 };
+    NotText(const QString &name, int line, Kind kind, int byte = 0);
+
+    int line() const { return m_line; }
+    Kind kind() const { return m_kind; }
+    int byte() const { return m_byte; } // the undefined byte
+
+private:
+    int m_line;
+    Kind m_kind;
+    int m_byte;
+};
+
+// Reads a CSV file record by record, in chunks, so that memory does not grow with the file: a
+// record keeps at most MaxFields fields, each within its bound. A UTF-8 file is parsed as it is
+// read; another is turned into UTF-8 a chunk at a time. The encoding is UTF-16 after its
+// byte order mark, UTF-8 (with or without BOM) when the whole file is valid UTF-8, else
+// Windows-1252; the separator is the one of ",", ";" and tab found most often outside quotes in the
+// first line. Quoting is RFC 4180: quoted fields may hold separators, doubled quotes and line
+// breaks; records end in LF or CR LF.
+class Reader
+{
+public:
+    // Opens the file; raises file-not-found when it is missing, NotText when it holds a NUL, a
+    // broken UTF-16 character, or, not being UTF-8, a byte that Windows-1252 leaves undefined.
+    explicit Reader(const QString &path);
+    // The same on an open device that can seek; name tells it in errors.
+    Reader(QIODevice &device, const QString &name);
+
+    char separator() const { return m_separator; }
+    Encoding encoding() const { return m_encoding; }
+
+    // The most characters each field holds, by its place in the record; later places hold
+    // others. Until set, every field holds DefaultFieldBound.
+    void setFieldBounds(const QList<qsizetype> &bounds, qsizetype others);
+
+    // The next record, or nothing at the end of the file.
+    std::optional<Record> next();
+    // Back to the first record.
+    void rewind();
+
+private:
+    void start();
+    // The next chunk of the device, of at most most bytes; empty at its end.
+    QByteArrayView readChunk(qint64 most = std::numeric_limits<qint64>::max());
+    // Settle the encoding, raising NotText for a file that is no text.
+    void checkBytes();
+    void checkUtf16();
+    // The line, from 1, of the byte at offset.
+    int lineAt(qint64 offset);
+    bool fill();
+    // The text of the chunk just read added to the buffer.
+    void append(QByteArrayView chunk);
+    qsizetype boundAt(qsizetype place) const { return place < m_bounds.size() ? m_bounds[place] : m_otherBound; }
+
+    QString m_name;
+    QFile m_file;
+    QIODevice *m_device;
+    Encoding m_encoding = Encoding::Utf8;
+    char m_separator = ',';
+    QList<qsizetype> m_bounds;
+    qsizetype m_otherBound = DefaultFieldBound;
+    std::optional<QStringDecoder> m_decoder; // of UTF-16
+    QByteArray m_chunk;
+    QString m_wide; // a UTF-16 chunk decoded
+    QByteArray m_buffer; // UTF-8
+    QByteArray m_field; // the field being read
+    qsizetype m_at = 0;
+    int m_line = 1;
+    bool m_atEnd = false;
+    qsizetype m_fieldCount = 0; // of the last record, to make room for the next one's
+};
+
+} // namespace vorna::csv

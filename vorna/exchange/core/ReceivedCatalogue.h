@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vorna/exchange/core/ExchangeReader.h"
+#include "vorna/exchange/core/ReceivedCopy.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace vorna::exchange {
+
+// A catalogue file chosen to be restored, read as a received exchange file is: opened once, copied
+// through that one descriptor into a private partial file beside the catalogue (a full or failing
+// disk raises its own failure, naming the catalogue), and only the copy checked, by a connection
+// apart from the catalogue with a budget of work and memory. It is taken only when it is whole
+// (the engine's check finds nothing wrong), computes nothing, and holds one real films table with
+// the catalogue's columns of their kinds, every value of the kind of its column and every key at
+// most the largest a counter of the catalogue takes (2147483647), so that new films always find a
+// key. Anything else raises the unrecognised-format error naming the chosen path; nothing is
+// written beside it. The copying and each instruction batch of the engine are steps of work, whose
+// cancel raises the cancel error.
+class ReceivedCatalogue
+{
+public:
+    ReceivedCatalogue(const QString &path, const QString &catalogue, LongWork &work);
+
+    // Stores the films of the copy, their keys included and nothing else of the copy, in the films
+    // table of the target connection. A row the target refuses raises the unrecognised-format error
+    // naming the chosen path, and so does a failure to read; a full or failing disk of the target
+    // raises its own error.
+    void copyFilmsInto(sqlite3 *target, LongWork &work) const;
+
+private:
+    QString m_shown;
+    ReceivedCopy m_copy;
+};
+
+// The largest catalogue file taken, and the work granted to check it and to read it.
+inline constexpr qint64 MaxCatalogueFileBytes = qint64(4) << 30;
+inline constexpr long long MaxCatalogueSteps = 1'000'000'000;
+// The engine heap granted while the films are copied: a row read at the largest values of its
+// covers and notes, and the row written from it.
+inline constexpr long long MaxCatalogueHeapBytes = 6LL * MaxExchangeValueBytes + (32LL << 20);
+
+} // namespace vorna::exchange

@@ -1,0 +1,52 @@
+#include "vorna/exchange/core/ReceivedCopy.h"
+
+#include "common/core/ChosenFile.h"
+#include "common/core/LongWork.h"
+#include "common/core/RuntimeError.h"
+
+namespace vorna::exchange {
+
+namespace {
+
+// The first 16 bytes of every database file of the engine.
+constexpr char FileHeader[16] = "SQLite format 3";
+
+} // namespace
+
+ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work)
+    : ReceivedCopy(path, maxBytes, work)
+{ }
+
+ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work)
+    : m_copy(QStringLiteral("vorna-received"))
+{
+    take(path, maxBytes, work);
+}
+
+ReceivedCopy::ReceivedCopy(
+    const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown)
+    : m_copy(folder, shown)
+{
+    take(path, maxBytes, work);
+}
+
+void ReceivedCopy::take(const QString &path, qint64 maxBytes, LongWork &work)
+{
+    // A link at the path is not followed.
+    ChosenFile chosen(path, maxBytes, ChosenFile::Links::Refuse);
+    // The file may still grow after the check: the copy stops at the cap all the same.
+    bool copied = false;
+    try {
+        copied = chosen.isOpen() && chosen.file().read(sizeof FileHeader) == QByteArray(FileHeader, sizeof FileHeader)
+            && m_copy.copy(chosen, maxBytes, &work);
+    } catch (const RuntimeError &error) {
+        if (error.isStorageFailure())
+            throw;
+    }
+    if (!copied) {
+        work.raiseIfCancelled();
+        throw RuntimeError::of(err::NotADatabase, path);
+    }
+}
+
+} // namespace vorna::exchange
