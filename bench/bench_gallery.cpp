@@ -253,7 +253,7 @@ int main(int argc, char *argv[])
             gallery::GalleryList &list = window->list();
             list.setFocus();
             const int start = (pass * 2 + (byKey ? 0 : 1)) * Films / (2 * Passes);
-            form.grid().moveToRow(start);
+            form.context().grid().moveToRow(start);
             while (!window->coversDone())
                 QCoreApplication::processEvents();
             std::vector<std::pair<int, int>> screens;
@@ -312,10 +312,12 @@ int main(int argc, char *argv[])
             timer.start();
             Form1 started(desktop);
             CommandContext context(started, desktop, started.Data1, started.Data2);
-            context.setGrid(started.grid());
+            context.setGrid(started.context().grid());
             QAction item;
-            if (variant == 1)
-                new gallery::GalleryCommands(context, { item, *started.ui().V_Frontal });
+            if (variant == 1) {
+                auto *commands = new gallery::GalleryCommands(context, *started.ui().V_Frontal);
+                context.onTriggered(&item, [commands] { commands->Galeria_Click(); });
+            }
             started.Form_Paint();
             started.show();
             QCoreApplication::processEvents();

@@ -437,7 +437,7 @@ void chooseSkin(Form1 &form)
 
 void insertFrontCover(Form1 &form)
 {
-    form.runCommand([&form] { form.covers().Picture1_Click(); });
+    form.context().runCommand([&form] { form.covers().Picture1_Click(); });
 }
 
 // A film without covers, and the cover file made in its folder.

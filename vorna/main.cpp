@@ -33,7 +33,8 @@ int main(int argc, char *argv[])
     if (layout.installed()) {
         const QString problem = vorna::prepareUserDataFolder(layout.programFolder, layout.shareFolder);
         if (!problem.isEmpty()) {
-            desktop.message({ problem, vorna::Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+            desktop.message(
+                { problem, vorna::CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
             return 1;
         }
     }

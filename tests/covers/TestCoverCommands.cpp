@@ -448,7 +448,7 @@ void TestCoverCommands::save()
     QCOMPARE(dialog.fileName, proposed);
     QCOMPARE(dialog.initDir, m_folder->path());
     QCOMPARE(readAll(m_folder->file(written)), side == 1 ? m_front : m_back);
-    QCOMPARE(m_form->commonDialog().FileName, m_folder->file(written));
+    QCOMPARE(m_form->context().CommonDialog1.FileName, m_folder->file(written));
 }
 
 void TestCoverCommands::saveWritesNothing_data()

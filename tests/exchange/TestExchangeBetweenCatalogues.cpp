@@ -60,7 +60,7 @@ void TestExchangeBetweenCatalogues::sendAndReceive()
         (QList<QVariantList> { { "Brazil", {}, 0, 0, {}, {}, {}, "Gilliam" },
             { "Metrópolis", " ", 0, 0, "", front, back, "Lang, 1927" } }));
     QCOMPARE(luis.gridTitles(), (QStringList { "Brazil", "Metrópolis" }));
-    QCOMPARE(luis.form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(luis.form.context().panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QVERIFY(luis.desktop.messages().isEmpty());
 
     // And back: the received film goes on as any other.
@@ -69,7 +69,7 @@ void TestExchangeBetweenCatalogues::sendAndReceive()
     QCOMPARE(ana.gridTitles(), (QStringList { "Amélie", "Brazil", "Metrópolis" }));
     QCOMPARE(
         exchangeRows(ana.folder.catalogue()).last(), (QVariantList { "Brazil", " ", 0, 0, "", {}, {}, "Gilliam" }));
-    QCOMPARE(ana.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(ana.form.context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 
 QTEST_MAIN(TestExchangeBetweenCatalogues)

@@ -50,11 +50,11 @@ void TestExchangeExport::exportAll(Catalogue &c)
     m_idleAtYields.clear();
     m_busyAtYields.clear();
     c.desktop.beforeDoEvents = [&] {
-        m_panelTexts << c.form.panel(3)->text();
+        m_panelTexts << c.form.context().panel(3)->text();
         m_idleAtYields << c.exchangeIdle();
         m_busyAtYields << (c.form.cursor().shape() == Qt::WaitCursor);
     };
-    c.desktop.beforeMessage = [&](const MessageBox &) { m_panelTexts << c.form.panel(3)->text(); };
+    c.desktop.beforeMessage = [&](const MessageBox &) { m_panelTexts << c.form.context().panel(3)->text(); };
     c.trigger("Genera_Todos_INT");
 }
 
@@ -74,7 +74,7 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     // The export walks the whole table whatever the grid shows.
     c.trigger("Prestadas");
     c.selectRow(1);
-    const QString shownPanel1 = c.form.panel(1)->text();
+    const QString shownPanel1 = c.form.context().panel(1)->text();
     c.desktop.answerMessage(QMessageBox::Yes);
     c.desktop.answerMessage(QMessageBox::Ok);
 
@@ -86,7 +86,7 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
             "Convirtiendo 4  de  4" }));
     QCOMPARE(m_idleAtYields, QList<bool>(4, true));
     QCOMPARE(m_busyAtYields, QList<bool>(4, true));
-    QCOMPARE(c.form.panel(3)->text(), QString());
+    QCOMPARE(c.form.context().panel(3)->text(), QString());
     QVERIFY(c.exchangeIdle());
 
     // Equal titles give one file: the film that comes last in the walk wins.
@@ -109,7 +109,7 @@ void TestExchangeExport::exportsEveryFilmInTitleOrder()
     // Data1, the grid and panel 1 are left as they were; Data2 stands past its last row.
     QCOMPARE(c.gridTitles(), (QStringList { "Alien", "zelig" }));
     QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 1);
-    QCOMPARE(c.form.panel(1)->text(), shownPanel1);
+    QCOMPARE(c.form.context().panel(1)->text(), shownPanel1);
     QCOMPARE(c.form.Data2.RecordSource(), QStringLiteral("SELECT * from peliculas ORDER BY Titulo"));
     QVERIFY(c.form.Data2.Recordset()->Eof());
     QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
@@ -127,7 +127,7 @@ void TestExchangeExport::answeringNoWritesNothing()
     QCOMPARE(c.desktop.messages(), QList<MessageBox> { Confirmation });
     QCOMPARE(fileNames(c.folder.path()), before);
     QCOMPARE(c.form.Data2.RecordSource(), QStringLiteral("Peliculas"));
-    QVERIFY(m_panelTexts.size() == 1 && c.form.panel(3)->text().isEmpty());
+    QVERIFY(m_panelTexts.size() == 1 && c.form.context().panel(3)->text().isEmpty());
 }
 
 void TestExchangeExport::emptyCatalogue()
@@ -141,7 +141,7 @@ void TestExchangeExport::emptyCatalogue()
 
     QCOMPARE(c.desktop.messages(), (QList<MessageBox> { Confirmation, finalMessage(c.folder.path()) }));
     QCOMPARE(fileNames(c.folder.path()), before);
-    QCOMPARE(c.form.panel(3)->text(), QString());
+    QCOMPARE(c.form.context().panel(3)->text(), QString());
     QVERIFY(c.exchangeIdle());
 }
 
@@ -156,10 +156,10 @@ void TestExchangeExport::refusedTitleEndsTheExport()
     const QString refused = c.exchangeFile("B/C");
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { Confirmation,
-            { QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(refused), Form1::applicationTitle(),
-                QMessageBox::Critical, QMessageBox::Ok } }));
+            { QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(refused),
+                CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
     QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList { "Alien.int" });
-    QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
+    QCOMPARE(c.form.context().panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
     QCOMPARE(c.form.Data2.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("B/C"));
     QVERIFY(c.exchangeIdle());
     QCOMPARE(c.form.cursor().shape(), Qt::ArrowCursor);
@@ -185,9 +185,9 @@ void TestExchangeExport::aCommandReplacingTheWalkEndsIt()
         (QList<MessageBox> { Confirmation,
             { "La conversión se ha interrumpido: otra orden ha cambiado los "
               "datos que recorría.",
-                Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+                CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
     QCOMPARE(fileNames(c.folder.path()).filter(".int"), QStringList { "Alien.int" });
-    QCOMPARE(c.form.panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
+    QCOMPARE(c.form.context().panel(3)->text(), QStringLiteral("Convirtiendo 1  de  3"));
     QVERIFY(c.exchangeIdle());
 }
 

@@ -180,7 +180,7 @@ void TestExchangeLoader::roundTrip()
     // The view of all films, ordered by title, on its first film.
     QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Brazil", "Ñu", title, "Zelig" }));
     QCOMPARE(c.form.Data1.Recordset()->AbsolutePosition(), 0);
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 5"));
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 5"));
     // The file is read where it lies, unchanged, and nothing is made beside it.
     QCOMPARE(fingerprint(path), fileBytes);
     QCOMPARE(fileNames(m_inbox->path()), QStringList { "recibida.int" });

@@ -36,7 +36,7 @@ private:
     void write() { m_catalogue->trigger("Crea_Intercambio"); }
     MessageBox errorBox(const QString &text) const
     {
-        return { text, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
+        return { text, CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
     }
 
     std::unique_ptr<Catalogue> m_catalogue;

@@ -4,8 +4,8 @@
 #include "tests/support/FormControls.h"
 #include "tests/support/HostilePictures.h"
 #include "ui_Form1.h"
-#include "vorna/catalogue/controls/BusyWindow.h"
 #include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/covers/Form2.h"
 #include "vorna/covers/core/Basico.h"
 #include "vorna/gallery/CoverThumbnails.h"
@@ -275,7 +275,7 @@ void TestGallery::selectingMovesTheMainWindow()
         QVariantList { "Berta" });
     QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), 2);
     QCOMPARE(m_catalogue->grid()->currentIndex().row(), 2);
-    QCOMPARE(m_catalogue->form.grid().currentRow(), 2);
+    QCOMPARE(m_catalogue->form.context().grid().currentRow(), 2);
     // The details and the cover boxes follow, as for a row change of the grid.
     QVERIFY(m_catalogue->form.ui().Check1->isChecked());
     QVERIFY(!m_catalogue->form.ui().Picture1->pixmap().isNull());
@@ -332,7 +332,7 @@ void TestGallery::aRefusedStoreKeepsTheRow()
     m_catalogue->desktop.answerMessage(QMessageBox::Ok);
     click(2);
     const MessageBox refused { RuntimeError::of(err::FieldTooSmall, "Prestamo").description(),
-        Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
+        CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
     QCOMPARE(m_catalogue->desktop.messages(), QList<MessageBox> { refused });
     QTRY_COMPARE(m_catalogue->grid()->currentIndex().row(), 0);
     QCOMPARE(m_catalogue->form.Data1.Recordset()->AbsolutePosition(), 0);
@@ -346,7 +346,7 @@ void TestGallery::takesNothingWhileTheMainWindowIsBusy()
 {
     QVERIFY(open());
     {
-        const BusyWindow busy(m_catalogue->form);
+        const WaitCursor busy(m_catalogue->form.context(), WaitCursor::Commands::Refused);
         QVERIFY(!m_gallery->isEnabled());
         click(2);
         m_gallery->list().setFocus();

@@ -266,7 +266,7 @@ void TestReport::failures()
         QString(message)
             .replace("%1", QDir::toNativeSeparators(path))
             .replace("%2", QDir::toNativeSeparators(m_folder->file("otra.mdb"))));
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // Nothing else happens.

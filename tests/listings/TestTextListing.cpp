@@ -187,7 +187,7 @@ void TestTextListing::failures()
     QCOMPARE(m_desktop->messages().size(), 1);
     const MessageBox box = m_desktop->messages().first();
     QCOMPARE(box.text, text.contains("%1") ? text.arg(listingPath()) : text);
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // Nothing is lost and no half-written file is left.

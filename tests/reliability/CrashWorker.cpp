@@ -68,7 +68,7 @@ public:
         QAbstractItemModel &model = *m_form.ui().DBGrid1->model();
         model.setData(model.index(key - 1, 0), crash::title(key, seq));
         m_form.ui().Text2->setPlainText(crash::notes(seq));
-        if (!m_form.grid().commitRow())
+        if (!m_form.context().grid().commitRow())
             fail(QStringLiteral("the grid refused an edit"));
     }
 
@@ -120,8 +120,8 @@ public:
 
     void chooseSkin(int which)
     {
-        m_desktop.answerFile(
-            m_form.programFile(QStringLiteral("Skins")) + QDir::separator() + QLatin1String(crash::SkinNames[which]));
+        m_desktop.answerFile(m_form.context().programFile(QStringLiteral("Skins")) + QDir::separator()
+            + QLatin1String(crash::SkinNames[which]));
         m_form.skins().Seleccionar_Click();
     }
 
@@ -164,7 +164,7 @@ public:
         m_desktop.answerMessage(QMessageBox::Yes);
         m_desktop.answerMessage(QMessageBox::Ok);
         // The changes made before are forgotten, and the user told, when there were any.
-        if (m_form.history().canUndo() || m_form.history().canRedo())
+        if (m_form.context().history().canUndo() || m_form.context().history().canRedo())
             m_desktop.answerMessage(QMessageBox::Ok);
         m_form.backup().Restaurar_Copia_Click();
     }

@@ -126,7 +126,7 @@ void TestReadOnlyFolder::startUpWithoutSettingsFileEnds()
     QCOMPARE(desktop->messages().size(), 1);
     const MessageBox box = desktop->messages()[0];
     QCOMPARE(box.text, QString::number(err::PermissionDenied));
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(desktop->ended());
@@ -166,7 +166,7 @@ void TestReadOnlyFolder::everyWriteCommandFailsAndLosesNothing()
         QCOMPARE(desktop->messages().size(), 1);
         const MessageBox box = desktop->messages()[0];
         QCOMPARE(box.text, text);
-        QCOMPARE(box.title, Form1::applicationTitle());
+        QCOMPARE(box.title, CommandContext::applicationTitle());
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         desktop->clear();
@@ -191,11 +191,11 @@ void TestReadOnlyFolder::everyWriteCommandFailsAndLosesNothing()
     model.setData(model.index(0, 0), "Casablanca (1942)");
     form.ui().Text2->setPlainText("Bogart y Bergman");
     desktop->answerMessage(QMessageBox::Ok);
-    QVERIFY(!form.grid().commitRow());
+    QVERIFY(!form.context().grid().commitRow());
     failedWith(readOnlyCatalogue);
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Casablanca (1942)"));
     QCOMPARE(form.ui().Text2->toPlainText(), QStringLiteral("Bogart y Bergman"));
-    form.grid().undoRow();
+    form.context().grid().undoRow();
 
     // No exchange file, not even a partial one.
     desktop->answerMessage(QMessageBox::Ok);

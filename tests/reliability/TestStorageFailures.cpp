@@ -163,13 +163,13 @@ struct Session
             QAbstractItemModel &model = *f.ui().DBGrid1->model();
             model.setData(model.index(0, 0), succeeds ? "Alien (1979)" : "Alien (2003)");
             failureBox();
-            if (!f.grid().commitRow())
-                f.grid().undoRow();
+            if (!f.context().grid().commitRow())
+                f.context().grid().undoRow();
             return {};
         }
         if (command == "GUARDA") {
             failureBox();
-            f.runCommand([&] { f.covers().GUARDA(folder.file("portada-nueva.png"), succeeds ? 2 : 1); });
+            f.context().runCommand([&] { f.covers().GUARDA(folder.file("portada-nueva.png"), succeeds ? 2 : 1); });
             return {};
         }
         if (command == "Carga_Intercambio") {
@@ -206,7 +206,7 @@ struct Session
             f.covers().lado = 1;
             desktop.answerFile(folder.file("guardada.bmp"));
             failureBox();
-            f.runCommand([&] { f.covers().MNU_Salvar2_Click(); });
+            f.context().runCommand([&] { f.covers().MNU_Salvar2_Click(); });
             return folder.file("guardada.bmp");
         }
         if (command == "PDF") {
@@ -293,7 +293,8 @@ void runAcrossFailure(Session &session, const QString &command, Disk disk, const
     const QList<MessageBox> boxes = desktop.messages();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, expectedText(disk, file));
-    QCOMPARE(boxes[0].title, command == "update.upd" ? QStringLiteral("Atención:") : Form1::applicationTitle());
+    QCOMPARE(
+        boxes[0].title, command == "update.upd" ? QStringLiteral("Atención:") : CommandContext::applicationTitle());
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     desktop.clear();
@@ -386,7 +387,7 @@ void TestStorageFailures::unreadableCatalogue()
     const QStringList engineTexts = { QStringLiteral("Error de disco o de red."),
         RuntimeError::of(err::NotADatabase, session.folder.catalogue()).description() };
     QVERIFY2(engineTexts.contains(boxes[0].text), qPrintable(boxes[0].text));
-    QCOMPARE(boxes[0].title, Form1::applicationTitle());
+    QCOMPARE(boxes[0].title, CommandContext::applicationTitle());
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QVERIFY(fault::failed() > 0);
     session.desktop.clear();
@@ -472,7 +473,7 @@ void TestStorageFailures::importFillingTheDisk()
     fault::disarm();
     QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
     QCOMPARE(boxes,
-        (QList<MessageBox> { { "No hay suficiente espacio en el disco.", Form1::applicationTitle(),
+        (QList<MessageBox> { { "No hay suficiente espacio en el disco.", CommandContext::applicationTitle(),
             QMessageBox::Critical, QMessageBox::Ok } }));
     QCOMPARE(sizesWhenTold, QList<qint64> { size });
     QCOMPARE(journalsWhenTold, QList<bool> { false });
@@ -502,7 +503,7 @@ void TestStorageFailures::csvExportOnFullDisk()
     QCOMPARE(boxes[1],
         (MessageBox {
             RuntimeError::of(err::DiskFull, QDir(outside.path()).filePath("salida_caratulas/1-1.png")).description(),
-            Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok }));
+            CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok }));
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -557,8 +558,8 @@ void TestStorageFailures::restoreOnFailingDisk()
         ? RuntimeError::of(error == ENOSPC ? err::DiskFull : err::DeviceIO, catalogue).description()
         : error == ENOSPC ? QStringLiteral("No hay suficiente espacio en el disco.")
                           : QStringLiteral("Error de disco o de red.");
-    QCOMPARE(
-        boxes, (QList<MessageBox> { { told, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(boxes,
+        (QList<MessageBox> { { told, CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
     // Nothing changed and nothing left: no copy, no kept catalogue, no journal, the same size.
     QCOMPARE(exchangeRows(catalogue), rows);
     QCOMPARE(session.contents(), files);

@@ -203,7 +203,7 @@ void TestUpdateCheck::menuItemChecksTheConfiguredLocation()
     QCOMPARE(server.requests(), QStringList { "/elsewhere/update.upd" });
     QCOMPARE(desktop.messages().size(), 1);
     QCOMPARE(desktop.messages().first().text, QStringLiteral("No es necesario actualizar esta versión"));
-    QCOMPARE(form.panel(3)->text(), QStringLiteral("Comprobando Versión"));
+    QCOMPARE(form.context().panel(3)->text(), QStringLiteral("Comprobando Versión"));
     QVERIFY(!desktop.ended());
 }
 
@@ -306,8 +306,8 @@ void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
 
     // The window paints while the check waits, and a close ends the check at once.
     PaintCounter counter;
-    form.panel(3)->installEventFilter(&counter);
-    QTimer::singleShot(500, [&] { form.panel(3)->update(); });
+    form.context().panel(3)->installEventFilter(&counter);
+    QTimer::singleShot(500, [&] { form.context().panel(3)->update(); });
     bool runningAtClose = false;
     QTimer::singleShot(1000, [&] {
         runningAtClose = form.findChild<Inet *>("Inet1")->StillExecuting();
@@ -322,7 +322,7 @@ void TestUpdateCheck::closeDuringTheCheckCancelsItAndEnds()
     QVERIFY(runningAtClose);
     QVERIFY2(counter.paints >= 1, qPrintable(QString::number(counter.paints)));
     QVERIFY(!form.findChild<Inet *>("Inet1")->StillExecuting());
-    QCOMPARE(form.panel(3)->text(), QStringLiteral("Descargando UPD"));
+    QCOMPARE(form.context().panel(3)->text(), QStringLiteral("Descargando UPD"));
     QCOMPARE(desktop.problems(), QStringList());
     QVERIFY(desktop.messages().isEmpty());
     QVERIFY(desktop.programsStarted().isEmpty());

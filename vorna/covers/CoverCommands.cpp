@@ -3,10 +3,9 @@
 #include "common/core/ChosenFile.h"
 #include "common/desktop/Desktop.h"
 #include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/Data.h"
 #include "vorna/catalogue/engine/FailureStyle.h"
-#include "vorna/covers/CoverBoxDrop.h"
-#include "vorna/covers/CoverBoxInput.h"
 #include "vorna/covers/CoverPicture.h"
 #include "vorna/covers/Form2.h"
 #include "vorna/covers/OfferedPicture.h"
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QScopeGuard>
 
 #include <optional>
 
@@ -33,44 +31,22 @@ CoverCommands::CoverCommands(CommandContext &context, const Controls &controls)
 {
     Oculto = new QMenu(QStringLiteral("Oculto"), &context.window);
     Oculto->setObjectName(QStringLiteral("Oculto"));
-    auto item = [this](const char *name, const QString &text, void (CoverCommands::*handler)()) {
+    auto item = [this](const char *name, const QString &text) {
         QAction *action = Oculto->addAction(text);
         action->setObjectName(QLatin1String(name));
-        if (handler)
-            m_context.onTriggered(action, m_context.storeFirst([this, handler] { (this->*handler)(); }));
-        else
-            action->setEnabled(false);
+        return action;
     };
-    item("MNU_Insertar", QStringLiteral("Insertar"), &CoverCommands::MNU_Insertar_Click);
-    item("MNU_Ampliar", QStringLiteral("Ampliar"), &CoverCommands::MNU_Ampliar_Click);
-    item("MNU_Imprimir_front", QStringLiteral("Imprimir"), nullptr);
-    item("MNU_Salvar2", QStringLiteral("Salvar Imagen"), &CoverCommands::MNU_Salvar2_Click);
+    MNU_Insertar = item("MNU_Insertar", QStringLiteral("Insertar"));
+    MNU_Ampliar = item("MNU_Ampliar", QStringLiteral("Ampliar"));
+    item("MNU_Imprimir_front", QStringLiteral("Imprimir"))->setEnabled(false);
+    MNU_Salvar2 = item("MNU_Salvar2", QStringLiteral("Salvar Imagen"));
     Oculto->addSeparator();
-    item("MNU_Quitar", QStringLiteral("Quitar"), &CoverCommands::MNU_Quitar_Click);
-
-    new covers::CoverBoxInput(
-        m_controls.Picture1, [this] { m_context.runCommand(m_context.storeFirst([this] { Picture1_Click(); })); },
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
-            Picture1_MouseDown(button, shift, at.x(), at.y());
-        });
-    new covers::CoverBoxInput(
-        m_controls.Picture2, [this] { m_context.runCommand(m_context.storeFirst([this] { Picture2_Click(); })); },
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
-            Picture2_MouseDown(button, shift, at.x(), at.y());
-        });
-    for (int side : { 1, 2 })
-        new covers::CoverBoxDrop(side == 1 ? m_controls.Picture1 : m_controls.Picture2,
-            [this, side](const QString &file, const covers::OfferedPicture &picture) {
-                m_context.runCommand(m_context.storeFirst([=, this] { dropCover(side, file, picture); }));
-            });
-    m_context.onTriggered(&m_controls.V_Frontal, m_context.storeFirst([this] { V_Frontal_Click(); }));
-    m_context.onTriggered(&m_controls.V_Trasera, m_context.storeFirst([this] { V_Trasera_Click(); }));
+    MNU_Quitar = item("MNU_Quitar", QStringLiteral("Quitar"));
 }
 
 void CoverCommands::GUARDA(const QString &fichero_1, int campo)
 {
-    m_context.window.setCursor(Qt::WaitCursor);
-    const auto arrow = qScopeGuard([this] { m_context.window.unsetCursor(); });
+    const WaitCursor wait(m_context);
     // A file that is no regular file of at most the cap, or that cannot be read whole, ends it
     // silently.
     std::optional<QByteArray> bytes;
@@ -99,8 +75,7 @@ void CoverCommands::dropCover(int side, const QString &file, const covers::Offer
         if (!file.isEmpty()) {
             GUARDA(file, side);
         } else {
-            m_context.window.setCursor(Qt::WaitCursor);
-            const auto arrow = qScopeGuard([this] { m_context.window.unsetCursor(); });
+            const WaitCursor wait(m_context);
             const std::optional<QByteArray> png = covers::pictureAsPng(picture);
             if (!png)
                 return;
@@ -123,13 +98,14 @@ void CoverCommands::LEE(int valor, int ampliado)
     failure::skipStep([&] { covers::writeCoverTempFile(Basico::fichero_caratula, cover); });
     if (ampliado == 1)
         return;
+    // The pointer is the default again once the cover is drawn.
+    const WaitCursor wait(m_context);
     QLabel &box = covers::isFront(valor) ? m_controls.Picture1 : m_controls.Picture2;
     QImage &holder = covers::isFront(valor) ? Image1 : Image2;
     holder = covers::loadCover(Basico::fichero_caratula, covers::innerPixels(box));
     covers::drawStretched(box, holder);
     holder = QImage();
     m_context.desktop.doEvents();
-    m_context.window.unsetCursor();
 }
 
 void CoverCommands::clearBoxes()

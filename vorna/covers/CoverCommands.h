@@ -21,13 +21,11 @@ class CommandContext;
 class CoverCommands
 {
 public:
-    // The controls the commands work on, all owned by the window.
+    // The cover boxes, owned by the window.
     struct Controls
     {
         QLabel &Picture1;
         QLabel &Picture2;
-        QAction &V_Frontal;
-        QAction &V_Trasera;
     };
 
     CoverCommands(CommandContext &context, const Controls &controls);
@@ -64,8 +62,13 @@ public:
     // The hidden holders of the front and back covers, empty outside LEE.
     QImage Image1;
     QImage Image2;
-    // The cover boxes' pop-up menu, owned by the window, and the side it was opened for.
+    // The cover boxes' pop-up menu, owned by the window, its items, and the side it was opened
+    // for.
     QMenu *Oculto = nullptr;
+    QAction *MNU_Insertar = nullptr;
+    QAction *MNU_Ampliar = nullptr;
+    QAction *MNU_Salvar2 = nullptr;
+    QAction *MNU_Quitar = nullptr;
     int lado = 0; // 0 until the pop-up has been opened
 
 private:

@@ -3,8 +3,8 @@
 #include "common/core/PartialFile.h"
 #include "common/desktop/Desktop.h"
 #include "vorna/catalogue/controls/CommandContext.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/FailureStyle.h"
-#include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/exchange/core/ExchangeName.h"
 #include "vorna/exchange/core/ExchangeReader.h"
 #include "vorna/exchange/core/ExchangeRow.h"
@@ -37,9 +37,8 @@ QString chooseExchangeFile(CommonDialog &dialog, const QString &programFolder)
 
 } // namespace
 
-ExchangeCommands::ExchangeCommands(CommandContext &context, ViewCommands &views)
+ExchangeCommands::ExchangeCommands(CommandContext &context)
     : m_context(context)
-    , m_views(views)
 { }
 
 void ExchangeCommands::Crea_Registro_de_Intercambio()
@@ -75,7 +74,7 @@ void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
             const exchange::ExchangeFilm film = exchange::readExchangeFile(path, m_context.Data1.DatabaseName());
             exchange::addExchangeFilm(openRecordset(m_context.Data1), film);
             exchange::detachExchange(Data3);
-            m_views.Todas_Click();
+            m_context.showAllFilms();
         } catch (...) {
             exchange::detachExchange(Data3);
             throw;
@@ -93,13 +92,14 @@ void ExchangeCommands::Genera_Todos_INT_Click()
         return;
 
     removeAbandonedPartialFiles(desktop.programFolder());
-    m_context.window.setCursor(Qt::WaitCursor);
-    exchange::writeAllExchangeFiles(
-        m_context.Data2, Data3, desktop.programFolder(), [&desktop] { desktop.doEvents(); },
-        [this](int written, int total) {
-            m_context.panel(3)->setText(QStringLiteral("Convirtiendo %1  de  %2").arg(written).arg(total));
-        });
-    m_context.window.setCursor(Qt::ArrowCursor);
+    {
+        const WaitCursor wait(m_context);
+        exchange::writeAllExchangeFiles(
+            m_context.Data2, Data3, desktop.programFolder(), [&desktop] { desktop.doEvents(); },
+            [this](int written, int total) {
+                m_context.panel(3)->setText(QStringLiteral("Convirtiendo %1  de  %2").arg(written).arg(total));
+            });
+    }
     desktop.message({ QStringLiteral("Base de datos convertida a archivos de Intercambio\r"
                                      "Se crearon los archivos INT en ")
             + desktop.programFolder(),

@@ -7,14 +7,13 @@
 namespace vorna {
 
 class CommandContext;
-class ViewCommands;
 
 // The exchange commands: write the current film to an exchange file, add the
 // film of a received one, and turn the whole catalogue into exchange files.
 class ExchangeCommands
 {
 public:
-    ExchangeCommands(CommandContext &context, ViewCommands &views);
+    explicit ExchangeCommands(CommandContext &context);
 
     void Crea_Registro_de_Intercambio();
     void Crea_Intercambio_Click();
@@ -28,7 +27,6 @@ public:
 
 private:
     CommandContext &m_context;
-    ViewCommands &m_views;
 };
 
 } // namespace vorna

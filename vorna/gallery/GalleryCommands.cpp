@@ -4,7 +4,6 @@
 #include "vorna/catalogue/controls/ScreenFit.h"
 #include "vorna/gallery/GalleryWindow.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPixmapCache>
@@ -46,18 +45,17 @@ void releaseFreedMemory()
 
 } // namespace
 
-GalleryCommands::GalleryCommands(CommandContext &context, const Controls &controls)
+GalleryCommands::GalleryCommands(CommandContext &context, QAction &V_Frontal)
     : QObject(&context.window)
     , m_context(context)
     , m_main(context.window)
-    , m_controls(controls)
+    , m_frontal(V_Frontal)
 {
-    m_context.onTriggered(&m_controls.Galeria, [this] { Galeria_Click(); });
     m_main.installEventFilter(this);
     // While the main window takes no command, neither does the gallery.
-    connect(&m_controls.Galeria, &QAction::enabledChanged, this, [this](bool enabled) {
+    connect(&m_context, &CommandContext::takingCommands, this, [this](bool taking) {
         if (m_window)
-            m_window->setEnabled(enabled);
+            m_window->setEnabled(taking);
     });
     // The gallery reads Data1 until it goes: it goes first, while the window is taken down.
     connect(&m_context, &QObject::destroyed, this, [this] { delete m_window; });
@@ -66,7 +64,7 @@ GalleryCommands::GalleryCommands(CommandContext &context, const Controls &contro
 void GalleryCommands::Galeria_Click()
 {
     if (!m_window) {
-        m_window = new GalleryWindow(m_context, m_controls.V_Frontal);
+        m_window = new GalleryWindow(m_context, m_frontal);
         placeBeside(*m_window, m_main);
         connect(m_window, &QObject::destroyed, this, &releaseFreedMemory);
     }

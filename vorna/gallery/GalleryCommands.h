@@ -23,15 +23,8 @@ class GalleryCommands : public QObject
     Q_OBJECT
 
 public:
-    // The menu items, owned by the window: the gallery's own, and the one that enlarges the
-    // front cover.
-    struct Controls
-    {
-        QAction &Galeria;
-        QAction &V_Frontal;
-    };
-
-    GalleryCommands(CommandContext &context, const Controls &controls);
+    // V_Frontal: the main window's menu item that enlarges the front cover.
+    GalleryCommands(CommandContext &context, QAction &V_Frontal);
 
     void Galeria_Click();
 
@@ -41,7 +34,7 @@ protected:
 private:
     CommandContext &m_context;
     QWidget &m_main; // the main window, which outlives the context
-    Controls m_controls;
+    QAction &m_frontal;
     QPointer<GalleryWindow> m_window;
 };
 

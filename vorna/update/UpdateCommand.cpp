@@ -16,17 +16,6 @@ namespace vorna {
 
 namespace {
 
-// The window's transfer control, made on first use and kept for the window's life.
-Inet &transferControl(QWidget &form)
-{
-    auto *inet = form.findChild<Inet *>(QStringLiteral("Inet1"), Qt::FindDirectChildrenOnly);
-    if (!inet) {
-        inet = new Inet(&form);
-        inet->setObjectName(QStringLiteral("Inet1"));
-    }
-    return *inet;
-}
-
 // While the check runs, closing the window cancels its transfer at once; the window's own close
 // handling then runs as it always does.
 class CloseCancelsTransfer : public QObject
@@ -64,6 +53,18 @@ UpdateCommand::UpdateCommand(CommandContext &context)
     : m_context(context)
 { }
 
+UpdateCommand::~UpdateCommand() = default;
+
+Inet &UpdateCommand::transferControl()
+{
+    if (!m_inet) {
+        // One of the window's controls, made on first use.
+        m_inet = std::make_unique<Inet>(&m_context.window);
+        m_inet->setObjectName(QStringLiteral("Inet1"));
+    }
+    return *m_inet;
+}
+
 void UpdateCommand::Actualiza_Internet_Click()
 {
     if (leaveUpdatesToPackageManager(m_context.desktop))
@@ -71,16 +72,14 @@ void UpdateCommand::Actualiza_Internet_Click()
     // The check may hand over to the updater and end the program: what was typed is stored first.
     if (!m_context.storeBeforeClosing())
         return;
-    Inet &inet = transferControl(m_context.window);
+    const UpdateLocation location = UpdateLocation::read(m_context.desktop.programFolder());
+    Inet &inet = transferControl();
     const CloseCancelsTransfer closing(m_context.window, inet);
-    m_context.runCommand([this, &inet] {
-        const UpdateLocation location = UpdateLocation::read(m_context.desktop.programFolder());
-        UpdateCheck check(m_context.desktop, inet, [this](const QString &text) { m_context.panel(3)->setText(text); });
-        check.Comprueba_Version(location.url(QStringLiteral("update.upd")));
-    });
-    // Closed during the check: the program ends as Salir ends it.
+    UpdateCheck check(m_context.desktop, inet, [this](const QString &text) { m_context.panel(3)->setText(text); });
+    check.Comprueba_Version(location.url(QStringLiteral("update.upd")));
+    // Closed during the check, which the close has cancelled: the program ends as Salir ends it.
     if (closing.closed())
-        m_context.Salir_Click();
+        m_context.endProgram();
 }
 
 } // namespace vorna

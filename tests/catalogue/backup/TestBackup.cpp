@@ -201,7 +201,7 @@ void TestBackup::restore()
     // Every film of the restored catalogue, by title, with its count.
     QCOMPARE(c.form.Data1.RecordSource(), QStringLiteral("SELECT * from Peliculas ORDER BY Titulo"));
     QCOMPARE(c.gridTitles(), (QStringList { "alien", "Brazil", "Zulú" }));
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
     QCOMPARE(c.form.ui().Text1->text(), QStringLiteral("Luis"));
     // The restored catalogue is written as any other.
     c.form.ui().Text1->selectAll();
@@ -232,7 +232,7 @@ void TestBackup::restoreOwnBackup()
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { question(copy), restored(c.folder.file("peliculas-" + today() + ".mdb")) }));
     QCOMPARE(rowsOf(c.folder.catalogue(), "SELECT * FROM Peliculas ORDER BY Clave"), copied);
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 
 void TestBackup::restoreKeepsEarlierBackupsOfTheDay()
@@ -438,7 +438,7 @@ void TestBackup::restoreHostile()
     Catalogue c(films());
     // As an earlier restore left it, read by the window afresh.
     c.folder.exec("PRAGMA user_version = 41");
-    c.form.backup().reloadCatalogue();
+    c.form.context().reloadCatalogue();
     const QString chosen = c.folder.file("copia.mdb");
     if (attack == "without rowid") {
         makeCopy(chosen, tableOf(PlainColumns, " WITHOUT ROWID"));

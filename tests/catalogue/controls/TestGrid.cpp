@@ -180,7 +180,7 @@ void TestGrid::deleteAnswered()
     QFETCH(int, currentRow);
     QFETCH(QString, lentTo);
     openForm();
-    m_form->totaliza();
+    m_form->context().totaliza();
     m_desktop->answerMessage(answer);
 
     clickRecordSelector(row);
@@ -194,7 +194,7 @@ void TestGrid::deleteAnswered()
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.defaultButton, QMessageBox::Yes);
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 4"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 4"));
     QCOMPARE(gridTitles(), titles);
     QCOMPARE(stored("titulo"), QVariantList(titles.begin(), titles.end()));
     // The current film is the same everywhere.
@@ -220,14 +220,14 @@ void TestGrid::headerSortDropsAFilterAndKeepsTheCount()
     openForm();
     m_form->Data1.setRecordSource(QStringLiteral("SELECT * from peliculas where Prestamo <> '' ORDER BY Titulo"));
     m_form->Data1.Refresh();
-    m_form->totaliza();
+    m_form->context().totaliza();
     QCOMPARE(gridTitles(), (QStringList { "Casablanca", "Zelig" }));
     clickCell(1);
 
     clickHeader(1);
     QCOMPARE(m_form->Data1.RecordSource(), QStringLiteral("SELECT * from peliculas ORDER BY Clave"));
     QCOMPARE(gridTitles(), (QStringList { "Casablanca", "Alien", "Zelig", "Brazil" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QCOMPARE(grid()->currentIndex().row(), 0);
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
     QVERIFY(!m_form->ui().Picture1->pixmap().isNull()); // the first film's covers
@@ -302,7 +302,7 @@ void TestGrid::refusedValueIsReportedAndNothingIsLost()
     QCOMPARE(m_desktop->shown.size(), 1);
     const MessageBox box = m_desktop->shown[0].box;
     QCOMPARE(box.text, RuntimeError::of(err::FieldTooSmall, "titulo").description());
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // The grid stays on the row with everything the user typed.
@@ -344,7 +344,7 @@ void TestGrid::editOfAFilmDeletedElsewhereIsDropped()
     QCOMPARE(m_desktop->shown.size(), 1);
     const MessageBox box = m_desktop->shown[0].box;
     QCOMPARE(box.text, QStringLiteral("El registro se ha eliminado."));
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
@@ -352,7 +352,7 @@ void TestGrid::editOfAFilmDeletedElsewhereIsDropped()
     m_form->ui().Todas->trigger();
     QCOMPARE(m_desktop->shown.size(), 1);
     QCOMPARE(gridTitles(), (QStringList { "Alien", "Brazil", "Zelig" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
     QCOMPARE(stored("titulo"), (QVariantList { "Alien", "Zelig", "Brazil" }));
 }
 

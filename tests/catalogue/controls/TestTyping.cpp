@@ -321,7 +321,7 @@ void TestTyping::aRefusedChangeKeepsTheWindowOpen()
         const QList<MessageBox> boxes = m_desktop->messages();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, RuntimeError::of(err::FieldTooSmall, "titulo").description());
-        QCOMPARE(boxes[0].title, Form1::applicationTitle());
+        QCOMPARE(boxes[0].title, CommandContext::applicationTitle());
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(m_form->isVisible());
@@ -343,14 +343,14 @@ void TestTyping::menuCommandsKeepTheOpenEditorsText()
     QTest::keyClicks(focused(), " EDITADO");
     chooseMenu({ "Vistas", "Prestadas" });
     QCOMPARE(stored("titulo"), (QVariantList { "Casablanca EDITADO", "Alien" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 1"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 1"));
 
     chooseMenu({ "Vistas", "Todas" });
     clickCell(2);
     typeIntoNewCell("Nueva");
     chooseMenu({ "Vistas", "Sin Caratula" });
     QCOMPARE(stored("titulo"), (QVariantList { "Casablanca EDITADO", "Alien", "Nueva" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
 
     // A header click sorts only once the editor's text is stored too.
     clickCell(0);
@@ -423,7 +423,7 @@ void TestTyping::filmCommandsReadWhatWasJustTyped()
         m_desktop->answerFile(std::nullopt);
     } else if (command == QLatin1String("Quitar")) {
         m_desktop->answerMessage(QMessageBox::Yes);
-        boxes << MessageBox { "¿Quitar esta carátula?", Form1::applicationTitle(), QMessageBox::NoIcon,
+        boxes << MessageBox { "¿Quitar esta carátula?", CommandContext::applicationTitle(), QMessageBox::NoIcon,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
     }
     runFilmCommand(command);
@@ -488,8 +488,8 @@ void TestTyping::aRefusedStoreKeepsAFilmCommandFromRunning()
     QCOMPARE(m_enlarged, 0);
 
     QCOMPARE(m_desktop->shown.size(), 1); // no dialog, no other box
-    const MessageBox refused { RuntimeError::of(err::FieldTooSmall, "titulo").description(), Form1::applicationTitle(),
-        QMessageBox::Critical, QMessageBox::Ok };
+    const MessageBox refused { RuntimeError::of(err::FieldTooSmall, "titulo").description(),
+        CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok };
     QCOMPARE(m_desktop->messages(), QList<MessageBox> { refused });
     QVERIFY(m_form->findChildren<ReportPreview *>().isEmpty());
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), before);
@@ -539,12 +539,12 @@ void TestTyping::noFilmWithoutATitle()
     // A search without hits leaves nothing to edit either.
     m_desktop->answerInput(QStringLiteral("ninguna"));
     chooseMenu({ "Buscar", "en Titulo" });
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 0"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 0"));
     QVERIFY(!ui.Check1->isEnabled() && !ui.Text1->isEnabled() && !ui.Text2->isEnabled());
     QTest::keyClicks(ui.Text1, "Pepe");
     chooseMenu({ "Vistas", "Todas" });
     QCOMPARE(stored("titulo"), QVariantList { "Alien" });
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 1"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 1"));
 }
 
 void TestTyping::tabOrderReachesEveryControl()

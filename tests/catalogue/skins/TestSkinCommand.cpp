@@ -107,7 +107,7 @@ void TestSkinCommand::cancelLeavesTheSettingsFileAlone()
     auto form = start();
     QVERIFY(form);
     const QByteArray before = settings();
-    form->commonDialog().CancelError = cancelError;
+    form->context().CommonDialog1.CancelError = cancelError;
     m_desktop->answerFile(std::nullopt);
     form->ui().Seleccionar->trigger();
     QCOMPARE(settings(), before);
@@ -157,7 +157,7 @@ void TestSkinCommand::chooseRefusedSkin(Form1 &form, const QString &chosen, cons
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[1].box;
     QCOMPARE(box.text, message);
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }

@@ -80,7 +80,7 @@ private:
         c.form.ui().Text1->selectAll();
         QTest::keyClicks(c.form.ui().Text1, borrower);
         if (store)
-            QVERIFY(c.form.grid().commitRow());
+            QVERIFY(c.form.context().grid().commitRow());
     }
     static QList<QVariantList> films(const Catalogue &c)
     {
@@ -240,7 +240,7 @@ void TestUndo::deletedFilm()
     QCOMPARE(rowsOf(trash(c), "SELECT titulo, Clave FROM Borradas"), (QList<QVariantList> { { "Alien", 3 } }));
     c.trigger("Deshacer");
     QCOMPARE(films(c), before);
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QVERIFY(c.desktop.problems().isEmpty());
 }
 
@@ -298,7 +298,7 @@ void TestUndo::import()
     c.trigger("Deshacer");
     QCOMPARE(stored(c, "SELECT titulo FROM Peliculas"), QVariantList { "Zelig" });
     QCOMPARE(c.gridTitles(), QStringList { "Zelig" });
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 1"));
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 1"));
     // Kept for the redo, not listed among the deleted films.
     c.trigger("Peliculas_Borradas");
     QCOMPARE(c.form.undo().deletedFilmsWindow()->list()->rowCount(), 0);
@@ -498,7 +498,7 @@ void TestUndo::restoreClearsTheHistory()
     QCOMPARE(shown[2].title, QStringLiteral("Vorna"));
     QCOMPARE(shown[2].icon, QMessageBox::Information);
     QCOMPARE(shown[2].buttons, QMessageBox::Ok);
-    QVERIFY(!c.form.history().canUndo());
+    QVERIFY(!c.form.context().history().canUndo());
     c.trigger("Deshacer");
     QCOMPARE(stored(c, "SELECT Prestamo FROM Peliculas"), QVariantList { QVariant() });
     // The restored catalogue's changes are undone as any.
@@ -535,7 +535,7 @@ void TestUndo::filmGoneElsewhere()
         QStringLiteral("El cambio no se puede deshacer ni rehacer: su película ya no está."));
     QCOMPARE(c.desktop.messages()[0].icon, QMessageBox::Critical);
     // The change is forgotten; the ones before it are still there to undo.
-    QVERIFY(!c.form.history().canUndo());
+    QVERIFY(!c.form.context().history().canUndo());
     QVERIFY(c.desktop.problems().isEmpty());
 }
 
@@ -550,10 +550,10 @@ void TestUndo::trashFileThatIsNoDatabase()
     Form1 form(desktop);
     form.Form_Paint();
     QVERIFY(form.startupDone());
-    QVERIFY(!form.history().isOn());
+    QVERIFY(!form.context().history().isOn());
     form.ui().Text1->selectAll();
     QTest::keyClicks(form.ui().Text1, "Eva");
-    QVERIFY(form.grid().commitRow());
+    QVERIFY(form.context().grid().commitRow());
     form.ui().Deshacer->trigger();
     QCOMPARE(folder.column("SELECT Prestamo FROM Peliculas"), QVariantList { "Eva" });
     QCOMPARE(readAll(file), QByteArray(4096, 'x'));

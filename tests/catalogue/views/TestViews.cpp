@@ -125,7 +125,7 @@ void TestViews::views()
     m_form->findChild<QAction *>(action)->trigger();
 
     QCOMPARE(gridTitles(), expected);
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = %1").arg(expected.size()));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = %1").arg(expected.size()));
     QVERIFY(m_desktop->problems().isEmpty());
     if (search) {
         QCOMPARE(m_desktop->shown.size(), 1);
@@ -161,18 +161,18 @@ void TestViews::cancelOrEmptySearchChangesNothing()
     m_form->findChild<QAction *>(action)->trigger();
     QCOMPARE(m_form->Data1.Recordset(), before);
     QCOMPARE(gridTitles(), (QStringList { "100% Lobo", "el_ángel", "Ñu" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
 }
 
 void TestViews::todasAfterASearch()
 {
     m_desktop->answerInput("ángel");
     m_form->ui().titulo->trigger();
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 2"));
     m_form->ui().Todas->trigger();
     QCOMPARE(gridTitles().size(), 8);
     QCOMPARE(gridTitles().first(), QStringLiteral("100% Lobo"));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 8"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 8"));
 }
 
 void TestViews::detailEditsAreStoredBeforeTheViewChanges()
@@ -200,7 +200,7 @@ void TestViews::repeatedTitles()
     QCOMPARE(folded,
         (QStringList {
             "casablanca", "casablanca", "casablanca ", "el ángel exterminador", "el ángel exterminador", "ñu", "ñu" }));
-    QCOMPARE(m_form->panel(1)->text(), QStringLiteral("Total Registros = 7"));
+    QCOMPARE(m_form->context().panel(1)->text(), QStringLiteral("Total Registros = 7"));
     QCOMPARE(m_form->Data1.Recordset()->AbsolutePosition(), 0);
     QVERIFY(m_desktop->shown.isEmpty());
 

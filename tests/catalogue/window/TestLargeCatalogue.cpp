@@ -44,7 +44,7 @@ void fill(const ProgramFolderFixture &folder, int films)
 
 QString count(Form1 &form)
 {
-    return form.panel(1)->text();
+    return form.context().panel(1)->text();
 }
 
 } // namespace

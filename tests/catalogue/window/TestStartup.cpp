@@ -74,7 +74,7 @@ void TestStartup::firstStartWritesTheSettingsFile()
     QVERIFY(form.startupDone());
     QCOMPARE(vorna::test::readAll(m_folder->file("PELICULAS.INI")), '"' + defaultSkin().toLocal8Bit() + "\"\r\n");
     QCOMPARE(form.skins().Skin1.skin().name, QStringLiteral("Chizh"));
-    QCOMPARE(form.panel(1)->text(), QStringLiteral("Total Registros = 2"));
+    QCOMPARE(form.context().panel(1)->text(), QStringLiteral("Total Registros = 2"));
     QCOMPARE(form.Data1.Recordset()->Fields("titulo").Value().toString(), QStringLiteral("Uno"));
     QVERIFY(form.Data2.Recordset());
     QVERIFY(m_desktop->shown.isEmpty());
@@ -173,7 +173,7 @@ void TestStartup::checkEndedWith(const Form1 &form, int error) const
     QCOMPARE(m_desktop->shown.size(), 2);
     const MessageBox box = m_desktop->shown[0].box;
     QCOMPARE(box.text, QString::number(error));
-    QCOMPARE(box.title, Form1::applicationTitle());
+    QCOMPARE(box.title, CommandContext::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(m_desktop->shown[1].kind == vorna::test::Shown::Kind::End);
@@ -217,8 +217,8 @@ void TestStartup::makeUp()
     QCOMPARE(ui.Genera_Todos_INT->text(), QStringLiteral("Convertir la Base de Datos en Ficheros de Intercambio"));
     QCOMPARE(ui.Intercambio->actions().size(), 4);
     QVERIFY(ui.Intercambio->actions().at(2)->isSeparator());
-    QCOMPARE(form.panel(2)->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    QCOMPARE(form.panel(3)->text(), QString());
+    QCOMPARE(form.context().panel(2)->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(form.context().panel(3)->text(), QString());
     // The current row's details are shown in the bound controls.
     QCOMPARE(ui.Check1->isChecked(), false);
     QCOMPARE(ui.Text1->text(), QString());

@@ -230,8 +230,8 @@ void TestCsvCollection::readsEachStyle()
     QCOMPARE(nu[3].toInt(), 0);
     QCOMPARE(nu[4].toString(), QString());
     QCOMPARE(c.gridTitles(), (QStringList { "Amélie, la de \"Montmartre\"", "Ñu", "Zelig" }));
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 3"));
-    QCOMPARE(c.form.panel(3)->text(), QString());
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 3"));
+    QCOMPARE(c.form.context().panel(3)->text(), QString());
 }
 
 void TestCsvCollection::coversByteForByte()

@@ -209,8 +209,8 @@ void TestTellicoCollection::readsEachLayout()
         QCOMPARE(row[7].toString(), expected[i][7].toString());
     }
     QCOMPARE(c.gridTitles(), (QStringList { "Alien", "Ñu & «Brazil»", "Sin foto", "Zelig" }));
-    QCOMPARE(c.form.panel(1)->text(), QStringLiteral("Total Registros = 4"));
-    QCOMPARE(c.form.panel(3)->text(), QString());
+    QCOMPARE(c.form.context().panel(1)->text(), QStringLiteral("Total Registros = 4"));
+    QCOMPARE(c.form.context().panel(3)->text(), QString());
 }
 
 void TestTellicoCollection::keepsEveryField()

@@ -2,14 +2,12 @@
 
 #include "common/core/LongWork.h"
 #include "common/desktop/Desktop.h"
-#include "vorna/catalogue/controls/BusyWindow.h"
 #include "vorna/catalogue/controls/CommandContext.h"
 #include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/CatalogueBackup.h"
 #include "vorna/catalogue/engine/Data.h"
 #include "vorna/catalogue/engine/FailureStyle.h"
-#include "vorna/catalogue/engine/KeyIndex.h"
-#include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/exchange/core/ReceivedCatalogue.h"
 
 #include <QDate>
@@ -46,9 +44,8 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-BackupCommands::BackupCommands(CommandContext &context, ViewCommands &views)
+BackupCommands::BackupCommands(CommandContext &context)
     : m_context(context)
-    , m_views(views)
 { }
 
 void BackupCommands::Copia_Seguridad_Click()
@@ -70,9 +67,10 @@ void BackupCommands::Copia_Seguridad_Click()
                 CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
         return;
     }
-    m_context.window.setCursor(Qt::WaitCursor);
-    backup::writeBackup(catalogue, target);
-    m_context.window.unsetCursor();
+    {
+        const WaitCursor wait(m_context);
+        backup::writeBackup(catalogue, target);
+    }
     m_context.desktop.message(
         { target, QStringLiteral("Copia de seguridad creada en..."), QMessageBox::Information, QMessageBox::Ok });
 }
@@ -91,7 +89,7 @@ void BackupCommands::Restaurar_Copia_Click()
     // cancel leaves everything as it was and is answer enough.
     std::optional<backup::RestoredCatalogue> restored;
     const bool built = failure::unless(err::CancelSelected, [&] {
-        const BusyWindow busy(m_context.window);
+        const WaitCursor busy(m_context, WaitCursor::Commands::Refused);
         const std::unique_ptr<ProgressBox> progress
             = m_context.desktop.showProgress(QStringLiteral("Comprobando la copia de seguridad..."), RestoreTitle);
         LongWork work([&progress] { return progress->keepGoing(); });
@@ -110,55 +108,29 @@ void BackupCommands::Restaurar_Copia_Click()
     const QString kept = backup::keptCataloguePath(m_context.desktop.programFolder(), QDate::currentDate());
     // The catalogue's content is replaced while window events run; a cancel leaves it as it was.
     const bool replaced = failure::unless(err::CancelSelected, [&] {
-        const BusyWindow busy(m_context.window);
+        const WaitCursor busy(m_context, WaitCursor::Commands::Refused);
         backup::writeBackup(catalogue, kept);
         const std::unique_ptr<ProgressBox> progress
             = m_context.desktop.showProgress(QStringLiteral("Restaurando la copia de seguridad..."), RestoreTitle);
         LongWork work([&progress] { return progress->keepGoing(); });
         // The bindings let go of the file while its content is replaced, and read it afresh after.
         try {
-            detachCatalogue();
+            m_context.detachCatalogue();
             restored->replace(work);
         } catch (...) {
             // The catalogue is as it was: the copy kept of it is no longer needed.
             QFile::remove(kept);
-            attachCatalogue();
+            m_context.attachCatalogue();
             throw;
         }
-        attachCatalogue();
+        m_context.attachCatalogue();
     });
     if (!replaced)
         return;
-    m_views.Todas_Click();
+    m_context.showAllFilms();
     m_context.desktop.message({ QStringLiteral("Copia restaurada. El catálogo anterior se guardó en\r") + kept,
         RestoreTitle, QMessageBox::Information, QMessageBox::Ok });
     emit m_context.catalogueReplaced();
-}
-
-void BackupCommands::reloadCatalogue()
-{
-    // New connections, which know the catalogue's mark as it is now.
-    detachCatalogue();
-    attachCatalogue();
-    m_views.Todas_Click();
-}
-
-void BackupCommands::detachCatalogue()
-{
-    for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
-        data->setDatabaseName(QString());
-        data->Refresh();
-    }
-}
-
-void BackupCommands::attachCatalogue()
-{
-    const QString catalogue = m_context.programFile(CatalogueFile);
-    keepKeyIndex(catalogue);
-    for (Data *data : { &m_context.Data1, &m_context.Data2 }) {
-        data->setDatabaseName(catalogue);
-        data->Refresh();
-    }
 }
 
 } // namespace vorna

@@ -5,6 +5,7 @@
 #include "common/desktop/Desktop.h"
 #include "vorna/catalogue/controls/GridController.h"
 #include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/KeyIndex.h"
 
 #include <QAction>
 #include <QLabel>
@@ -75,12 +76,51 @@ void CommandContext::totaliza()
     panel(1)->setText(QStringLiteral("Total Registros = %1").arg(recordset->RecordCount()));
 }
 
+void CommandContext::showView(const QString &statement, const QVariantList &parameters)
+{
+    if (!m_grid->commitRow())
+        return;
+    Data1.setRecordSource(statement, parameters);
+    Data1.Refresh();
+    totaliza();
+}
+
+void CommandContext::showAllFilms()
+{
+    showView(QStringLiteral("SELECT * from Peliculas ORDER BY Titulo"));
+}
+
+void CommandContext::attachCatalogue()
+{
+    const QString catalogue = programFile(QStringLiteral("peliculas.mdb"));
+    keepKeyIndex(catalogue);
+    for (Data *data : { &Data1, &Data2 }) {
+        data->setDatabaseName(catalogue);
+        data->Refresh();
+    }
+}
+
+void CommandContext::detachCatalogue()
+{
+    for (Data *data : { &Data1, &Data2 }) {
+        data->setDatabaseName(QString());
+        data->Refresh();
+    }
+}
+
+void CommandContext::reloadCatalogue()
+{
+    // New connections, which know the catalogue's mark as it is now.
+    detachCatalogue();
+    attachCatalogue();
+    showAllFilms();
+}
+
 void CommandContext::runCommand(const std::function<void()> &command)
 {
     // A cell still being edited keeps its text as the row's change before any command runs.
     m_grid->commitEditor();
     auto report = [this](const RuntimeError &error) {
-        window.setCursor(Qt::ArrowCursor);
         desktop.message({ error.description(), applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
     };
     try {
@@ -110,6 +150,18 @@ std::function<void()> CommandContext::storeFirst(std::function<void()> command)
         if (m_grid->commitEditorAndRow())
             command();
     };
+}
+
+bool CommandContext::storeBeforeClosing()
+{
+    // Before start-up there is no row, and nothing to store.
+    return m_grid->commitEditorAndRow();
+}
+
+void CommandContext::endProgram()
+{
+    if (storeBeforeClosing())
+        desktop.endProgram();
 }
 
 void CommandContext::showNumberAndEnd(const std::function<void()> &step)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -21,7 +22,8 @@ class UndoHistory;
 
 // What the main window lends each feature's commands: the window, the desktop layer, the
 // catalogue view Data1 and the private cursor Data2, the shared file dialog, the grid, the status
-// bar's panels, and the one way a command is run and wired. It tells when Data1's view changes.
+// bar's panels, the one way a command is run and wired, the one way Data1's view is replaced, and
+// the end of the program. It tells when Data1's view changes.
 class CommandContext : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,20 @@ public:
     // Panel 1: the number of rows of Data1's view.
     void totaliza();
 
+    // Replaces Data1's view by a statement and shows its count, once what the user changed in the
+    // current row is stored; a refused change has been reported and keeps the view as it is.
+    void showView(const QString &statement, const QVariantList &parameters = {});
+    // The view "Todas": every film, by title.
+    void showAllFilms();
+
+    // Attaches Data1 and Data2 to the catalogue file, its key index kept first, or lets them go
+    // of it.
+    void attachCatalogue();
+    void detachCatalogue();
+    // Attaches the bindings to the catalogue afresh and shows every film: after another program
+    // restored a backup into it.
+    void reloadCatalogue();
+
     // True while the catalogue is the one the window shows. When another program has restored a
     // backup into it, says so, then drops what was typed, shows every film of the catalogue as it
     // is now and signals catalogueReplaced: false then. What comes before every write and every
@@ -73,12 +89,11 @@ public:
     // Start-up's style: a failing step shows its number alone and the program ends.
     void showNumberAndEnd(const std::function<void()> &step);
 
-    // The window's own: stores the current row before the program may end (false when refused),
-    // and ends it as Salir does. Set by the window.
-    std::function<bool()> storeBeforeClosing;
-    std::function<void()> Salir_Click;
-    // Attaches the bindings to the catalogue afresh and shows every film. Set by the window.
-    std::function<void()> reloadCatalogue;
+    // Stores the current row, an open cell editor included, before the program may end: false
+    // when the store was refused, which has been reported.
+    bool storeBeforeClosing();
+    // As Salir: ends the program once the current row is stored; a refused store keeps it open.
+    void endProgram();
 
 signals:
     // The catalogue's films were replaced by a restore, made here or by another program: what a
@@ -88,14 +103,19 @@ signals:
     void viewChanged();
     // A film of Data1's view, by its position, was stored with changes.
     void filmUpdated(int position);
+    // The window takes no command (false) while a long step runs, and takes them again (true).
+    void takingCommands(bool taking);
 
 private:
+    friend class WaitCursor;
+
     void followView();
 
     GridController *m_grid = nullptr; // owned by the grid widget
     UndoHistory *m_history = nullptr;
     QList<QLabel *> m_panels;
     bool m_reloading = false;
+    int m_refusals = 0; // the wait cursors alive that keep the window from taking commands
 };
 
 } // namespace vorna

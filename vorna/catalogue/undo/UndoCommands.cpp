@@ -3,6 +3,7 @@
 #include "common/desktop/Desktop.h"
 #include "vorna/catalogue/controls/CommandContext.h"
 #include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/Data.h"
 #include "vorna/catalogue/engine/UndoHistory.h"
 #include "vorna/catalogue/undo/DeletedFilmsWindow.h"
@@ -49,9 +50,10 @@ void UndoCommands::step(bool undoing)
     if (!(undoing ? m_history.canUndo() : m_history.canRedo()))
         return;
     // Undoing or redoing an import moves all its films.
-    m_context.window.setCursor(Qt::WaitCursor);
-    const qint64 key = undoing ? m_history.undo() : m_history.redo();
-    m_context.window.setCursor(Qt::ArrowCursor);
+    const qint64 key = [&] {
+        const WaitCursor wait(m_context);
+        return undoing ? m_history.undo() : m_history.redo();
+    }();
     showFilm(key);
 }
 

@@ -1,26 +1,17 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
-
-class QAction;
 
 namespace vorna {
 
 class CommandContext;
 
-// The views and searches of the catalogue view: each replaces Data1's view and shows
-// its count.
+// The views and searches of the catalogue view: each replaces Data1's view through the context,
+// which shows its count.
 class ViewCommands
 {
 public:
-    // The menu items, owned by the window, in the order of the handlers below.
-    struct Controls
-    {
-        QAction &Todas, &Prestadas, &Sin_Caratula, &Si, &No, &titulo, &Ficha, &Repetidas;
-    };
-
-    ViewCommands(CommandContext &context, const Controls &controls);
+    explicit ViewCommands(CommandContext &context);
 
     void Todas_Click();
     void Prestadas_Click();
@@ -33,7 +24,6 @@ public:
     void Repetidas_Click();
 
 private:
-    void showView(const QString &statement, const QVariantList &parameters = {});
     void search(const QString &prompt, const QString &column);
 
     CommandContext &m_context;

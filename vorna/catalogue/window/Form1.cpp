@@ -10,14 +10,16 @@
 #include "vorna/catalogue/controls/DesignPalette.h"
 #include "vorna/catalogue/controls/GridController.h"
 #include "vorna/catalogue/controls/ScreenFit.h"
-#include "vorna/catalogue/engine/KeyIndex.h"
 #include "vorna/catalogue/engine/SettingsFile.h"
 #include "vorna/catalogue/skins/SkinCommands.h"
 #include "vorna/catalogue/undo/UndoCommands.h"
 #include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/catalogue/window/GridEvents.h"
 #include "vorna/catalogue/window/WindowDrop.h"
+#include "vorna/covers/CoverBoxDrop.h"
+#include "vorna/covers/CoverBoxInput.h"
 #include "vorna/covers/CoverCommands.h"
+#include "vorna/covers/OfferedPicture.h"
 #include "vorna/exchange/ExchangeCommands.h"
 #include "vorna/exchange/collection/CollectionCommands.h"
 #include "vorna/exchange/collection/core/CsvExport.h"
@@ -101,30 +103,39 @@ Form1::~Form1() = default;
 void Form1::setUpCommands()
 {
     Ui::Form1 &ui = *m_ui;
-    m_context.storeBeforeClosing = [this] { return storeBeforeClosing(); };
-    m_context.Salir_Click = [this] { Salir_Click(); };
     m_skins = std::make_unique<SkinCommands>(m_context, QList<QLabel *> { ui.SkinLabel1_0, ui.SkinLabel1_1 });
-    m_views = std::make_unique<ViewCommands>(m_context,
-        ViewCommands::Controls {
-            *ui.Todas, *ui.Prestadas, *ui.Sin_Caratula, *ui.Si, *ui.No, *ui.titulo, *ui.Ficha, *ui.Repetidas });
-    m_covers = std::make_unique<CoverCommands>(
-        m_context, CoverCommands::Controls { *ui.Picture1, *ui.Picture2, *ui.V_Frontal, *ui.V_Trasera });
+    m_views = std::make_unique<ViewCommands>(m_context);
+    m_covers = std::make_unique<CoverCommands>(m_context, CoverCommands::Controls { *ui.Picture1, *ui.Picture2 });
     m_gridEvents = std::make_unique<GridEvents>(m_context, *m_covers, GridEvents::Controls { *ui.Frame1, *ui.Frame2 });
-    m_exchange = std::make_unique<ExchangeCommands>(m_context, *m_views);
-    m_collection = std::make_unique<CollectionCommands>(m_context, *m_views);
+    m_exchange = std::make_unique<ExchangeCommands>(m_context);
+    m_collection = std::make_unique<CollectionCommands>(m_context);
     m_listings = std::make_unique<ListingCommands>(m_context);
     m_update = std::make_unique<UpdateCommand>(m_context);
-    m_backup = std::make_unique<BackupCommands>(m_context, *m_views);
+    m_backup = std::make_unique<BackupCommands>(m_context);
     m_undo = std::make_unique<UndoCommands>(m_context, m_history);
-    new gallery::GalleryCommands(m_context, { *ui.Galeria, *ui.V_Frontal });
+    m_gallery = new gallery::GalleryCommands(m_context, *ui.V_Frontal);
     // "Ayuda" goes after every menu of the design, the last of the bar.
     m_help = std::make_unique<HelpCommands>(m_context);
-    m_context.reloadCatalogue = [this] { m_backup->reloadCatalogue(); };
 
     m_context.onTriggered(ui.Salir, [this] { Salir_Click(); });
     m_context.onTriggered(ui.Importar_CSV, [this] { m_collection->Importar_CSV_Click(); });
     m_context.onTriggered(ui.Exportar_CSV, [this] { m_collection->Exportar_CSV_Click(); });
     m_context.onTriggered(ui.Importar_Tellico, [this] { m_collection->Importar_Tellico_Click(); });
+    const std::pair<QAction *, void (ViewCommands::*)()> views[] = {
+        { ui.Todas, &ViewCommands::Todas_Click },
+        { ui.Prestadas, &ViewCommands::Prestadas_Click },
+        { ui.Sin_Caratula, &ViewCommands::Sin_Caratula_Click },
+        { ui.Si, &ViewCommands::Si_Click },
+        { ui.No, &ViewCommands::No_Click },
+        { ui.titulo, &ViewCommands::titulo_Click },
+        { ui.Ficha, &ViewCommands::Ficha_Click },
+        { ui.Repetidas, &ViewCommands::Repetidas_Click },
+    };
+    for (const auto &[action, handler] : views)
+        m_context.onTriggered(action, [this, handler] { (m_views.get()->*handler)(); });
+    m_context.onTriggered(ui.Galeria, [this] { m_gallery->Galeria_Click(); });
+    m_context.onTriggered(ui.V_Frontal, m_context.storeFirst([this] { m_covers->V_Frontal_Click(); }));
+    m_context.onTriggered(ui.V_Trasera, m_context.storeFirst([this] { m_covers->V_Trasera_Click(); }));
     m_context.onTriggered(ui.Seleccionar, [this] { m_skins->Seleccionar_Click(); });
     m_context.onTriggered(ui.Actualiza_Internet, [this] { m_update->Actualiza_Internet_Click(); });
     m_context.onTriggered(ui.FicheroI, m_context.storeFirst([this] { m_listings->FicheroI_Click(); }));
@@ -134,16 +145,46 @@ void Form1::setUpCommands()
     m_context.onTriggered(ui.Genera_Todos_INT, m_context.storeFirst([this] { m_exchange->Genera_Todos_INT_Click(); }));
     m_context.onTriggered(ui.Copia_Seguridad, [this] { m_backup->Copia_Seguridad_Click(); });
     m_context.onTriggered(ui.Restaurar_Copia, [this] { m_backup->Restaurar_Copia_Click(); });
-    new WindowDrop(*this, m_context,
-        { [this](const QString &path) { m_exchange->cargaIntercambio(path); },
-            [this](const QString &path) { m_collection->importCsv(path); },
-            [this](const QString &path) { m_collection->importTellico(path); } });
     // Typing not yet stored is a change of its own, undone first.
     m_context.onTriggered(ui.Deshacer, m_context.storeFirst([this] { m_undo->Deshacer_Click(); }));
     m_context.onTriggered(ui.Rehacer, m_context.storeFirst([this] { m_undo->Rehacer_Click(); }));
     m_context.onTriggered(ui.Peliculas_Borradas, [this] { m_undo->Peliculas_Borradas_Click(); });
+    m_context.onTriggered(m_covers->MNU_Insertar, m_context.storeFirst([this] { m_covers->MNU_Insertar_Click(); }));
+    m_context.onTriggered(m_covers->MNU_Ampliar, m_context.storeFirst([this] { m_covers->MNU_Ampliar_Click(); }));
+    m_context.onTriggered(m_covers->MNU_Salvar2, m_context.storeFirst([this] { m_covers->MNU_Salvar2_Click(); }));
+    m_context.onTriggered(m_covers->MNU_Quitar, m_context.storeFirst([this] { m_covers->MNU_Quitar_Click(); }));
     m_context.onTriggered(m_help->Manual_Vorna, [this] { m_help->Manual_Vorna_Click(); });
     m_context.onTriggered(m_help->Acerca_de, [this] { m_help->Acerca_de_Click(); });
+
+    // The controls' events.
+    new covers::CoverBoxInput(
+        *ui.Picture1, [this] { m_context.runCommand(m_context.storeFirst([this] { m_covers->Picture1_Click(); })); },
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
+            m_covers->Picture1_MouseDown(button, shift, at.x(), at.y());
+        });
+    new covers::CoverBoxInput(
+        *ui.Picture2, [this] { m_context.runCommand(m_context.storeFirst([this] { m_covers->Picture2_Click(); })); },
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
+            m_covers->Picture2_MouseDown(button, shift, at.x(), at.y());
+        });
+    for (int side : { 1, 2 })
+        new covers::CoverBoxDrop(side == 1 ? *ui.Picture1 : *ui.Picture2,
+            [this, side](const QString &file, const covers::OfferedPicture &picture) {
+                m_context.runCommand(m_context.storeFirst([=, this] { m_covers->dropCover(side, file, picture); }));
+            });
+    GridController *grid = &m_context.grid();
+    connect(grid, &GridController::BeforeDelete, this,
+        [this](bool *cancel) { m_gridEvents->DBGrid1_BeforeDelete(*cancel); });
+    connect(grid, &GridController::Error, this,
+        [this](int error, int *response) { m_gridEvents->DBGrid1_Error(error, *response); });
+    connect(grid, &GridController::HeadClick, this,
+        [this](int column) { m_context.runCommand([&] { m_gridEvents->DBGrid1_HeadClick(column); }); });
+    connect(grid, &GridController::RowColChange, this, [this] { m_gridEvents->DBGrid1_RowColChange(); });
+    connect(grid, &GridController::OnAddNew, this, [this] { m_gridEvents->DBGrid1_OnAddNew(); });
+    new WindowDrop(*this, m_context,
+        { [this](const QString &path) { m_exchange->cargaIntercambio(path); },
+            [this](const QString &path) { m_collection->importCsv(path); },
+            [this](const QString &path) { m_collection->importTellico(path); } });
 }
 
 void Form1::setUpFonts()
@@ -174,7 +215,8 @@ void Form1::setUpGrid()
     grid->setColumnWidth(1, 60);
     grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255, 224, 192); color: rgb(0, 0, 192);"
                                        " gridline-color: rgb(64, 64, 64); }"));
-    m_context.setGrid(*new GridController(*grid, m_gridModel, Data1, m_bound, m_context.desktop, applicationTitle()));
+    m_context.setGrid(
+        *new GridController(*grid, m_gridModel, Data1, m_bound, m_context.desktop, CommandContext::applicationTitle()));
 }
 
 void Form1::setUpStatusBar()
@@ -192,9 +234,10 @@ void Form1::setUpStatusBar()
         bar->addWidget(label);
         m_context.addPanel(label);
     }
-    panel(1)->setText(QStringLiteral("Total Registros = "));
-    auto showDate
-        = [this] { panel(2)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); };
+    m_context.panel(1)->setText(QStringLiteral("Total Registros = "));
+    auto showDate = [this] {
+        m_context.panel(2)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    };
     showDate();
     connect(&m_dateTimer, &QTimer::timeout, this, showDate);
     m_dateTimer.start(30 * 1000);
@@ -220,22 +263,19 @@ void Form1::Form_Paint()
 
 void Form1::startUp()
 {
-    removeAbandonedPartialFiles(desktop().programFolder());
-    csv::removeAbandonedCoverFiles(desktop().programFolder());
-    const QString settings = programFile(QStringLiteral("PELICULAS.INI"));
+    const QString folder = m_context.desktop.programFolder();
+    removeAbandonedPartialFiles(folder);
+    csv::removeAbandonedCoverFiles(folder);
+    const QString settings = m_context.programFile(QStringLiteral("PELICULAS.INI"));
     if (!QFile::exists(settings))
         settings_file::write(
-            settings, programFile(QStringLiteral("Skins")) + QDir::separator() + QStringLiteral("chizh.skn"));
+            settings, m_context.programFile(QStringLiteral("Skins")) + QDir::separator() + QStringLiteral("chizh.skn"));
     const QString skin = settings_file::readFirstField(settings);
     m_skins->CARGA_SKIN(skin);
 
-    keepKeyIndex(programFile(QStringLiteral("peliculas.mdb")));
-    Data1.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
-    Data1.Refresh();
-    Data2.setDatabaseName(programFile(QStringLiteral("peliculas.mdb")));
-    Data2.Refresh();
+    m_context.attachCatalogue();
     m_history.start();
-    totaliza();
+    m_context.totaliza();
     m_startupDone = true;
 }
 
@@ -243,13 +283,12 @@ void Form1::Salir_Click()
 {
     // The current row's changes are stored first; a refused one has been reported and the
     // window stays open with what was typed.
-    if (storeBeforeClosing())
-        desktop().endProgram();
+    m_context.endProgram();
 }
 
 void Form1::endSession()
 {
-    runCommand([this] { Salir_Click(); });
+    m_context.runCommand([this] { Salir_Click(); });
 }
 
 void Form1::setUpSessionEnd()
@@ -261,20 +300,15 @@ void Form1::setUpSessionEnd()
     // asks to cancel the logout.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         manager.allowsInteraction();
-        if (!storeBeforeClosing())
+        if (!m_context.storeBeforeClosing())
             manager.cancel();
     });
 #endif
 }
 
-bool Form1::storeBeforeClosing()
-{
-    return !m_startupDone || grid().commitEditorAndRow();
-}
-
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (storeBeforeClosing())
+    if (m_context.storeBeforeClosing())
         event->accept();
     else
         event->ignore();

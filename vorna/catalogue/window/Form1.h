@@ -11,8 +11,6 @@
 
 #include <memory>
 
-class QLabel;
-
 namespace Ui {
 class Form1;
 }
@@ -24,7 +22,6 @@ class CollectionCommands;
 class CoverCommands;
 class Desktop;
 class ExchangeCommands;
-class GridController;
 class GridEvents;
 class HelpCommands;
 class ListingCommands;
@@ -32,6 +29,10 @@ class SkinCommands;
 class UndoCommands;
 class UpdateCommand;
 class ViewCommands;
+
+namespace gallery {
+class GalleryCommands;
+}
 
 // The catalogue's main window: the form, the data controls, start-up, the status bar,
 // and the wiring of each feature's commands, which own their state (CommandContext lends them
@@ -41,18 +42,12 @@ class Form1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // The title of boxes that carry no title of their own.
-    static QString applicationTitle() { return CommandContext::applicationTitle(); }
-
     explicit Form1(Desktop &desktop, QWidget *parent = nullptr);
     ~Form1() override;
 
     // Runs the start-up sequence on the first call; later calls do nothing.
     void Form_Paint();
     bool startupDone() const { return m_startupDone; }
-
-    // Panel 1: the number of rows of Data1's view.
-    void totaliza() { m_context.totaliza(); }
 
     // Stores the current row's changes, then ends the program; a refused change keeps it open.
     void Salir_Click();
@@ -65,18 +60,9 @@ public:
     Data Data2;
 
     Ui::Form1 &ui() const { return *m_ui; }
-    Desktop &desktop() const { return m_context.desktop; }
-    GridController &grid() const { return m_context.grid(); }
     BoundControls &boundControls() { return m_bound; }
-    // The window's file dialog, shared by every command that asks for a file.
-    CommonDialog &commonDialog() { return m_context.CommonDialog1; }
-    // A status bar panel, numbered from 1.
-    QLabel *panel(int number) const { return m_context.panel(number); }
-    // A file of the program folder.
-    QString programFile(const QString &name) const { return m_context.programFile(name); }
-    // Runs a command; a failure it does not handle itself is shown with its description.
-    void runCommand(const std::function<void()> &command) { m_context.runCommand(command); }
-    // What the window lends its commands, with its signal that the catalogue was replaced.
+    // What the window lends its commands: the desktop, the grid, the file dialog, the status bar's
+    // panels, the program's files, the undo history, running a command, and its signals.
     CommandContext &context() { return m_context; }
 
     // The features, each with its handlers and its own state.
@@ -86,11 +72,9 @@ public:
     GridEvents &gridEvents() const { return *m_gridEvents; }
     ListingCommands &listings() const { return *m_listings; }
     SkinCommands &skins() const { return *m_skins; }
-    UpdateCommand &update() const { return *m_update; }
     ViewCommands &views() const { return *m_views; }
     BackupCommands &backup() const { return *m_backup; }
     UndoCommands &undo() const { return *m_undo; }
-    UndoHistory &history() { return m_history; }
     HelpCommands &help() const { return *m_help; }
 
 protected:
@@ -105,7 +89,6 @@ private:
     void setUpNotesKeys();
     void setUpCommands();
     void setUpSessionEnd();
-    bool storeBeforeClosing();
     void startUp();
 
     std::unique_ptr<Ui::Form1> m_ui;
@@ -124,6 +107,7 @@ private:
     std::unique_ptr<BackupCommands> m_backup;
     std::unique_ptr<UndoCommands> m_undo;
     std::unique_ptr<HelpCommands> m_help;
+    gallery::GalleryCommands *m_gallery = nullptr; // a child of the window
     QTimer m_dateTimer;
     bool m_startupDone = false;
     bool m_startupQueued = false;

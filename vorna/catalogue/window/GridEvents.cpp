@@ -2,12 +2,10 @@
 
 #include "common/desktop/Desktop.h"
 #include "vorna/catalogue/controls/CommandContext.h"
-#include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/Data.h"
 #include "vorna/catalogue/engine/FailureStyle.h"
 #include "vorna/covers/CoverCommands.h"
-
-#include <QMainWindow>
 
 namespace vorna {
 
@@ -15,17 +13,7 @@ GridEvents::GridEvents(CommandContext &context, CoverCommands &covers, const Con
     : m_context(context)
     , m_covers(covers)
     , m_controls(controls)
-{
-    GridController *grid = &context.grid();
-    QObject::connect(
-        grid, &GridController::BeforeDelete, &context.window, [this](bool *cancel) { DBGrid1_BeforeDelete(*cancel); });
-    QObject::connect(grid, &GridController::Error, &context.window,
-        [this](int error, int *response) { DBGrid1_Error(error, *response); });
-    QObject::connect(grid, &GridController::HeadClick, &context.window,
-        [this](int column) { m_context.runCommand([&] { DBGrid1_HeadClick(column); }); });
-    QObject::connect(grid, &GridController::RowColChange, &context.window, [this] { DBGrid1_RowColChange(); });
-    QObject::connect(grid, &GridController::OnAddNew, &context.window, [this] { DBGrid1_OnAddNew(); });
-}
+{ }
 
 void GridEvents::DBGrid1_BeforeDelete(bool &Cancel)
 {
@@ -50,7 +38,7 @@ void GridEvents::DBGrid1_HeadClick(int ColIndex)
 
 void GridEvents::DBGrid1_RowColChange()
 {
-    m_context.window.setCursor(Qt::WaitCursor);
+    const WaitCursor wait(m_context);
     // Any failure ends the handler, which raises nothing into the grid; a side without cover
     // leaves its box empty and the other side is still read.
     failure::endsSilently(
@@ -62,7 +50,6 @@ void GridEvents::DBGrid1_RowColChange()
                 failure::unless(err::InvalidUseOfNull, [&] { m_covers.LEE(side, 0); });
         },
         failure::nothingReported);
-    m_context.window.unsetCursor();
 }
 
 void GridEvents::DBGrid1_OnAddNew()

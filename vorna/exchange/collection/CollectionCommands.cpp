@@ -5,12 +5,11 @@
 #include "common/core/SteppedDevice.h"
 #include "common/core/TemporaryCopy.h"
 #include "common/desktop/Desktop.h"
-#include "vorna/catalogue/controls/BusyWindow.h"
 #include "vorna/catalogue/controls/CommandContext.h"
 #include "vorna/catalogue/controls/GridController.h"
+#include "vorna/catalogue/controls/WaitCursor.h"
 #include "vorna/catalogue/engine/Data.h"
 #include "vorna/catalogue/engine/UndoHistory.h"
-#include "vorna/catalogue/views/ViewCommands.h"
 #include "vorna/exchange/collection/core/CsvExport.h"
 #include "vorna/exchange/collection/core/CsvImport.h"
 #include "vorna/exchange/collection/core/TellicoImport.h"
@@ -39,7 +38,7 @@ class Busy
 public:
     explicit Busy(CommandContext &context)
         : m_context(context)
-        , m_window(context.window)
+        , m_wait(context, WaitCursor::Commands::Refused)
     { }
     ~Busy() { m_context.panel(3)->setText(QString()); }
     void show(const QString &text)
@@ -51,7 +50,7 @@ public:
 
 private:
     CommandContext &m_context;
-    BusyWindow m_window;
+    WaitCursor m_wait;
 };
 
 // Work that lets the window's events run as it goes, and is never cancelled.
@@ -156,9 +155,8 @@ CommonDialog &fileDialog(CommandContext &context, const QString &title, const QS
 
 } // namespace
 
-CollectionCommands::CollectionCommands(CommandContext &context, ViewCommands &views)
+CollectionCommands::CollectionCommands(CommandContext &context)
     : m_context(context)
-    , m_views(views)
 { }
 
 void CollectionCommands::Importar_CSV_Click()
@@ -271,7 +269,7 @@ void CollectionCommands::importFilms(
         summary
             += QStringLiteral("\rSe dejaron fuera %1 carátulas:\r").arg(result.leftOut.count) + rowList(result.leftOut);
     report(summary);
-    m_views.Todas_Click();
+    m_context.showAllFilms();
 }
 
 void CollectionCommands::Exportar_CSV_Click()

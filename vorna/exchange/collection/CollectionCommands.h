@@ -8,7 +8,6 @@ namespace vorna {
 
 class CommandContext;
 class LongWork;
-class ViewCommands;
 
 namespace import {
 class FilmSource;
@@ -19,7 +18,7 @@ class FilmSource;
 class CollectionCommands
 {
 public:
-    CollectionCommands(CommandContext &context, ViewCommands &views);
+    explicit CollectionCommands(CommandContext &context);
 
     void Importar_CSV_Click();
     void Exportar_CSV_Click();
@@ -35,7 +34,6 @@ private:
     void importFilms(import::FilmSource &source, const QString &title, LongWork &work, const QString &placed = {});
 
     CommandContext &m_context;
-    ViewCommands &m_views;
 };
 
 } // namespace vorna
