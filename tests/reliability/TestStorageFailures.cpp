@@ -421,11 +421,10 @@ void TestStorageFailures::renamesAreSynced()
         session.server.setFile("/u/update_vorna", "#!/bin/sh\nexit 0\n");
         session.server.setFile("/u/update_vorna.minisig", "a signature");
         download.emplace(QStringList { session.folder.path() });
-        QString why;
-        QVERIFY2(download->prepare(&why), qPrintable(why));
+        const std::optional<Refusal> refused = download->prepare();
+        QVERIFY2(!refused, qPrintable(refused ? refused->reason : QString()));
         Inet inet;
-        QVERIFY(download->fetch(inet, UpdateLocation(session.server.url("/u/"), QString()),
-            [](const RuntimeError &error) { QFAIL(qPrintable(error.description())); }));
+        QVERIFY(download->fetch(inet, UpdateLocation(session.server.url("/u/"), QString())));
         file = download->installerPath();
     } else {
         file = session.run(command, true);
