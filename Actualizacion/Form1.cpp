@@ -120,29 +120,22 @@ void Form1::Command1_Click()
     m_seconds = 0;
     m_ui->Command1->setEnabled(false);
     InstallerDownload download(installerFolderBases);
-    QString why;
-    if (!download.prepare(&why)) {
+    if (const std::optional<Refusal> refused = download.prepare()) {
         message(QStringLiteral("No se ha descargado el instalador porque no hay ninguna carpeta privada desde la que "
                                "se pueda ejecutar: %1.")
-                    .arg(why),
+                    .arg(refused->reason),
             applicationTitle());
         m_ui->Command1->setEnabled(true);
         return;
     }
     Timer2.start(1000);
-    const bool fetched = download.fetch(
-        Inet1, m_location,
-        [this](const RuntimeError &error) {
-            if (m_closing)
-                return;
-            QString text
-                = QStringLiteral("An error has occured in the file transfer or write.  Please try again later.");
-            // A full or failing disk is named, so that the user knows what to free or replace.
-            if (error.isStorageFailure())
-                text += QLatin1Char('\r') + error.description();
-            message(text, applicationTitle());
-        },
-        installerLimits, signatureLimits);
+    bool fetched = false;
+    try {
+        fetched = download.fetch(Inet1, m_location, installerLimits, signatureLimits);
+    } catch (const RuntimeError &error) {
+        if (!m_closing)
+            reportDownloadFailure(error);
+    }
     // Closed during the download: the transfer has been cancelled, and the download's folder
     // goes with it; nothing is started.
     if (m_closing) {
@@ -160,20 +153,22 @@ void Form1::Command1_Click()
     m_ui->Command1->setEnabled(true);
 
     QByteArray trustedComment;
-    if (!download.verify(m_location.publicKey(), &why, &trustedComment)) {
-        message(QStringLiteral("No se ha iniciado el instalador descargado porque su firma no es válida: %1.").arg(why),
+    if (const std::optional<Refusal> refused = download.verify(m_location.publicKey(), &trustedComment)) {
+        message(QStringLiteral("No se ha iniciado el instalador descargado porque su firma no es válida: %1.")
+                    .arg(refused->reason),
             applicationTitle());
         return;
     }
     // A valid signature of another release, of another file or of an older version is refused:
     // the program as it is starts again.
     const std::optional<updater::SignedRelease> release = updater::SignedRelease::parse(trustedComment);
-    why = release ? updater::refusal(*release, InstallerDownload::installerName(), m_version, runningVersion)
-                  : QStringLiteral("su firma no indica la versión en la forma en que la firma el editor");
-    if (!why.isEmpty()) {
+    const std::optional<Refusal> refused = release
+        ? updater::refusal(*release, InstallerDownload::installerName(), m_version, runningVersion)
+        : Refusal { QStringLiteral("su firma no indica la versión en la forma en que la firma el editor") };
+    if (refused) {
         message(QStringLiteral("No se ha ejecutado el instalador descargado: %1. Se inicia el programa tal como "
                                "estaba.")
-                    .arg(why),
+                    .arg(refused->reason),
             applicationTitle());
         startAndEnd(inFolder(m_desktop.programFolder(), executableName(QStringLiteral("vorna"))));
         return;
@@ -209,6 +204,15 @@ void Form1::Command2_Click()
     }
     message(refusal, applicationTitle());
     m_desktop.endProgram();
+}
+
+void Form1::reportDownloadFailure(const RuntimeError &error)
+{
+    QString text = QStringLiteral("An error has occured in the file transfer or write.  Please try again later.");
+    // A full or failing disk is named, so that the user knows what to free or replace.
+    if (error.isStorageFailure())
+        text += QLatin1Char('\r') + error.description();
+    message(text, applicationTitle());
 }
 
 void Form1::startAndEnd(const QString &path)

@@ -19,6 +19,7 @@ class UpdaterForm1;
 namespace vorna {
 
 class Desktop;
+class RuntimeError;
 
 namespace updater {
 
@@ -65,6 +66,8 @@ protected:
 
 private:
     void message(const QString &text, const QString &title);
+    // Descarga_Fichero's message for a download that failed.
+    void reportDownloadFailure(const RuntimeError &error);
     void startAndEnd(const QString &path);
 
     Desktop &m_desktop;

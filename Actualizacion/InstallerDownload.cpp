@@ -2,6 +2,7 @@
 
 #include "Actualizacion/Minisign.h"
 #include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
 #include "common/desktop/Desktop.h"
 #include "common/update/DescargaFichero.h"
 #include "common/update/UpdateLocation.h"
@@ -23,24 +24,24 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
-// Empty when the folder is closed to others and lets programs run; otherwise why not.
-QString unfitFolder(const QString &path)
+// Nothing when the folder is closed to others and lets programs run; otherwise why not.
+std::optional<Refusal> unfitFolder(const QString &path)
 {
     const QFileInfo info(path);
     if ((info.permissions() & ~ownerOnly) != QFileDevice::Permissions())
-        return QStringLiteral("otros usuarios pueden entrar en ella");
+        return Refusal { QStringLiteral("otros usuarios pueden entrar en ella") };
 #ifdef Q_OS_UNIX
     if (info.ownerId() != uint(geteuid()))
-        return QStringLiteral("pertenece a otro usuario");
+        return Refusal { QStringLiteral("pertenece a otro usuario") };
     struct statvfs fileSystem
     {
     };
     if (statvfs(QFile::encodeName(path).constData(), &fileSystem) != 0)
-        return QStringLiteral("no se puede saber si permite ejecutar programas");
+        return Refusal { QStringLiteral("no se puede saber si permite ejecutar programas") };
     if (fileSystem.f_flag & ST_NOEXEC)
-        return QStringLiteral("su sistema de archivos no permite ejecutar programas");
+        return Refusal { QStringLiteral("su sistema de archivos no permite ejecutar programas") };
 #endif
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -106,7 +107,7 @@ TransferLimits InstallerDownload::signatureLimits()
     return limits;
 }
 
-bool InstallerDownload::prepare(QString *why)
+std::optional<Refusal> InstallerDownload::prepare()
 {
     QStringList reasons;
     for (const QString &base : m_bases) {
@@ -119,43 +120,35 @@ bool InstallerDownload::prepare(QString *why)
             continue;
         }
         QFile::setPermissions(folder->path(), ownerOnly);
-        const QString unfit = unfitFolder(folder->path());
-        if (!unfit.isEmpty()) {
-            reasons << QStringLiteral("en %1 %2").arg(QDir::toNativeSeparators(base), unfit);
+        if (const std::optional<Refusal> unfit = unfitFolder(folder->path())) {
+            reasons << QStringLiteral("en %1 %2").arg(QDir::toNativeSeparators(base), unfit->reason);
             continue;
         }
         m_folder = std::move(folder);
-        return true;
+        return std::nullopt;
     }
     if (reasons.isEmpty())
         reasons << QStringLiteral("no se conoce la carpeta de ejecución ni la caché del usuario");
-    if (why)
-        *why = reasons.join(QStringLiteral("; "));
-    return false;
+    return Refusal { reasons.join(QStringLiteral("; ")) };
 }
 
-bool InstallerDownload::fetch(Inet &Inet1, const UpdateLocation &location, const FailureReport &reportFailure,
-    const TransferLimits &installer, const TransferLimits &signature)
+bool InstallerDownload::fetch(
+    Inet &Inet1, const UpdateLocation &location, const TransferLimits &installer, const TransferLimits &signature)
 {
-    if (!m_folder) {
-        if (reportFailure)
-            reportFailure(RuntimeError::of(err::PathFileAccess));
-        return false;
-    }
+    if (!m_folder)
+        throw RuntimeError::of(err::PathFileAccess);
     const QString folder = m_folder->path();
-    return Descarga_Fichero(Inet1, location.url(installerName()), folder, reportFailure, installer)
-        && Descarga_Fichero(Inet1, location.url(signatureName()), folder, reportFailure, signature);
+    return Descarga_Fichero(Inet1, location.url(installerName()), folder, installer)
+        && Descarga_Fichero(Inet1, location.url(signatureName()), folder, signature);
 }
 
-bool InstallerDownload::verify(const QString &publicKey, QString *why, QByteArray *trustedComment) const
+std::optional<Refusal> InstallerDownload::verify(const QString &publicKey, QByteArray *trustedComment) const
 {
     QFile signature(inFolder(folder(), signatureName()));
-    if (!m_folder || !signature.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("no se puede leer el archivo de firma");
-        return false;
-    }
+    if (!m_folder || !signature.open(QIODevice::ReadOnly))
+        return Refusal { QStringLiteral("no se puede leer el archivo de firma") };
     return minisign::verifyFile(
-        installerPath(), signature.read(signatureLimits().maximumSize), publicKey, why, trustedComment);
+        installerPath(), signature.read(signatureLimits().maximumSize), publicKey, trustedComment);
 }
 
 std::optional<int> InstallerDownload::run(Desktop &desktop, const QString &installFolder) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/update/DescargaFichero.h"
+#include "common/core/Refusal.h"
 #include "common/update/Inet.h"
 
 #include <QByteArray>
@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,18 +32,19 @@ public:
     ~InstallerDownload();
 
     // Makes the private folder under the first base that allows it: made for this download, owned
-    // by this user, closed to everyone else (0700), on a file system that runs programs. False
-    // when no base does, with the reason for each in why (Spanish).
-    bool prepare(QString *why);
+    // by this user, closed to everyone else (0700), on a file system that runs programs. When no
+    // base does, the refusal, with the reason for each.
+    std::optional<Refusal> prepare();
 
-    // Fetches the installer, then its signature, into the prepared folder. False when a download
-    // fails; reportFailure runs first then, with the failure.
-    bool fetch(Inet &Inet1, const UpdateLocation &location, const FailureReport &reportFailure,
-        const TransferLimits &installer = installerLimits(), const TransferLimits &signature = signatureLimits());
+    // Fetches the installer, then its signature, into the prepared folder (Descarga_Fichero):
+    // false when the transfer control is busy; a download that fails raises its failure, and so
+    // does a folder not prepared.
+    bool fetch(Inet &Inet1, const UpdateLocation &location, const TransferLimits &installer = installerLimits(),
+        const TransferLimits &signature = signatureLimits());
 
-    // True when the fetched installer carries a valid signature of the publisher's key, with the
-    // signature's trusted comment; otherwise false with the reason in why.
-    bool verify(const QString &publicKey, QString *why, QByteArray *trustedComment = nullptr) const;
+    // Nothing when the fetched installer carries a valid signature of the publisher's key, with
+    // the signature's trusted comment; otherwise the refusal.
+    std::optional<Refusal> verify(const QString &publicKey, QByteArray *trustedComment = nullptr) const;
 
     // Makes the verified installer executable and runs it in the given folder, waiting for it;
     // its exit code, or nothing when it did not run to a normal end.

@@ -68,25 +68,18 @@ bool signatureVerifies(const QByteArray &signature, const QByteArray &message, c
         == 0;
 }
 
-bool refuse(QString *why, const QString &reason)
-{
-    if (why)
-        *why = reason;
-    return false;
-}
-
 } // namespace
 
-bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why,
-    QByteArray *trustedComment)
+std::optional<Refusal> verifyFile(
+    const QString &path, const QByteArray &signatureFile, const QString &publicKey, QByteArray *trustedComment)
 {
     if (sodium_init() < 0)
-        return refuse(why, QStringLiteral("no se puede iniciar la biblioteca de firmas"));
+        return Refusal { QStringLiteral("no se puede iniciar la biblioteca de firmas") };
     if (publicKey.isEmpty())
-        return refuse(why, QStringLiteral("no hay ninguna clave del editor configurada"));
+        return Refusal { QStringLiteral("no hay ninguna clave del editor configurada") };
     const std::optional<QByteArray> key = decodeStrict(publicKey.toLatin1(), publicKeyBytes);
     if (!key || !key->startsWith("Ed"))
-        return refuse(why, QStringLiteral("la clave del editor no es una clave pública de minisign"));
+        return Refusal { QStringLiteral("la clave del editor no es una clave pública de minisign") };
 
     QList<QByteArray> lines = signatureFile.split('\n');
     for (QByteArray &line : lines)
@@ -96,28 +89,28 @@ bool verifyFile(const QString &path, const QByteArray &signatureFile, const QStr
         lines.removeLast();
     const QByteArray untrusted = "untrusted comment: ", trusted = "trusted comment: ";
     if (lines.size() != 4 || !lines[0].startsWith(untrusted) || !lines[2].startsWith(trusted))
-        return refuse(why, QStringLiteral("el archivo de firma está mal formado"));
+        return Refusal { QStringLiteral("el archivo de firma está mal formado") };
     const std::optional<QByteArray> signature = decodeStrict(lines[1], signatureBytes);
     const std::optional<QByteArray> globalSignature = decodeStrict(lines[3], crypto_sign_BYTES);
     if (!signature || !globalSignature)
-        return refuse(why, QStringLiteral("el archivo de firma está mal formado"));
+        return Refusal { QStringLiteral("el archivo de firma está mal formado") };
     if (!signature->startsWith("ED"))
-        return refuse(why, QStringLiteral("la firma no usa el algoritmo con resumen previo"));
+        return Refusal { QStringLiteral("la firma no usa el algoritmo con resumen previo") };
     if (signature->mid(2, keyIdBytes) != key->mid(2, keyIdBytes))
-        return refuse(why, QStringLiteral("el archivo se firmó con otra clave"));
+        return Refusal { QStringLiteral("el archivo se firmó con otra clave") };
 
     const QByteArray keyBytes = key->mid(2 + keyIdBytes);
     const QByteArray signatureBody = signature->mid(2 + keyIdBytes);
     const std::optional<QByteArray> digest = fileDigest(path);
     if (!digest)
-        return refuse(why, QStringLiteral("no se puede leer el archivo"));
+        return Refusal { QStringLiteral("no se puede leer el archivo") };
     if (!signatureVerifies(signatureBody, *digest, keyBytes))
-        return refuse(why, QStringLiteral("la firma no corresponde al archivo"));
+        return Refusal { QStringLiteral("la firma no corresponde al archivo") };
     if (!signatureVerifies(*globalSignature, signatureBody + lines[2].mid(trusted.size()), keyBytes))
-        return refuse(why, QStringLiteral("el comentario de confianza no corresponde a su firma"));
+        return Refusal { QStringLiteral("el comentario de confianza no corresponde a su firma") };
     if (trustedComment)
         *trustedComment = lines[2].mid(trusted.size());
-    return true;
+    return std::nullopt;
 }
 
 } // namespace vorna::minisign

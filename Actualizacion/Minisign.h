@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/core/Refusal.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace vorna::minisign {
 
@@ -13,10 +17,10 @@ namespace vorna::minisign {
 //   base64(Ed25519 signature (64) of the signature above followed by the trusted comment)
 //
 // publicKey is the base64 line of a minisign public key: "Ed" + key id (8) + key (32). Only the
-// prehashed algorithm is accepted; base64 must be strict and every length exact. True when the
+// prehashed algorithm is accepted; base64 must be strict and every length exact. Nothing when the
 // key ids match and both signatures verify, with the verified trusted comment's text in
-// trustedComment; otherwise false with the reason, in Spanish, in why.
-bool verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey, QString *why = nullptr,
+// trustedComment; otherwise the refusal, and trustedComment as it was.
+std::optional<Refusal> verifyFile(const QString &path, const QByteArray &signatureFile, const QString &publicKey,
     QByteArray *trustedComment = nullptr);
 
 } // namespace vorna::minisign

@@ -81,24 +81,28 @@ std::optional<SignedRelease> SignedRelease::parse(const QByteArray &trustedComme
     return release;
 }
 
-QString refusal(const SignedRelease &release, const QString &fileName, const QString &offered, const QString &running)
+std::optional<Refusal> refusal(
+    const SignedRelease &release, const QString &fileName, const QString &offered, const QString &running)
 {
     if (release.file != fileName)
-        return QStringLiteral("su firma es del archivo \"%1\", no del instalador \"%2\"").arg(release.file, fileName);
+        return Refusal {
+            QStringLiteral("su firma es del archivo \"%1\", no del instalador \"%2\"").arg(release.file, fileName)
+        };
     if (release.version != offered)
-        return QStringLiteral("su firma es de la versión %1, pero el fichero de actualización anuncia la versión %2")
-            .arg(release.version, offered);
+        return Refusal { QStringLiteral(
+            "su firma es de la versión %1, pero el fichero de actualización anuncia la versión %2")
+                             .arg(release.version, offered) };
     if (isVersionText(running) && compareVersions(release.version, running) < 0) {
         if (release.rollbackFrom.isEmpty())
-            return QStringLiteral("la versión %1 es anterior a la instalada, %2, y el editor no la ha publicado como "
-                                  "vuelta atrás")
-                .arg(release.version, running);
+            return Refusal { QStringLiteral("la versión %1 es anterior a la instalada, %2, y el editor no la ha "
+                                            "publicado como vuelta atrás")
+                                 .arg(release.version, running) };
         if (compareVersions(running, release.rollbackFrom) > 0)
-            return QStringLiteral("la versión %1 es anterior a la instalada, %2, y el editor la ha publicado como "
-                                  "vuelta atrás solo hasta la versión %3")
-                .arg(release.version, running, release.rollbackFrom);
+            return Refusal { QStringLiteral("la versión %1 es anterior a la instalada, %2, y el editor la ha "
+                                            "publicado como vuelta atrás solo hasta la versión %3")
+                                 .arg(release.version, running, release.rollbackFrom) };
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace vorna::updater

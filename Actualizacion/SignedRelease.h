@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Refusal.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,9 +36,10 @@ bool isVersionText(const QString &text);
 // version texts.
 int compareVersions(const QString &a, const QString &b);
 
-// Why an installer whose signature names this release must not be run, or empty when it may: the
-// file name must be the installer's, the version the one that update.upd offers, and a version
-// older than the running one needs a rollback mark that reaches the running version.
-QString refusal(const SignedRelease &release, const QString &fileName, const QString &offered, const QString &running);
+// Why an installer whose signature names this release must not be run, or nothing when it may:
+// the file name must be the installer's, the version the one that update.upd offers, and a
+// version older than the running one needs a rollback mark that reaches the running version.
+std::optional<Refusal> refusal(
+    const SignedRelease &release, const QString &fileName, const QString &offered, const QString &running);
 
 } // namespace vorna::updater

@@ -86,11 +86,11 @@ Signed makeSigned()
 
 void checkAccepted(const QString &publicKey, const QByteArray &signatureFile, const Signed &real)
 {
-    QString why;
     QByteArray trustedComment;
-    if (!vorna::minisign::verifyFile(real.path, signatureFile, publicKey, &why, &trustedComment)) {
+    if (const auto refused = vorna::minisign::verifyFile(real.path, signatureFile, publicKey, &trustedComment)) {
         if (!trustedComment.isNull())
             std::abort();
+        const QString &why = refused->reason;
         // A key that parsed has exactly one text.
         if (why != QString::fromUtf8("la clave del editor no es una clave pública de minisign")
             && why != QString::fromUtf8("no hay ninguna clave del editor configurada")) {
@@ -135,23 +135,22 @@ void checkTrustedComment(const QByteArray &text)
     const QString &version = release->version;
     const QString file = release->file;
     // The signed version offered to its own version, or to an older one, is taken.
-    if (!vorna::updater::refusal(*release, file, version, version).isEmpty()
-        || !vorna::updater::refusal(*release, file, version, QStringLiteral("0.0.0")).isEmpty())
+    if (vorna::updater::refusal(*release, file, version, version)
+        || vorna::updater::refusal(*release, file, version, QStringLiteral("0.0.0")))
         std::abort();
     // Another offered version or another file is refused.
-    if (vorna::updater::refusal(*release, file, version + QLatin1Char(' '), version).isEmpty()
-        || vorna::updater::refusal(*release, file + QLatin1Char('x'), version, version).isEmpty())
+    if (!vorna::updater::refusal(*release, file, version + QLatin1Char(' '), version)
+        || !vorna::updater::refusal(*release, file + QLatin1Char('x'), version, version))
         std::abort();
     // A newer running version refuses it unless the rollback reaches that version.
     const QString newest = QStringLiteral("999999999.999999999.999999999");
     if (compareVersions(version, newest) < 0) {
-        const bool taken = vorna::updater::refusal(*release, file, version, newest).isEmpty();
+        const bool taken = !vorna::updater::refusal(*release, file, version, newest);
         const bool reaches = !release->rollbackFrom.isEmpty() && compareVersions(newest, release->rollbackFrom) <= 0;
         if (taken != reaches)
             std::abort();
     }
-    if (!release->rollbackFrom.isEmpty()
-        && !vorna::updater::refusal(*release, file, version, release->rollbackFrom).isEmpty())
+    if (!release->rollbackFrom.isEmpty() && vorna::updater::refusal(*release, file, version, release->rollbackFrom))
         std::abort();
 }
 

@@ -2,6 +2,7 @@
 #include "common/core/CommandLine.h"
 #include "common/core/InstallLayout.h"
 #include "common/core/InterruptedInstall.h"
+#include "common/core/RuntimeError.h"
 #include "common/core/TerminationSignals.h"
 #include "common/core/UserDataFolder.h"
 #include "common/desktop/QtDesktop.h"
@@ -31,10 +32,11 @@ int main(int argc, char *argv[])
     const auto layout
         = vorna::InstallLayout::detect(QCoreApplication::applicationDirPath(), QStringLiteral(VORNA_SHARE_FROM_BIN));
     if (layout.installed()) {
-        const QString problem = vorna::prepareUserDataFolder(layout.programFolder, layout.shareFolder);
-        if (!problem.isEmpty()) {
+        try {
+            vorna::prepareUserDataFolder(layout.programFolder, layout.shareFolder);
+        } catch (const vorna::RuntimeError &error) {
             desktop.message(
-                { problem, vorna::CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+                { error.description(), vorna::CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
             return 1;
         }
     }

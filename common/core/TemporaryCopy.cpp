@@ -2,6 +2,7 @@
 
 #include "common/core/ChosenFile.h"
 #include "common/core/LongWork.h"
+#include "common/core/RuntimeError.h"
 
 #include <QDir>
 
@@ -17,32 +18,47 @@ TemporaryCopy::TemporaryCopy(const QString &folder, const QString &shown)
     QFile::setPermissions(m_partial->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool TemporaryCopy::append(const QByteArray &bytes)
+void TemporaryCopy::append(const QByteArray &bytes)
 {
-    if (!m_partial)
-        return m_copy.write(bytes) == bytes.size();
     // A full or failing disk is told as such.
-    m_partial->write(bytes);
-    return true;
+    if (m_partial)
+        m_partial->write(bytes);
+    else if (m_copy.write(bytes) != bytes.size())
+        throw writeFailure();
+}
+
+RuntimeError TemporaryCopy::writeFailure() const
+{
+    return RuntimeError::of(m_copy.error() == QFileDevice::ResourceError ? err::DiskFull : err::DeviceIO, path());
 }
 
 bool TemporaryCopy::copy(ChosenFile &chosen, qint64 maxBytes, LongWork *work)
 {
     constexpr qint64 Chunk = qint64(1) << 20;
-    // Owner-only from the start; readers open it by its name.
-    if (!chosen.isOpen() || (!m_partial && !m_copy.open()) || !chosen.file().seek(0))
+    if (!chosen.isOpen())
         return false;
+    // Owner-only from the start; readers open it by its name.
+    if (!m_partial && !m_copy.open())
+        throw RuntimeError::of(err::PathFileAccess, m_copy.fileTemplate());
     QFile &source = chosen.file();
+    if (!source.seek(0))
+        throw RuntimeError::of(err::DeviceIO, chosen.path());
     qint64 copied = 0;
     for (;;) {
         const QByteArray bytes = source.read(Chunk);
         if (bytes.isEmpty()) {
-            const bool done = source.error() == QFileDevice::NoError && (m_partial || m_copy.flush());
+            if (source.error() != QFileDevice::NoError)
+                throw RuntimeError::of(err::DeviceIO, chosen.path());
+            if (!m_partial && !m_copy.flush())
+                throw writeFailure();
             m_copy.close();
-            return done;
+            return true;
         }
         copied += bytes.size();
-        if (copied > maxBytes || !append(bytes) || (work && !work->step()))
+        if (copied > maxBytes)
+            return false;
+        append(bytes);
+        if (work && !work->step())
             return false;
     }
 }

@@ -25,8 +25,9 @@ public:
     TemporaryCopy(const QString &folder, const QString &shown);
 
     // Copies the open file from its start, at most maxBytes, each megabyte a step of the work when
-    // one is given; false when it holds more (it grew since it was opened), a read or a write
-    // fails, or the work is cancelled.
+    // one is given; false when it is not open, holds more (it grew since it was opened) or the
+    // work is cancelled. A read that fails raises the device error naming the chosen file; a write
+    // that fails raises a full or failing disk (naming shown, or the copy in the temporary folder).
     bool copy(ChosenFile &chosen, qint64 maxBytes, LongWork *work = nullptr);
 
     // The copy, until forgetName().
@@ -38,7 +39,8 @@ public:
     void forgetName();
 
 private:
-    bool append(const QByteArray &bytes);
+    void append(const QByteArray &bytes);
+    RuntimeError writeFailure() const;
 
     QTemporaryFile m_copy;
     std::optional<PartialFile> m_partial;

@@ -33,9 +33,10 @@ QStringList shippedFiles(const QString &share)
     return files;
 }
 
-QString failure(const QString &folder, const QString &cause)
+RuntimeError failure(int number, const QString &folder, const QString &cause)
 {
-    return QStringLiteral("No se ha podido preparar la carpeta de datos de Vorna:\r%1\r\r%2").arg(folder, cause);
+    return RuntimeError(
+        number, QStringLiteral("No se ha podido preparar la carpeta de datos de Vorna:\r%1\r\r%2").arg(folder, cause));
 }
 
 // Copies each shipped file into staging, synced and owner-only.
@@ -76,14 +77,14 @@ void addMissing(const QStringList &files, const QString &staging, const QString 
 
 } // namespace
 
-QString prepareUserDataFolder(const QString &folder, const QString &share)
+void prepareUserDataFolder(const QString &folder, const QString &share)
 {
     const QDir target(folder);
     if (QFileInfo(target.filePath(Catalogue)).isFile())
-        return {};
+        return;
     const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
     if (!QDir().mkpath(parent))
-        return failure(folder, QStringLiteral("No se puede crear la carpeta %1.").arg(parent));
+        throw failure(err::PathFileAccess, folder, QStringLiteral("No se puede crear la carpeta %1.").arg(parent));
     try {
         const QStringList files = shippedFiles(share);
         // Made owner-only by QTemporaryDir, and removed again on every failure.
@@ -94,7 +95,7 @@ QString prepareUserDataFolder(const QString &folder, const QString &share)
         if (!QFileInfo::exists(folder) && QDir().rename(staging.path(), folder)) {
             staging.setAutoRemove(false);
             syncFolder(parent);
-            return {};
+            return;
         }
         // Another start seeded it meanwhile, or the folder was there without a catalogue.
         if (!QFileInfo(folder).isDir())
@@ -104,9 +105,8 @@ QString prepareUserDataFolder(const QString &folder, const QString &share)
                 throw RuntimeError::of(err::PathFileAccess, folder);
             addMissing(files, staging.path(), folder);
         }
-        return {};
     } catch (const RuntimeError &error) {
-        return failure(folder, error.description());
+        throw failure(error.number(), folder, error.description());
     }
 }
 

@@ -10,7 +10,8 @@ namespace vorna {
 // copied into a folder of their own beside it, made owner-only and renamed into place in one
 // step, so that a seed that fails half-way leaves no folder behind. A folder that exists without
 // a catalogue keeps what it holds and gets the shipped files it lacks, the catalogue last.
-// Returns the empty text on success, else a Spanish message that names the folder and the cause.
-QString prepareUserDataFolder(const QString &folder, const QString &share);
+// A failure raises the cause's error, its description a Spanish message that names the folder and
+// the cause.
+void prepareUserDataFolder(const QString &folder, const QString &share);
 
 } // namespace vorna

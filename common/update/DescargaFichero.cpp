@@ -7,36 +7,17 @@
 
 namespace vorna {
 
-bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder, const FailureReport &reportFailure,
-    const TransferLimits &limits)
+bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder, const TransferLimits &limits)
 {
     if (Inet1.StillExecuting())
         return false;
-    try {
-        const QByteArray body = Inet1.OpenURL(URL, limits);
-        const qsizetype slash = URL.lastIndexOf(QLatin1Char('/'));
-        const QString name = slash < 0 ? QString() : URL.mid(slash + 1);
-        if (name.isEmpty())
-            throw RuntimeError::of(err::PathFileAccess, URL);
-        replaceFile(inFolder(folder, name), body, err::PathFileAccess);
-        return true;
-    } catch (const RuntimeError &error) {
-        if (reportFailure)
-            reportFailure(error);
-        return false;
-    }
-}
-
-bool Descarga_Fichero(Inet &Inet1, const QString &URL, const QString &folder,
-    const std::function<void()> &reportFailure, const TransferLimits &limits)
-{
-    return Descarga_Fichero(
-        Inet1, URL, folder,
-        [&reportFailure](const RuntimeError &) {
-            if (reportFailure)
-                reportFailure();
-        },
-        limits);
+    const QByteArray body = Inet1.OpenURL(URL, limits);
+    const qsizetype slash = URL.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash < 0 ? QString() : URL.mid(slash + 1);
+    if (name.isEmpty())
+        throw RuntimeError::of(err::PathFileAccess, URL);
+    replaceFile(inFolder(folder, name), body, err::PathFileAccess);
+    return true;
 }
 
 } // namespace vorna

@@ -4,6 +4,7 @@
 #include "common/core/CommandLine.h"
 #include "common/core/InstallLayout.h"
 #include "common/core/UserDataFolder.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
@@ -95,7 +96,7 @@ void TestInstalledLayout::firstStartSeedsAnOwnerOnlyFolder()
     const QString share = makeShare(root);
     const QString data = root + QStringLiteral("/home/.local/share/Vorna");
 
-    QCOMPARE(prepareUserDataFolder(data, share), QString());
+    prepareUserDataFolder(data, share);
     QCOMPARE(entries(data), QStringList({ "Peliculas Temporal.mdb", "Skins", "listado.rpt", "peliculas.mdb" }));
     QCOMPARE(entries(data + QStringLiteral("/Skins")), QStringList({ "chizh.skn", "noche.skn" }));
     QCOMPARE(QFileInfo(data).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -115,7 +116,7 @@ void TestInstalledLayout::anExistingCatalogueIsNeverReplaced()
     const QString root = m_work->filePath(QStringLiteral("kept"));
     const QString share = makeShare(root);
     const QString data = root + QStringLiteral("/Vorna");
-    QCOMPARE(prepareUserDataFolder(data, share), QString());
+    prepareUserDataFolder(data, share);
     const QByteArray stored = "the user's catalogue";
     writeAll(data + QStringLiteral("/peliculas.mdb"), stored);
     QVERIFY(QFile::remove(data + QStringLiteral("/listado.rpt")));
@@ -123,7 +124,7 @@ void TestInstalledLayout::anExistingCatalogueIsNeverReplaced()
     // An upgrade ships another catalogue and skin: the folder is used as it is.
     writeAll(share + QStringLiteral("/peliculas.mdb"), "a newer shipped catalogue");
     writeAll(share + QStringLiteral("/Skins/nueva.skn"), "skin");
-    QCOMPARE(prepareUserDataFolder(data, share), QString());
+    prepareUserDataFolder(data, share);
     QCOMPARE(readAll(data + QStringLiteral("/peliculas.mdb")), stored);
     QVERIFY(!QFile::exists(data + QStringLiteral("/listado.rpt")));
     QVERIFY(!QFile::exists(data + QStringLiteral("/Skins/nueva.skn")));
@@ -139,7 +140,7 @@ void TestInstalledLayout::aFolderWithoutCatalogueKeepsWhatItHolds()
     writeAll(data + QStringLiteral("/Skins/chizh.skn"), "the user's own chizh");
     writeAll(data + QStringLiteral("/Skins/mio.skn"), "the user's own skin");
 
-    QCOMPARE(prepareUserDataFolder(data, share), QString());
+    prepareUserDataFolder(data, share);
     QCOMPARE(entries(data),
         QStringList({ "PELICULAS.INI", "Peliculas Temporal.mdb", "Skins", "listado.rpt", "peliculas.mdb" }));
     QCOMPARE(entries(data + QStringLiteral("/Skins")), QStringList({ "chizh.skn", "mio.skn", "noche.skn" }));
@@ -160,7 +161,9 @@ void TestInstalledLayout::aSeedFailingHalfWayLeavesNothing()
     const QString parent = root + QStringLiteral("/home");
     const QString data = parent + QStringLiteral("/Vorna");
 
-    const QString problem = prepareUserDataFolder(data, share);
+    const std::optional<RuntimeError> failure = raisedError([&] { prepareUserDataFolder(data, share); });
+    QVERIFY(failure);
+    const QString problem = failure->description();
     QVERIFY2(problem.startsWith(QStringLiteral("No se ha podido preparar la carpeta de datos de Vorna:\r") + data
                  + QStringLiteral("\r\r")),
         qPrintable(problem));
@@ -170,7 +173,7 @@ void TestInstalledLayout::aSeedFailingHalfWayLeavesNothing()
     // Once the shipped files are whole again, the next start seeds the folder.
     QVERIFY(QDir().rmdir(share + QStringLiteral("/listado.rpt")));
     writeAll(share + QStringLiteral("/listado.rpt"), "report");
-    QCOMPARE(prepareUserDataFolder(data, share), QString());
+    prepareUserDataFolder(data, share);
     QVERIFY(QFile::exists(data + QStringLiteral("/peliculas.mdb")));
 }
 

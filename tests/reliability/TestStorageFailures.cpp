@@ -48,6 +48,8 @@ private slots:
     void fullFileSystem_data();
     void fullFileSystem();
     void unreadableCatalogue();
+    void unreadableReceivedFile_data();
+    void unreadableReceivedFile();
     void renamesAreSynced_data();
     void renamesAreSynced();
     void importFillingTheDisk();
@@ -398,6 +400,54 @@ void TestStorageFailures::unreadableCatalogue()
     QCOMPARE(session.desktop.pendingAnswers(), 0);
 }
 
+void TestStorageFailures::unreadableReceivedFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("failing");
+    // The chosen file is read as it is copied beside the catalogue; the engine reads only the copy.
+    for (const char *command : { "Carga_Intercambio", "Restaurar_Copia" }) {
+        QTest::addRow("%s, reading the chosen file", command) << command << "chosen";
+        QTest::addRow("%s, reading its copy", command) << command << "~vorna-";
+    }
+}
+
+// A received file that cannot be read for a failing medium is told as that failure, never as a
+// file of another kind, also by the loader that otherwise ends silently; nothing changes.
+void TestStorageFailures::unreadableReceivedFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, failing);
+    cache = std::make_unique<PrivateCacheFolder>();
+    Session session;
+    const bool loading = command == "Carga_Intercambio";
+    QString chosen = session.received;
+    if (!loading) {
+        chosen = session.folder.file("otra.mdb");
+        QVERIFY(QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", chosen));
+        execOn(chosen, "INSERT INTO Peliculas (titulo) VALUES ('Zulú'), ('Brazil')");
+    }
+    const QString catalogue = session.folder.catalogue();
+    const QList<QVariantList> rows = exchangeRows(catalogue);
+    const QStringList files = session.contents();
+
+    session.desktop.answerFile(chosen);
+    session.desktop.answerMessage(QMessageBox::Ok);
+    fault::arm(fault::Call::Read, failing == "chosen" ? QFileInfo(chosen).fileName() : failing, EIO);
+    (loading ? session.form->ui().Carga_Intercambio : session.form->ui().Restaurar_Copia)->trigger();
+    QVERIFY(fault::failed() > 0);
+    fault::disarm();
+
+    QVERIFY2(session.desktop.problems().isEmpty(), qPrintable(session.desktop.problems().join('\n')));
+    QCOMPARE(session.desktop.pendingAnswers(), 0);
+    const QString told = failing == "chosen" ? RuntimeError::of(err::DeviceIO, chosen).description()
+                                             : QStringLiteral("Error de disco o de red.");
+    QCOMPARE(session.desktop.messages(),
+        (QList<MessageBox> { { told, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+    QCOMPARE(exchangeRows(catalogue), rows);
+    QCOMPARE(session.contents(), files);
+    QCOMPARE(rowsOf(catalogue, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
+}
+
 void TestStorageFailures::renamesAreSynced_data()
 {
     QTest::addColumn<QString>("command");
@@ -422,11 +472,10 @@ void TestStorageFailures::renamesAreSynced()
         session.server.setFile("/u/update_vorna", "#!/bin/sh\nexit 0\n");
         session.server.setFile("/u/update_vorna.minisig", "a signature");
         download.emplace(QStringList { session.folder.path() });
-        QString why;
-        QVERIFY2(download->prepare(&why), qPrintable(why));
+        const std::optional<Refusal> refused = download->prepare();
+        QVERIFY2(!refused, qPrintable(refused ? refused->reason : QString()));
         Inet inet;
-        QVERIFY(download->fetch(inet, UpdateLocation(session.server.url("/u/"), QString()),
-            [](const RuntimeError &error) { QFAIL(qPrintable(error.description())); }));
+        QVERIFY(download->fetch(inet, UpdateLocation(session.server.url("/u/"), QString())));
         file = download->installerPath();
     } else {
         file = session.run(command, true);

@@ -37,14 +37,13 @@ void TestMinisign::initTestCase()
 void TestMinisign::verifiesValidSignature()
 {
     const SigningKey key;
-    QString why;
     QByteArray trustedComment;
-    QVERIFY2(minisign::verifyFile(
-                 m_file, key.sign(m_content, "Vorna 1.0.6 update_vorna"), key.publicKeyText(), &why, &trustedComment),
-        qPrintable(why));
+    const auto refused = minisign::verifyFile(
+        m_file, key.sign(m_content, "Vorna 1.0.6 update_vorna"), key.publicKeyText(), &trustedComment);
+    QVERIFY2(!refused, qPrintable(refused ? refused->reason : QString()));
     QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
     // Line ends written on another system are accepted too.
-    QVERIFY(minisign::verifyFile(m_file, key.sign(m_content).replace("\n", "\r\n"), key.publicKeyText()));
+    QVERIFY(!minisign::verifyFile(m_file, key.sign(m_content).replace("\n", "\r\n"), key.publicKeyText()));
 }
 
 void TestMinisign::minisignToolAgrees()
@@ -54,11 +53,10 @@ void TestMinisign::minisignToolAgrees()
     QVERIFY(MinisignTool::generate(m_folder.path()));
     const auto signature = MinisignTool::sign(m_folder.path(), m_file, { "-t", "Vorna 1.0.6 update_vorna" });
     QVERIFY(signature);
-    QString why;
     QByteArray trustedComment;
-    QVERIFY2(
-        minisign::verifyFile(m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &why, &trustedComment),
-        qPrintable(why));
+    const auto refused
+        = minisign::verifyFile(m_file, *signature, MinisignTool::publicKeyText(m_folder.path()), &trustedComment);
+    QVERIFY2(!refused, qPrintable(refused ? refused->reason : QString()));
     QCOMPARE(trustedComment, QByteArray("Vorna 1.0.6 update_vorna"));
 
     // And minisign accepts what the test key makes, so the tests' signatures are real ones.
@@ -126,10 +124,10 @@ void TestMinisign::refuses()
     QFETCH(QByteArray, signature);
     QFETCH(QString, publicKey);
     QFETCH(QString, reason);
-    QString why;
     QByteArray trustedComment = "untouched";
-    QVERIFY(!minisign::verifyFile(m_file, signature, publicKey, &why, &trustedComment));
-    QCOMPARE(why, reason);
+    const auto refused = minisign::verifyFile(m_file, signature, publicKey, &trustedComment);
+    QVERIFY(refused);
+    QCOMPARE(refused->reason, reason);
     QCOMPARE(trustedComment, QByteArray("untouched"));
 }
 

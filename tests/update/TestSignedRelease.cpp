@@ -161,7 +161,10 @@ void TestSignedRelease::refusal()
     QFETCH(QString, reason);
     const std::optional<SignedRelease> release = SignedRelease::parse(comment);
     QVERIFY(release);
-    QCOMPARE(vorna::updater::refusal(*release, "update_vorna", offered, running), reason);
+    const auto refused = vorna::updater::refusal(*release, "update_vorna", offered, running);
+    QCOMPARE(refused.has_value(), !reason.isEmpty());
+    if (refused)
+        QCOMPARE(refused->reason, reason);
 }
 
 QTEST_GUILESS_MAIN(TestSignedRelease)

@@ -2,6 +2,7 @@
 #include "common/core/ProgramFolder.h"
 #include "common/update/DescargaFichero.h"
 #include "common/update/Inet.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -45,11 +46,8 @@ void TestTransfer::writesBodyUnchanged()
     server.setFile("/tolvPLUS/Update_vorna/update_vorna", body);
     QTemporaryDir folder;
     Inet inet;
-    int reported = 0;
-    QVERIFY(
-        Descarga_Fichero(inet, server.url("/tolvPLUS/Update_vorna/update_vorna"), folder.path(), [&] { ++reported; }));
+    QVERIFY(Descarga_Fichero(inet, server.url("/tolvPLUS/Update_vorna/update_vorna"), folder.path()));
     QCOMPARE(test::readAll(inFolder(folder.path(), "update_vorna")), body);
-    QCOMPARE(reported, 0);
     QVERIFY(!inet.StillExecuting());
 }
 
@@ -127,11 +125,9 @@ void TestTransfer::failures()
     Inet inet;
     inet.setStallTimeout(400);
     inet.setMaximumSize(4096);
-    int reported = 0;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!Descarga_Fichero(
-        inet, url, folder.path(), [&] { ++reported; }, limits));
+    QVERIFY(test::raisedError([&] { Descarga_Fichero(inet, url, folder.path(), limits); }));
     QVERIFY2(clock.elapsed() < 10000, "the failure took too long");
     if (route == "stall")
         QVERIFY2(clock.elapsed() >= 350, "a stalled transfer ends at its time limit");
@@ -139,7 +135,6 @@ void TestTransfer::failures()
         QVERIFY2(clock.elapsed() >= 750 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     if (route == "trickle below the floor")
         QVERIFY2(clock.elapsed() >= 550 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(reported, 1);
     QVERIFY(!inet.StillExecuting());
     // What was there stays as it was, and nothing else is written.
     QCOMPARE(test::readAll(old), QByteArray("Vorna\r\n1.0.5\r\n"));
@@ -157,7 +152,11 @@ void TestTransfer::busyControlReturnsAtOnce()
     int reported = 0;
     QTimer::singleShot(50, [&] {
         QVERIFY(inet.StillExecuting());
-        second = Descarga_Fichero(inet, server.url("/u/other.upd"), folder.path(), [&] { ++reported; });
+        try {
+            second = Descarga_Fichero(inet, server.url("/u/other.upd"), folder.path());
+        } catch (const RuntimeError &) {
+            ++reported;
+        }
     });
     QVERIFY(Descarga_Fichero(inet, server.url("/u/update.upd"), folder.path()));
     QCOMPARE(second, std::optional<bool>(false));
@@ -194,7 +193,7 @@ void TestTransfer::cancelEndsTheTransfer()
     QTimer::singleShot(500, [&] { inet.Cancel(); });
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!Descarga_Fichero(inet, server.url("/u/update_vorna"), folder.path()));
+    QVERIFY(test::raisedError([&] { Descarga_Fichero(inet, server.url("/u/update_vorna"), folder.path()); }));
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(inet.wasCancelled());
     QVERIFY(!inet.StillExecuting());

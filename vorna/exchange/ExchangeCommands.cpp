@@ -63,7 +63,8 @@ void ExchangeCommands::Carga_Intercambio_Click()
 void ExchangeCommands::cargaIntercambio(const std::optional<QString> &given)
 {
     // Every failure ends the command silently, with the catalogue as it was; only a full or failing
-    // disk is reported, while the file is copied beside the catalogue or the film is stored.
+    // disk is reported: the received file's, or the catalogue's while the file is copied beside it
+    // or the film is stored.
     failure::endsSilently([&] {
         try {
             const QString path

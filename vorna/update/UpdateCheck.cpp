@@ -1,6 +1,7 @@
 #include "vorna/update/UpdateCheck.h"
 
 #include "common/core/ProgramFolder.h"
+#include "common/core/RuntimeError.h"
 #include "common/desktop/Desktop.h"
 #include "common/update/DescargaFichero.h"
 #include "common/update/UpdateFile.h"
@@ -28,13 +29,15 @@ void UpdateCheck::Comprueba_Version(const QString &URL)
     const QString folder = m_desktop.programFolder();
     m_setStatus(QStringLiteral("Descargando UPD"));
     // Only a full or failing disk is reported; any other failure ends the check silently.
-    const auto reportStorageFailure = [this](const RuntimeError &error) {
+    try {
+        if (!Descarga_Fichero(m_inet, URL, folder, m_limits))
+            return;
+    } catch (const RuntimeError &error) {
         if (error.isStorageFailure())
             m_desktop.message(
                 { error.description(), QStringLiteral("Atención:"), QMessageBox::Critical, QMessageBox::Ok });
-    };
-    if (!Descarga_Fichero(m_inet, URL, folder, reportStorageFailure, m_limits))
         return;
+    }
 
     m_setStatus(QStringLiteral("Comprobando Versión"));
     const QStringList lines = update_file::readLines(inFolder(folder, QString::fromLatin1(update_file::name)), 2);

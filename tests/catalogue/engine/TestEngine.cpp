@@ -1,6 +1,7 @@
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/Database.h"
 #include "vorna/catalogue/engine/KeyIndex.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ private slots:
     void refusedValues_data();
     void refusedValues();
     void openFailures();
+    void refusedRegistration();
     void bindingsShareOneFile();
     void readableBySqliteTool();
     void keyIndex();
@@ -339,6 +341,28 @@ void TestEngine::openFailures()
     Data detached; // no database: no record set, no error
     detached.Refresh();
     QVERIFY(!detached.Recordset() && !detached.isAttached());
+}
+
+void TestEngine::refusedRegistration()
+{
+    // The engine refuses to replace a text order while a statement of the connection runs.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_folder->catalogue()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> connection(db, &sqlite3_close_v2);
+    Database::registerTextFunctions(db);
+    sqlite3_stmt *running = nullptr;
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT titulo FROM Peliculas ORDER BY titulo COLLATE NOCASE", -1, &running, nullptr),
+        SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(running, &sqlite3_finalize);
+    QCOMPARE(sqlite3_step(running), SQLITE_ROW);
+
+    const std::optional<RuntimeError> error = expectError(err::Reserved, [db] { Database::registerTextFunctions(db); });
+    QVERIFY(error);
+    QVERIFY2(error->description().startsWith(
+                 QStringLiteral("Error del motor de base de datos: no se puede registrar NOCASE (")),
+        qPrintable(error->description()));
 }
 
 void TestEngine::bindingsShareOneFile()

@@ -99,11 +99,21 @@ int TableInfo::indexOf(const QString &column) const
 
 void Database::registerTextFunctions(sqlite3 *db)
 {
+    // Without them titles would sort, match and repeat otherwise than the catalogue's order says.
+    const auto registered = [db](int resultCode, const char *name) {
+        if (resultCode != SQLITE_OK)
+            throw RuntimeError::of(err::Reserved,
+                QStringLiteral("no se puede registrar %1 (%2)")
+                    .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errmsg(db))));
+    };
     // Replacing NOCASE keeps the schema readable by tools that know only the built-in one.
-    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText);
-    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
-    sqlite3_create_function(
-        db, "title_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, titleKeyFunction, nullptr, nullptr);
+    registered(sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateText), "NOCASE");
+    registered(sqlite3_create_function(
+                   db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr),
+        "like");
+    registered(sqlite3_create_function(
+                   db, "title_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, titleKeyFunction, nullptr, nullptr),
+        "title_key");
 }
 
 std::shared_ptr<Database> Database::open(const QString &path)

@@ -60,7 +60,8 @@ public:
     const TableInfo &table(const QString &name);
 
     // Registers the catalogue's text order, "like" and title_key(), the key of titleKey() (no
-    // value for a title without one), on a connection.
+    // value for a title without one), on a connection. A registration the engine refuses raises
+    // the engine's error naming it, and the open fails.
     static void registerTextFunctions(sqlite3 *db);
 
 private:

@@ -61,8 +61,8 @@ ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
             film = ExchangeFilm { checked(row, 0, QMetaType::QString, path),
                 checked(row, 1, QMetaType::QByteArray, path), checked(row, 2, QMetaType::QByteArray, path),
                 checked(row, 3, QMetaType::QString, path) };
-    } catch (const RuntimeError &) {
-        throw refused(path);
+    } catch (const RuntimeError &error) {
+        throw receivedFailure(error, path);
     }
     if (!film)
         throw RuntimeError::of(err::NoCurrentRecord);

@@ -12,8 +12,9 @@ namespace vorna::exchange {
 // feature of the engine that a file could turn against its reader switched off and a budget of
 // work and memory. It is read only when it is whole and of the expected make-up: nothing in it
 // that the engine would compute, a real films table whose four carried columns hold valid text or
-// bytes of the expected kinds. Anything else raises the unrecognised-format error (a table without
-// rows: no current record); the file is left unchanged and nothing is written beside it.
+// bytes of the expected kinds. A full or failing disk, the received file's or the copy's, raises
+// its own failure (see ReceivedCopy); anything else the unrecognised-format error (a table without
+// rows: no current record). The file is left unchanged and nothing is written beside it.
 // The private copy is made in the temporary folder or, given the catalogue, as a partial file
 // beside it, which the next start removes when a kill leaves it behind.
 ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue = {});

@@ -111,9 +111,9 @@ ReceivedCatalogue::ReceivedCatalogue(const QString &path, const QString &catalog
         checkFilmsTable(db, path);
         checkColumns(db, path);
         checkValues(db, path);
-    } catch (const RuntimeError &) {
+    } catch (const RuntimeError &error) {
         work.raiseIfCancelled();
-        throw RuntimeError::of(err::NotADatabase, path);
+        throw receivedFailure(error, path);
     }
 }
 
@@ -135,9 +135,7 @@ void ReceivedCatalogue::copyFilmsInto(sqlite3 *target, LongWork &work) const
         }
     } catch (const RuntimeError &error) {
         work.raiseIfCancelled();
-        if (error.isStorageFailure())
-            throw;
-        throw RuntimeError::of(err::NotADatabase, m_shown);
+        throw receivedFailure(error, m_shown);
     }
 }
 

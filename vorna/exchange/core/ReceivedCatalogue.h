@@ -16,8 +16,9 @@ namespace vorna::exchange {
 // (the engine's check finds nothing wrong), computes nothing, and holds one real films table with
 // the catalogue's columns of their kinds, every value of the kind of its column and every key at
 // most the largest a counter of the catalogue takes (2147483647), so that new films always find a
-// key. Anything else raises the unrecognised-format error naming the chosen path; nothing is
-// written beside it. The copying and each instruction batch of the engine are steps of work, whose
+// key. A full or failing disk, the chosen file's included, raises its own failure; anything else
+// the unrecognised-format error naming the chosen path (see ReceivedCopy). Nothing is written
+// beside it. The copying and each instruction batch of the engine are steps of work, whose
 // cancel raises the cancel error.
 class ReceivedCatalogue
 {

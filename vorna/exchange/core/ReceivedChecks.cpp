@@ -20,6 +20,11 @@ bool anyRow(sqlite3 *db, const char *sql)
 
 } // namespace
 
+RuntimeError receivedFailure(const RuntimeError &error, const QString &path)
+{
+    return error.isStorageFailure() ? error : refused(path);
+}
+
 // What would make the engine evaluate the file's own expressions: generated columns, indexes on
 // expressions or over part of a table, and any entry without pages of its own (a view, a
 // trigger, a virtual table).

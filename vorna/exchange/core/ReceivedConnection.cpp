@@ -1,6 +1,8 @@
 #include "vorna/exchange/core/ReceivedConnection.h"
 
 #include "common/core/RuntimeError.h"
+#include "vorna/catalogue/engine/EngineError.h"
+#include "vorna/exchange/core/ReceivedChecks.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -62,7 +64,7 @@ ReceivedConnection::ReceivedConnection(
     const int opened = sqlite3_open_v2(immutableUri(copyPath).constData(), &db, flags, nullptr);
     m_db.reset(db);
     if (opened != SQLITE_OK)
-        throw refused();
+        throw receivedFailure(engineError(db, opened), shownPath);
     sqlite3_progress_handler(db, StepsPerCall, spendSteps, &m_steps);
 
     // No statement has run yet: the schema is first read under these settings.

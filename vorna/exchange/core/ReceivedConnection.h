@@ -23,7 +23,8 @@ inline constexpr long long MaxReceivedHeapBytes = 4LL * MaxExchangeValueBytes + 
 // what a statement may build, a budget of virtual machine steps and a cap on the engine's heap
 // while it is open, so that a file that asks for more fails soon instead of freezing the window or
 // eating the memory. A connection of its own: none of the catalogue's functions is registered on
-// it and it attaches nothing. Raises the unrecognised-format error, naming shownPath.
+// it and it attaches nothing. Raises the unrecognised-format error, naming shownPath, or a full or
+// failing disk's own failure.
 class ReceivedConnection
 {
 public:

@@ -34,16 +34,12 @@ void ReceivedCopy::take(const QString &path, qint64 maxBytes, LongWork &work)
 {
     // A link at the path is not followed.
     ChosenFile chosen(path, maxBytes, ChosenFile::Links::Refuse);
+    chosen.raiseIfRefused(err::NotADatabase);
+    const QByteArray header = chosen.file().read(sizeof FileHeader);
+    if (chosen.file().error() != QFileDevice::NoError)
+        throw RuntimeError::of(err::DeviceIO, path);
     // The file may still grow after the check: the copy stops at the cap all the same.
-    bool copied = false;
-    try {
-        copied = chosen.isOpen() && chosen.file().read(sizeof FileHeader) == QByteArray(FileHeader, sizeof FileHeader)
-            && m_copy.copy(chosen, maxBytes, &work);
-    } catch (const RuntimeError &error) {
-        if (error.isStorageFailure())
-            throw;
-    }
-    if (!copied) {
+    if (header != QByteArray(FileHeader, sizeof FileHeader) || !m_copy.copy(chosen, maxBytes, &work)) {
         work.raiseIfCancelled();
         throw RuntimeError::of(err::NotADatabase, path);
     }

@@ -11,7 +11,9 @@ namespace vorna::exchange {
 // once, without waiting on a device or a pipe and without following a link, the open file is
 // checked (a regular file, no larger than the cap, starting with the engine's header) and copied
 // into an owner-only file of the temporary folder. Whatever lies at the path afterwards is never
-// read. Raises the unrecognised-format error, naming the chosen path, for anything else.
+// read. A missing or unreadable file raises file not found or permission denied, a failing read
+// the device error, anything else the unrecognised-format error, each naming the chosen path; a
+// failing write raises a full or failing disk (see TemporaryCopy::copy).
 class ReceivedCopy
 {
 public:

@@ -118,13 +118,16 @@ void TitleList::add(const QString &title)
     ++count;
 }
 
-QString refusal(const FilmCandidate &film)
+std::optional<Refusal> refusal(const FilmCandidate &film)
 {
     if (!film.refused.isEmpty())
-        return film.refused;
+        return Refusal { film.refused };
     if (characters(film.Prestamo) > MaxBorrowerLength)
-        return QStringLiteral("«Prestada a» pasa de %1 caracteres").arg(MaxBorrowerLength);
-    return film.Front.unreadable.isEmpty() ? film.back.unreadable : film.Front.unreadable;
+        return Refusal { QStringLiteral("«Prestada a» pasa de %1 caracteres").arg(MaxBorrowerLength) };
+    for (const QString &unreadable : { film.Front.unreadable, film.back.unreadable })
+        if (!unreadable.isEmpty())
+            return Refusal { unreadable };
+    return std::nullopt;
 }
 
 bool fitTitle(FilmCandidate &film)
@@ -152,10 +155,10 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
         while (source.next(film, CoverRead::Head)) {
             if (work)
                 work->step();
-            const QString reason = refusal(film);
-            check.acceptedRows.push_back(reason.isEmpty());
-            if (!reason.isEmpty()) {
-                check.refused.add(film.line, reason, film.name);
+            const std::optional<Refusal> refused = refusal(film);
+            check.acceptedRows.push_back(!refused);
+            if (refused) {
+                check.refused.add(film.line, refused->reason, film.name);
                 continue;
             }
             if (fitTitle(film))

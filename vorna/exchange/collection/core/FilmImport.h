@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Refusal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorna {
@@ -128,9 +131,9 @@ inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
 inline constexpr int RefusedShown = 20;
 inline constexpr int TitlesShown = 20;
 
-// Why a film cannot be stored, or the empty text. Any title can: an empty one is stored as the
-// empty text, a long one shortened (fitTitle).
-QString refusal(const FilmCandidate &film);
+// Why a film cannot be stored, or nothing. Any title can: an empty one is stored as the empty
+// text, a long one shortened (fitTitle).
+std::optional<Refusal> refusal(const FilmCandidate &film);
 
 // Shortens a title longer than the column to its first MaxTitleLength characters and puts the
 // whole title in the first line of the notes; false for a title that fits. Lengths are counted in
