@@ -442,7 +442,7 @@ void TestStorageFailures::unreadableReceivedFile()
     const QString told = failing == "chosen" ? RuntimeError::of(err::DeviceIO, chosen).description()
                                              : QStringLiteral("Error de disco o de red.");
     QCOMPARE(session.desktop.messages(),
-        (QList<MessageBox> { { told, Form1::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
+        (QList<MessageBox> { { told, CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok } }));
     QCOMPARE(exchangeRows(catalogue), rows);
     QCOMPARE(session.contents(), files);
     QCOMPARE(rowsOf(catalogue, "PRAGMA integrity_check"), QList<QVariantList> { { "ok" } });
