@@ -14,9 +14,9 @@ namespace vorna::exchange {
 // that the engine would compute, a real films table whose four carried columns hold valid text or
 // bytes of the expected kinds. Anything else raises the unrecognised-format error (a table without
 // rows: no current record); the file is left unchanged and nothing is written beside it.
-// The private copy is made in the temporary folder or, given the catalogue, as a partial file
-// beside it, which the next start removes when a kill leaves it behind.
-ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue = {});
+// The private copy is a partial file beside the catalogue, which the next start removes when a kill
+// leaves it behind.
+ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue);
 
 // The largest file read, and the largest single value in it (a cover).
 inline constexpr qint64 MaxExchangeFileBytes = qint64(256) << 20;
