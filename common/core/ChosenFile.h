@@ -10,10 +10,10 @@
 
 namespace vorna {
 
-// The one way a file is opened for reading: once, without waiting on a pipe or a device, checked
-// through the open descriptor to be a regular file no larger than a cap, and then read only
-// through that descriptor, so that whatever lies at the path afterwards is never read. Nothing is
-// read until asked.
+// A file to read, opened once: without waiting on a pipe or a device, checked through the open
+// descriptor to be a regular file no larger than a cap, and then read only through that
+// descriptor, so that whatever lies at the path afterwards is never read. Nothing is read until
+// asked.
 //
 // A refused file raises by one rule: a missing file is not found, one that is there but cannot be
 // read is permission denied, and so is one that is no regular file or passes the cap, unless the
