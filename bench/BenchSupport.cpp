@@ -57,6 +57,47 @@ void check(int rc, sqlite3 *db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+BareInsert::BareInsert(const QString &file, const char *begin, const char *sql)
+{
+    const int opened = sqlite3_open(file.toUtf8().constData(), &m_db);
+    if (opened != SQLITE_OK) {
+        const std::runtime_error failure(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        throw failure;
+    }
+    try {
+        Database::registerTextFunctions(m_db);
+        check(sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr), m_db);
+        check(sqlite3_prepare_v2(m_db, sql, -1, &m_insert, nullptr), m_db);
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        throw;
+    }
+}
+
+BareInsert::~BareInsert()
+{
+    sqlite3_finalize(m_insert);
+    // Closing with the transaction open rolls it back.
+    sqlite3_close_v2(m_db);
+}
+
+void BareInsert::row()
+{
+    if (sqlite3_step(m_insert) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_insert);
+}
+
+void BareInsert::commit()
+{
+    sqlite3_finalize(m_insert);
+    m_insert = nullptr;
+    check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
 QString startCatalogueCopy(const QString &folder)
 {
     QDir().mkpath(folder + QStringLiteral("/Skins"));
@@ -142,15 +183,10 @@ QString catalogueFolder(int films)
     for (const QString &name : { QStringLiteral("Peliculas Temporal.mdb"), QStringLiteral("listado.rpt") })
         QFile::copy(built.filePath(name), folder + '/' + name);
 
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(partial.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-              "INSERT INTO Peliculas (titulo, Vista, Caratula, Prestamo, Observaciones, Front, back) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-              -1, &insert, nullptr),
-        db);
+    BareInsert rows(partial, "BEGIN",
+        "INSERT INTO Peliculas (titulo, Vista, Caratula, Prestamo, Observaciones, Front, back) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    sqlite3_stmt *insert = rows.statement();
     const QByteArray cover = coverJpeg();
     static const char *const words[] = { "amor", "guerra", "noche", "ciudad", "río", "Ángel", "sombra", "viaje",
         "último", "tren", "Ñandú", "mar", "fuego", "silencio" };
@@ -182,12 +218,9 @@ QString catalogueFolder(int films)
             sqlite3_bind_null(insert, 6);
             sqlite3_bind_null(insert, 7);
         }
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
+        rows.row();
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
+    rows.commit();
     keepKeyIndex(partial);
     QFile::rename(partial, catalogue);
     return folder;

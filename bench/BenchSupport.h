@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vorna::bench {
 
@@ -26,6 +27,29 @@ struct HeadlessStart
 
 // Raises the engine's message for a result code that is no success.
 void check(int rc, sqlite3 *db);
+
+// Rows inserted on a bare connection to a catalogue file, with the program's text functions: one
+// transaction begun with begin, one prepared statement. Raises the engine's message on a failure;
+// what is not committed is rolled back when it goes.
+class BareInsert
+{
+public:
+    BareInsert(const QString &file, const char *begin, const char *sql);
+    ~BareInsert();
+    BareInsert(const BareInsert &) = delete;
+    BareInsert &operator=(const BareInsert &) = delete;
+
+    // The statement, for binding a row's values.
+    sqlite3_stmt *statement() const { return m_insert; }
+    // Inserts the row bound and resets the statement for the next one.
+    void row();
+    // Commits the rows and closes the connection.
+    void commit();
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+};
 
 // Starts a benchmark's program folder: its Skins folder with the shipped skin, and a copy of the
 // built empty catalogue as peliculas.mdb.partial, whose path it returns, to be filled and renamed.

@@ -181,15 +181,10 @@ int main(int argc, char **argv)
                  import::storeImport(source, *db, check, true, {});
              },
                 [&] {
-                    sqlite3 *db = nullptr;
-                    sqlite3_open(catalogue.toUtf8().constData(), &db);
-                    Database::registerTextFunctions(db);
-                    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                    sqlite3_stmt *insert = nullptr;
-                    sqlite3_prepare_v2(db,
+                    BareInsert rows(catalogue, "BEGIN",
                         "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones) "
-                        "VALUES (?, ' ', 0, ?, ?, ?)",
-                        -1, &insert, nullptr);
+                        "VALUES (?, ' ', 0, ?, ?, ?)");
+                    sqlite3_stmt *insert = rows.statement();
                     BareCsvParser parser(csv.toUtf8().constData());
                     std::string fields[BareCsvParser::FieldCount];
                     parser.next(fields); // the header
@@ -198,13 +193,9 @@ int main(int argc, char **argv)
                         sqlite3_bind_int(insert, 2, fields[2] == "sí");
                         sqlite3_bind_text(insert, 3, fields[1].data(), int(fields[1].size()), SQLITE_STATIC);
                         sqlite3_bind_text(insert, 4, fields[3].data(), int(fields[3].size()), SQLITE_STATIC);
-                        if (sqlite3_step(insert) != SQLITE_DONE)
-                            std::abort();
-                        sqlite3_reset(insert);
+                        rows.row();
                     }
-                    sqlite3_finalize(insert);
-                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                    sqlite3_close(db);
+                    rows.commit();
                 } },
             Runs, { setup, setup });
         const Measure &imported = measured[0], &bareInsert = measured[1];

@@ -53,26 +53,18 @@ QString coverCatalogue(int films)
     QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), building);
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray front = cover(1), back = cover(2);
-    sqlite3 *db = nullptr;
-    sqlite3_open(building.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
+    BareInsert rows(building, "PRAGMA synchronous = OFF; BEGIN",
         "INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Observaciones, Front, back) "
-        "VALUES (?, ' ', 1, 0, '', 'notas', ?, ?)",
-        -1, &insert, nullptr);
+        "VALUES (?, ' ', 1, 0, '', 'notas', ?, ?)");
+    sqlite3_stmt *insert = rows.statement();
     for (int i = 0; i < films; ++i) {
         const QByteArray title = QStringLiteral("Película %1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
         sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(insert, 2, front.constData(), int(front.size()), SQLITE_STATIC);
         sqlite3_bind_blob(insert, 3, back.constData(), int(back.size()), SQLITE_STATIC);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(insert);
+        rows.row();
     }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    rows.commit();
     QFile::rename(building, path);
     return path;
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -82,10 +83,16 @@ void readRow(const QString &path)
     bareRead(path, "SELECT titulo, Front, back, Observaciones FROM Peliculas LIMIT 1");
 }
 
+// Reads a received file as the window does, its private copy beside a catalogue in its folder.
+void readReceived(const QString &path)
+{
+    exchange::readExchangeFile(path, QFileInfo(path).absoluteDir().filePath(QStringLiteral("peliculas.mdb")));
+}
+
 void refused(const QString &path)
 {
     try {
-        exchange::readExchangeFile(path);
+        readReceived(path);
     } catch (const RuntimeError &error) {
         check(error.number() == err::NotADatabase, "refused with another error");
         return;
@@ -140,11 +147,10 @@ int main()
         measure([manyRows] { refused(manyRows); }), measure([manyRows] { readSchema(manyRows); }), QStringLiteral("-"));
     printRow(QStringLiteral("received file, one film with two 50 KB covers read (baseline: bare SQLite reads the "
                             "row in place)"),
-        measure([ordinary] { exchange::readExchangeFile(ordinary); }), measure([ordinary] { readRow(ordinary); }),
+        measure([ordinary] { readReceived(ordinary); }), measure([ordinary] { readRow(ordinary); }),
         QStringLiteral("-"));
     printRow(QStringLiteral("received file, one film with two 64 MB covers read (baseline: bare SQLite reads the "
                             "row in place)"),
-        measure([largest] { exchange::readExchangeFile(largest); }), measure([largest] { readRow(largest); }),
-        QStringLiteral("-"));
+        measure([largest] { readReceived(largest); }), measure([largest] { readRow(largest); }), QStringLiteral("-"));
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "common/core/RuntimeError.h"
 #include "vorna/exchange/core/ExchangeReader.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -13,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = vorna::fuzz::writeFuzzFile("received.int", bytes);
+    // The private copy is made beside it, as beside a catalogue.
+    static const QString catalogue = QFileInfo(path).absoluteDir().filePath(QStringLiteral("peliculas.mdb"));
     try {
-        const vorna::exchange::ExchangeFilm film = vorna::exchange::readExchangeFile(path);
+        const vorna::exchange::ExchangeFilm film = vorna::exchange::readExchangeFile(path, catalogue);
         for (const QVariant &text : { film.titulo, film.Observaciones })
             if (text.isValid() && text.typeId() != QMetaType::QString)
                 std::abort();

@@ -6,17 +6,25 @@
 #include <QFile>
 #include <QString>
 
+#include <limits>
+
 namespace vorna {
 
-// A file the user chose or that arrived from outside, opened once: without waiting on a pipe or
-// a device, checked through the open descriptor to be a regular file no larger than a cap, and
-// then read only through that descriptor, so that whatever lies at the path afterwards is never
-// read. Nothing is read until asked.
+// A file to read, opened once: without waiting on a pipe or a device, checked through the open
+// descriptor to be a regular file no larger than a cap, and then read only through that
+// descriptor, so that whatever lies at the path afterwards is never read. Nothing is read until
+// asked.
+//
+// A refused file raises by one rule: a missing file is not found, one that is there but cannot be
+// read is permission denied, and so is one that is no regular file or passes the cap, unless the
+// reader names another error for a file it cannot use (a skin: invalid format).
 class ChosenFile
 {
 public:
     enum class Links { Follow, Refuse };
     enum class Refusal { None, Missing, Unreadable, NotRegular, TooLarge };
+    // For a reader that has no cap of its own.
+    static constexpr qint64 NoCap = std::numeric_limits<qint64>::max();
 
     ChosenFile(const QString &path, qint64 maxBytes, Links links = Links::Follow);
     ~ChosenFile();
@@ -34,11 +42,12 @@ public:
 
     // The whole file from its start, at most the cap, in one buffer of its size. Raises the
     // refusal's error, or the device error when it cannot be read whole.
-    QByteArray readAll(int unusable = err::InvalidFileFormat);
+    QByteArray readAll(int unusable = err::PermissionDenied);
 
-    // Raises the error that tells the refusal: file not found, permission denied, and for a file
-    // that is no regular file or passes the cap the error unusable (with the path).
-    void raiseIfRefused(int unusable = err::InvalidFileFormat) const;
+    // Raises the error that tells the refusal, with the path: file not found for a missing file,
+    // permission denied for one that cannot be read, and the error unusable for one that is no
+    // regular file or passes the cap.
+    void raiseIfRefused(int unusable = err::PermissionDenied) const;
 
 private:
     QString m_path;
@@ -48,7 +57,7 @@ private:
     QFile m_file;
 };
 
-// A chosen file read whole through ChosenFile; raises as ChosenFile::readAll does.
-QByteArray readChosenFile(const QString &path, qint64 maxBytes, int unusable = err::InvalidFileFormat);
+// A file read whole through ChosenFile; raises as ChosenFile::readAll does.
+QByteArray readChosenFile(const QString &path, qint64 maxBytes, int unusable = err::PermissionDenied);
 
 } // namespace vorna

@@ -1,5 +1,6 @@
 #include "common/core/PartialFile.h"
 
+#include "common/core/ChosenFile.h"
 #include "common/core/FolderSync.h"
 #include "common/core/ProgramFolder.h"
 #include "common/core/RuntimeError.h"
@@ -87,9 +88,9 @@ RuntimeError PartialFile::failure(int error) const
 
 void PartialFile::copyFrom(const QString &source)
 {
-    QFile from(source);
-    if (!QFileInfo(source).isFile() || !from.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::FileNotFound, source);
+    ChosenFile chosen(source, ChosenFile::NoCap);
+    chosen.raiseIfRefused();
+    QFile &from = chosen.file();
     while (!from.atEnd()) {
         const QByteArray chunk = from.read(1 << 16);
         if (chunk.isEmpty())

@@ -26,7 +26,8 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Makes the file a byte copy of source: the file-not-found error when it is missing.
+    // Makes the file a byte copy of source, opened as ChosenFile opens a file and refused as it
+    // refuses one.
     void copyFrom(const QString &source);
 
     // Appends the bytes.

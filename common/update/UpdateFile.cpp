@@ -1,19 +1,14 @@
 #include "common/update/UpdateFile.h"
 
-#include "common/core/RuntimeError.h"
-
-#include <QFile>
+#include "common/core/ChosenFile.h"
 
 namespace vorna::update_file {
 
 QStringList readLines(const QString &path, int maxLines)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw RuntimeError::of(err::FileNotFound, path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
-    const QByteArray bytes = file.read(maximumSize);
+    ChosenFile file(path, ChosenFile::NoCap);
+    file.raiseIfRefused();
+    const QByteArray bytes = file.file().read(maximumSize);
 
     QStringList lines;
     qsizetype start = 0;

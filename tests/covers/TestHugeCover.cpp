@@ -73,7 +73,7 @@ void TestHugeCover::storedReadBackAndRefusedByTheLoader()
     catalogue.form.exchange().Crea_Intercambio_Click();
     const QString written = catalogue.exchangeFile("Enorme");
     QCOMPARE(rowsOf(written, "SELECT length(Front) FROM Peliculas"), QList<QVariantList> { { 200 * (1 << 20) } });
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, exchange::readExchangeFile(written));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, exchange::readExchangeFile(written, catalogue.folder.catalogue()));
 
     catalogue.desktop.answerFile(written);
     catalogue.form.exchange().Carga_Intercambio_Click();

@@ -51,7 +51,7 @@ private:
     // A real exchange file of a film with two covers, written by the program, saved under name.
     QString realFile(const QString &name) const;
     // The load left the catalogue and its view as they were, the engine's limits as they were, and
-    // no copy of the file in the temporary folder.
+    // no copy of the file in the temporary folder or beside the catalogue.
     void checkRefused(const QList<QVariantList> &before) const;
     QStringList privateCopies() const;
 
@@ -96,7 +96,11 @@ QString TestExchangeLoader::realFile(const QString &name) const
 
 QStringList TestExchangeLoader::privateCopies() const
 {
-    return QDir(m_temporary.path()).entryList({ "vorna-received-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QStringList copies;
+    for (const QString &folder : { m_temporary.path(), m_catalogue->folder.path() })
+        copies << QDir(folder).entryList(
+            { "vorna-received-*", "~vorna-*.partial" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return copies;
 }
 
 void TestExchangeLoader::checkRefused(const QList<QVariantList> &before) const
@@ -424,15 +428,18 @@ void TestExchangeLoader::copyIsPrivateAndTakenOnce()
     const QByteArray bytes = readAll(path);
     QFile(path).setPermissions(
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    exchange::ReceivedCopy copy(path, exchange::MaxExchangeFileBytes);
-    // What is read is what was there when the file was opened, in a file of this user alone.
-    writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4096, 'x'));
-    QCOMPARE(readAll(copy.path()), bytes);
-    QCOMPARE(QFileInfo(copy.path()).dir().path(), QDir(m_temporary.path()).path());
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QCOMPARE(QFile(copy.path()).permissions() & others, QFileDevice::Permissions());
-    copy.forgetName();
+    {
+        LongWork work;
+        const exchange::ReceivedCopy copy(
+            path, exchange::MaxExchangeFileBytes, work, m_temporary.path(), m_temporary.filePath("peliculas.mdb"));
+        // What is read is what was there when the file was opened, in a file of this user alone.
+        writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4096, 'x'));
+        QCOMPARE(readAll(copy.path()), bytes);
+        QCOMPARE(QFileInfo(copy.path()).dir().path(), QDir(m_temporary.path()).path());
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile(copy.path()).permissions() & others, QFileDevice::Permissions());
+    }
     QCOMPARE(privateCopies(), QStringList());
 }
 
@@ -440,8 +447,12 @@ void TestExchangeLoader::deviceGivesNoCopy()
 {
     // The open dialog adds ".int" to a name without extension, so a device is named here directly:
     // read whole it would never end, and it is refused before the copy takes a byte.
-    QVERIFY(expectError(
-        err::NotADatabase, [] { exchange::ReceivedCopy copy("/dev/zero", exchange::MaxExchangeFileBytes); }));
+    const ProgramFolderFixture &folder = m_catalogue->folder;
+    QVERIFY(expectError(err::NotADatabase, [&] {
+        LongWork work;
+        exchange::ReceivedCopy copy(
+            "/dev/zero", exchange::MaxExchangeFileBytes, work, folder.path(), folder.catalogue());
+    }));
     QCOMPARE(privateCopies(), QStringList());
 }
 

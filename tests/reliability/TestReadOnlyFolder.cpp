@@ -180,7 +180,7 @@ void TestReadOnlyFolder::everyWriteCommandFailsAndLosesNothing()
     desktop->answerMessage(QMessageBox::Ok);
     form.ui().Seleccionar->trigger();
     failedWith(RuntimeError::of(err::PermissionDenied, settings).description());
-    QCOMPARE(form.skins().Skin1.skin().name, Skin::fromFile(noche).name);
+    QCOMPARE(form.skins().Skin1.skin().name, SkinFile::read(noche).name);
 
     // Storing a cover fails silently.
     form.covers().GUARDA(newCover, 2);

@@ -1,8 +1,8 @@
 #include "vorna/listings/ReportTemplate.h"
 
+#include "common/core/ChosenFile.h"
 #include "common/core/RuntimeError.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -218,13 +218,8 @@ void ReportTemplate::broken(int line, const QString &problem) const
 
 ReportTemplate ReportTemplate::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw RuntimeError::of(err::FileNotFound, path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(file.readAll());
+    const QString text = utf8(readChosenFile(path, ChosenFile::NoCap));
     if (utf8.hasError()) {
         ReportTemplate report;
         report.path = path;

@@ -38,9 +38,9 @@ void TestSkins::shippedSkinsLoadAndDiffer()
     QVERIFY(files.size() >= 3);
     QSet<QString> clients;
     for (const QString &file : files) {
-        const Skin skin = Skin::fromFile(skins.filePath(file));
+        const SkinFile skin = SkinFile::read(skins.filePath(file));
         QVERIFY(!skin.name.isEmpty());
-        clients << skin.clientTop.name();
+        clients << QColor::fromString(skin.clientTop).name();
     }
     QCOMPARE(clients.size(), files.size());
 }
@@ -94,7 +94,7 @@ void TestSkins::appliesToOneWindowOnly()
     vorna::test::writeAll(path, goodSkin);
     SkinEngine engine;
     engine.LoadSkinFile(path);
-    QCOMPARE(engine.skin().frame, QColor("#303030"));
+    QCOMPARE(QColor::fromString(engine.skin().frame), QColor("#303030"));
 
     QMainWindow window;
     auto *client = new QWidget;

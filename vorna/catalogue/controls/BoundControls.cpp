@@ -2,6 +2,7 @@
 
 #include "common/core/RuntimeError.h"
 #include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/RecordEdit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,14 +104,9 @@ void BoundControls::commit()
     Recordset *recordset = m_data.Recordset();
     if (!isDirty() || !recordset)
         return;
-    recordset->Edit();
-    try {
-        assignChanges(*recordset);
-        recordset->Update();
-    } catch (...) {
-        recordset->CancelUpdate();
-        throw;
-    }
+    RecordEdit edit(*recordset);
+    assignChanges(*recordset);
+    edit.update();
     markStored();
 }
 

@@ -5,6 +5,7 @@
 #include "vorna/catalogue/controls/BoundControls.h"
 #include "vorna/catalogue/controls/RecordsetModel.h"
 #include "vorna/catalogue/engine/Data.h"
+#include "vorna/catalogue/engine/RecordEdit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -166,18 +167,13 @@ bool GridController::commitRow()
     if (!m_keepsCatalogue())
         return false;
     try {
-        if (newFilm)
-            recordset->AddNew();
-        else
-            recordset->Edit();
+        RecordEdit edit(*recordset, newFilm ? Recordset::EditMode::AddNew : Recordset::EditMode::Edit);
         if (cells)
             for (const auto &[column, value] : m_model.pendingValues())
                 recordset->Fields(RecordsetModel::columnName(column)).setValue(value);
         m_bound.assignChanges(*recordset);
-        recordset->Update();
+        edit.update();
     } catch (const RuntimeError &error) {
-        if (recordset->editMode() != Recordset::EditMode::None)
-            recordset->CancelUpdate();
         // Replaced between the check and the write.
         if (error.number() == err::CatalogueReplaced && !m_keepsCatalogue())
             return false;

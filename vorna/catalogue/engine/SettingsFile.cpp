@@ -1,20 +1,14 @@
 #include "vorna/catalogue/engine/SettingsFile.h"
 
+#include "common/core/ChosenFile.h"
 #include "common/core/PartialFile.h"
 #include "common/core/RuntimeError.h"
-
-#include <QFile>
 
 namespace vorna::settings_file {
 
 QString readFirstField(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw RuntimeError::of(err::FileNotFound, path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::PermissionDenied, path);
-    return firstField(file.readAll());
+    return firstField(readChosenFile(path, ChosenFile::NoCap));
 }
 
 QString firstField(const QByteArray &bytes)

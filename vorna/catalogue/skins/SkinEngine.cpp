@@ -1,7 +1,6 @@
 #include "vorna/catalogue/skins/SkinEngine.h"
 
-#include "vorna/catalogue/skins/file/SkinFile.h"
-
+#include <QColor>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -10,28 +9,9 @@
 
 namespace vorna {
 
-Skin Skin::fromFile(const QString &path)
-{
-    const SkinFile file = SkinFile::read(path);
-    auto c = [](const QString &text) { return QColor::fromString(text); };
-    Skin skin;
-    skin.name = file.name;
-    skin.clientTop = c(file.clientTop);
-    skin.clientBottom = c(file.clientBottom);
-    skin.panel = c(file.panel);
-    skin.frame = c(file.frame);
-    skin.caption = c(file.caption);
-    skin.label = c(file.label);
-    skin.menuBackground = c(file.menuBackground);
-    skin.menuText = c(file.menuText);
-    skin.statusBackground = c(file.statusBackground);
-    skin.statusText = c(file.statusText);
-    return skin;
-}
-
 void SkinEngine::LoadSkinFile(const QString &path)
 {
-    m_skin = Skin::fromFile(path);
+    m_skin = SkinFile::read(path);
     m_loaded = true;
 }
 
@@ -39,8 +19,9 @@ void SkinEngine::ApplySkin(QMainWindow &window, const QList<QLabel *> &skinLabel
 {
     if (!m_loaded)
         return;
-    const Skin &s = m_skin;
-    auto c = [](const QColor &colour) { return colour.name(); };
+    const SkinFile &s = m_skin;
+    // Each colour as a style sheet writes it.
+    auto c = [](const QString &colour) { return QColor::fromString(colour).name(); };
 
     QWidget *client = window.centralWidget();
     // A window too large for its screen holds its client area in a scroll area.

@@ -1,35 +1,23 @@
 #include "vorna/covers/core/CoverStore.h"
 
 #include "common/core/RuntimeError.h"
-#include "vorna/catalogue/engine/Recordset.h"
+#include "vorna/catalogue/engine/RecordEdit.h"
 #include "vorna/covers/core/CoverSide.h"
 
 namespace vorna::covers {
 
-namespace {
-
-template <class Change> void editRow(Recordset &recordset, Change &&change)
-{
-    recordset.Edit();
-    try {
-        change();
-        recordset.Update();
-    } catch (...) {
-        recordset.CancelUpdate();
-        throw;
-    }
-}
-
-} // namespace
-
 void storeCover(Recordset &recordset, int side, const QByteArray &bytes)
 {
-    editRow(recordset, [&] { recordset.Fields(coverColumn(side)).AppendChunk(bytes); });
+    RecordEdit edit(recordset);
+    recordset.Fields(coverColumn(side)).AppendChunk(bytes);
+    edit.update();
 }
 
 void removeCover(Recordset &recordset, int side)
 {
-    editRow(recordset, [&] { recordset.Fields(coverColumn(side)).setValue(QVariant()); });
+    RecordEdit edit(recordset);
+    recordset.Fields(coverColumn(side)).setValue(QVariant());
+    edit.update();
 }
 
 QByteArray readCover(Recordset &recordset, int side)

@@ -1,5 +1,6 @@
 #include "vorna/covers/core/CoverTempFile.h"
 
+#include "common/core/ChosenFile.h"
 #include "common/core/PartialFile.h"
 #include "common/core/RuntimeError.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -72,13 +71,7 @@ void writeCoverTempFile(const QString &path, const QByteArray &bytes)
 
 void copyCoverFile(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::FileNotFound, from);
-    const QByteArray bytes = source.readAll();
-    if (bytes.size() != source.size())
-        throw RuntimeError::ofSystem(EIO, from, err::FileNotFound);
-    replaceFile(to, bytes, err::PermissionDenied);
+    replaceFile(to, readChosenFile(from, ChosenFile::NoCap), err::PermissionDenied);
 }
 
 } // namespace vorna::covers

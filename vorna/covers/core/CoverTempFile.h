@@ -14,8 +14,8 @@ QString coverTempPath();
 // no link is ever followed. A failure raises and leaves no partly written file.
 void writeCoverTempFile(const QString &path, const QByteArray &bytes);
 
-// Copies a file's bytes to another path, replacing that file whole: a failure leaves an
-// existing file as it was.
+// Copies a file's bytes, read once as ChosenFile reads them, to another path, replacing that file
+// whole: a failure leaves an existing file as it was.
 void copyCoverFile(const QString &from, const QString &to);
 
 } // namespace vorna::covers

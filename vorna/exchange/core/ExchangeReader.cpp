@@ -42,15 +42,10 @@ QVariant checked(const Statement &row, int column, QMetaType::Type kind, const Q
 ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
 {
     LongWork work;
-    std::optional<ReceivedCopy> copy;
-    if (catalogue.isEmpty())
-        copy.emplace(path, MaxExchangeFileBytes, work);
-    else
-        copy.emplace(path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
+    const ReceivedCopy copy(path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
     std::optional<ExchangeFilm> film;
     try {
-        ReceivedConnection connection(copy->path(), path);
-        copy->forgetName();
+        ReceivedConnection connection(copy.path(), path);
         sqlite3 *db = connection.handle();
         checkNothingComputed(db, path);
         checkIntegrity(db, path);

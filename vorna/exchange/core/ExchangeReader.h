@@ -15,9 +15,9 @@ namespace vorna::exchange {
 // bytes of the expected kinds. A full or failing disk, the received file's or the copy's, raises
 // its own failure (see ReceivedCopy); anything else the unrecognised-format error (a table without
 // rows: no current record). The file is left unchanged and nothing is written beside it.
-// The private copy is made in the temporary folder or, given the catalogue, as a partial file
-// beside it, which the next start removes when a kill leaves it behind.
-ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue = {});
+// The private copy is a partial file beside the catalogue, which the next start removes when a kill
+// leaves it behind.
+ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue);
 
 // The largest file read, and the largest single value in it (a cover).
 inline constexpr qint64 MaxExchangeFileBytes = qint64(256) << 20;

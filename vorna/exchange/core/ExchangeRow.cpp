@@ -1,7 +1,7 @@
 #include "vorna/exchange/core/ExchangeRow.h"
 
 #include "vorna/catalogue/engine/Data.h"
-#include "vorna/catalogue/engine/Recordset.h"
+#include "vorna/catalogue/engine/RecordEdit.h"
 
 namespace vorna::exchange {
 
@@ -33,15 +33,9 @@ void assignExchangeRow(Recordset &target, const std::function<QVariant(const QSt
 
 void addExchangeFilm(Recordset &target, const ExchangeFilm &film)
 {
-    target.AddNew();
-    try {
-        assignExchangeRow(target, [&film](const QString &column) { return film.value(column); });
-        target.Update();
-    } catch (...) {
-        if (target.editMode() == Recordset::EditMode::AddNew)
-            target.CancelUpdate();
-        throw;
-    }
+    RecordEdit added(target, Recordset::EditMode::AddNew);
+    assignExchangeRow(target, [&film](const QString &column) { return film.value(column); });
+    added.update();
 }
 
 void detachExchange(Data &Data3)

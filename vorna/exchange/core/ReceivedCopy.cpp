@@ -13,24 +13,9 @@ constexpr char FileHeader[16] = "SQLite format 3";
 
 } // namespace
 
-ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work)
-    : ReceivedCopy(path, maxBytes, work)
-{ }
-
-ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work)
-    : m_copy(QStringLiteral("vorna-received"))
-{
-    take(path, maxBytes, work);
-}
-
 ReceivedCopy::ReceivedCopy(
     const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown)
     : m_copy(folder, shown)
-{
-    take(path, maxBytes, work);
-}
-
-void ReceivedCopy::take(const QString &path, qint64 maxBytes, LongWork &work)
 {
     // A link at the path is not followed.
     ChosenFile chosen(path, maxBytes, ChosenFile::Links::Refuse);

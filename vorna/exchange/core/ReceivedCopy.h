@@ -10,29 +10,20 @@ namespace vorna::exchange {
 // A private copy of a received file, taken through one descriptor: the chosen path is opened
 // once, without waiting on a device or a pipe and without following a link, the open file is
 // checked (a regular file, no larger than the cap, starting with the engine's header) and copied
-// into an owner-only file of the temporary folder. Whatever lies at the path afterwards is never
-// read. A missing or unreadable file raises file not found or permission denied, a failing read
-// the device error, anything else the unrecognised-format error, each naming the chosen path; a
-// failing write raises a full or failing disk (see TemporaryCopy::copy).
+// into an owner-only partial file of folder (see TemporaryCopy). Whatever lies at the path
+// afterwards is never read. A missing or unreadable file raises file not found or permission
+// denied, a failing read the device error, anything else the unrecognised-format error, each
+// naming the chosen path; a failing write raises a full or failing disk, naming shown (see
+// TemporaryCopy::copy).
 class ReceivedCopy
 {
 public:
     // Each piece copied is a step of the work; its cancel raises the cancel error.
-    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work);
-    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &&work = {});
-    // The copy is a partial file of folder instead (see TemporaryCopy): a full or failing disk
-    // while copying raises its own failure, naming shown.
     ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown);
 
-    // The copy, until forgetName().
-    QString path() const { return m_copy.path(); }
-
-    // Removes the copy's name once a reader holds it open (see TemporaryCopy).
-    void forgetName() { m_copy.forgetName(); }
+    const QString &path() const { return m_copy.path(); }
 
 private:
-    void take(const QString &path, qint64 maxBytes, LongWork &work);
-
     TemporaryCopy m_copy;
 };
 

@@ -4,6 +4,7 @@
 #include "common/core/PartialFile.h"
 #include "vorna/catalogue/engine/Database.h"
 #include "vorna/catalogue/engine/Statement.h"
+#include "vorna/catalogue/engine/TemporaryTable.h"
 #include "vorna/catalogue/engine/Transaction.h"
 
 #include <QDir>
@@ -53,11 +54,9 @@ class ExportOrder
 {
 public:
     ExportOrder(Database &catalogue, int count, const std::function<qint64(int position)> &keyAt)
-        : m_catalogue(catalogue)
+        : m_order(catalogue, "csv_export_order", "(position INTEGER PRIMARY KEY, film INTEGER)")
     {
-        catalogue.exec("DROP TABLE IF EXISTS temp.csv_export_order");
-        catalogue.exec("CREATE TEMP TABLE csv_export_order (position INTEGER PRIMARY KEY, film INTEGER)");
-        Statement insert(catalogue.handle(), "INSERT INTO temp.csv_export_order VALUES (?, ?)");
+        Statement insert(catalogue.handle(), "INSERT INTO " + m_order.name() + " VALUES (?, ?)");
         for (int position = 0; position < count; ++position) {
             StatementUse use(insert);
             insert.bind(1, position);
@@ -65,15 +64,9 @@ public:
             insert.step();
         }
     }
-    ~ExportOrder()
-    {
-        try {
-            m_catalogue.exec("DROP TABLE IF EXISTS temp.csv_export_order");
-        } catch (const RuntimeError &) { }
-    }
 
 private:
-    Database &m_catalogue;
+    TemporaryTable m_order;
 };
 
 } // namespace

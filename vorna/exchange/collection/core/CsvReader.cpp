@@ -149,11 +149,10 @@ qsizetype characters(QByteArrayView utf8)
 
 Reader::Reader(const QString &path)
     : m_name(path)
-    , m_file(path)
-    , m_device(&m_file)
+    , m_file(std::in_place, path, ChosenFile::NoCap)
+    , m_device(&m_file->file())
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(m_file.exists() ? err::PathFileAccess : err::FileNotFound, path);
+    m_file->raiseIfRefused();
     start();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/core/ChosenFile.h"
 #include "common/core/RuntimeError.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
@@ -65,8 +66,9 @@ private:
 class Reader
 {
 public:
-    // Opens the file; raises file-not-found when it is missing, NotText when it holds a NUL, a
-    // broken UTF-16 character, or, not being UTF-8, a byte that Windows-1252 leaves undefined.
+    // Opens the file as ChosenFile does, raising as it does for a file it refuses; raises NotText
+    // when it holds a NUL, a broken UTF-16 character, or, not being UTF-8, a byte that
+    // Windows-1252 leaves undefined.
     explicit Reader(const QString &path);
     // The same on an open device that can seek; name tells it in errors.
     Reader(QIODevice &device, const QString &name);
@@ -98,7 +100,7 @@ private:
     qsizetype boundAt(qsizetype place) const { return place < m_bounds.size() ? m_bounds[place] : m_otherBound; }
 
     QString m_name;
-    QFile m_file;
+    std::optional<ChosenFile> m_file; // when opened by path
     QIODevice *m_device;
     Encoding m_encoding = Encoding::Utf8;
     char m_separator = ',';

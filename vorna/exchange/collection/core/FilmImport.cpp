@@ -4,6 +4,7 @@
 #include "common/core/RuntimeError.h"
 #include "vorna/catalogue/engine/Database.h"
 #include "vorna/catalogue/engine/Statement.h"
+#include "vorna/catalogue/engine/TemporaryTable.h"
 #include "vorna/catalogue/engine/TitleKey.h"
 #include "vorna/catalogue/engine/Transaction.h"
 #include "vorna/covers/decoder/CoverDecoder.h"
@@ -20,20 +21,11 @@ class CatalogueTitles
 {
 public:
     explicit CatalogueTitles(Database &catalogue)
-        : m_catalogue(catalogue)
+        : m_titles(catalogue, "catalogue_titles", "(title_key TEXT PRIMARY KEY) WITHOUT ROWID")
+        , m_find(catalogue.handle(), "SELECT 1 FROM " + m_titles.name() + " WHERE title_key = ?")
     {
-        catalogue.exec("DROP TABLE IF EXISTS temp.catalogue_titles");
-        catalogue.exec("CREATE TEMP TABLE catalogue_titles (title_key TEXT PRIMARY KEY) WITHOUT ROWID");
         // A title without key is left out by its key's want of a value.
-        catalogue.exec("INSERT OR IGNORE INTO temp.catalogue_titles SELECT title_key(titulo) FROM main.Peliculas");
-        m_find.emplace(catalogue.handle(), "SELECT 1 FROM temp.catalogue_titles WHERE title_key = ?");
-    }
-    ~CatalogueTitles()
-    {
-        m_find.reset();
-        try {
-            m_catalogue.exec("DROP TABLE IF EXISTS temp.catalogue_titles");
-        } catch (const RuntimeError &) { }
+        catalogue.exec("INSERT OR IGNORE INTO " + m_titles.name() + " SELECT title_key(titulo) FROM main.Peliculas");
     }
 
     bool contains(const QString &title)
@@ -41,14 +33,14 @@ public:
         const QString key = titleKey(title);
         if (key.isEmpty())
             return false;
-        StatementUse use(*m_find);
-        m_find->bind(1, key);
-        return m_find->step();
+        StatementUse use(m_find);
+        m_find.bind(1, key);
+        return m_find.step();
     }
 
 private:
-    Database &m_catalogue;
-    std::optional<Statement> m_find;
+    TemporaryTable m_titles;
+    Statement m_find; // finished before the table is dropped
 };
 
 // The characters of a text, as the table counts them: a pair of surrogates is one.

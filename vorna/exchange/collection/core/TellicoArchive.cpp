@@ -1,6 +1,6 @@
 #include "vorna/exchange/collection/core/TellicoArchive.h"
 
-#include "common/core/RuntimeError.h"
+#include "common/core/ChosenFile.h"
 
 #include <QFile>
 
@@ -26,12 +26,9 @@ bool unsafeName(const QString &name)
 
 Archive::Archive(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError::of(err::FileNotFound, path);
-    const QByteArray start = file.read(4);
-    if (start.startsWith("PK")) {
-        file.close();
+    ChosenFile file(path, ChosenFile::NoCap);
+    file.raiseIfRefused();
+    if (file.file().read(4).startsWith("PK")) {
         openZip(path);
         return;
     }
@@ -40,10 +37,7 @@ Archive::Archive(const QString &path)
         m_refusal = Refusal::TooLarge;
         return;
     }
-    file.seek(0);
     m_xml = file.readAll();
-    if (file.error() != QFile::NoError)
-        throw RuntimeError::of(err::DeviceIO, path);
 }
 
 Archive::~Archive()
