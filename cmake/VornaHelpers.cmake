@@ -65,3 +65,22 @@ function(vorna_forbid_links)
     endforeach()
   endforeach()
 endfunction()
+
+# vorna_gate(LIBRARY [GUI]): LIBRARY's gate, an empty program that links the whole library, every
+# object of it, against the libraries it declares and nothing else, in the default build. A call
+# into widgets, or into Qt Gui without GUI, from any file of the library fails the link; declaring
+# such a library, by any path, stops the configuration.
+function(vorna_gate library)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  set(forbidden Qt6::Widgets)
+  if(NOT ARG_GUI)
+    list(APPEND forbidden Qt6::Gui)
+  endif()
+  vorna_forbid_links(TARGETS ${library} FORBIDDEN ${forbidden})
+  add_executable(${library}_gate "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GateMain.cpp")
+  set_target_properties(${library}_gate PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/gates"
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${library}_gate PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  set_property(GLOBAL APPEND PROPERTY VORNA_GATES ${library})
+  set_property(GLOBAL PROPERTY VORNA_GATE_OPTIONS_${library} ${ARGN})
+endfunction()
