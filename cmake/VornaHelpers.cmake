@@ -7,6 +7,8 @@ function(vorna_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/vorna/catalogue/window")
   target_link_libraries(${name} PRIVATE vorna_test_support Qt6::Test ${ARG_LIBS})
+  # The built program folder, whose files and programs tests copy into theirs.
+  add_dependencies(${name} vorna_program_folder)
   if(ARG_WINDOW_MANAGER)
     add_test(NAME ${name} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh" $<TARGET_FILE:${name}>)
     set(platform xcb)
