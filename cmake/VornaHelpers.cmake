@@ -7,6 +7,8 @@ function(vorna_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/vorna/catalogue/window")
   target_link_libraries(${name} PRIVATE vorna_test_support Qt6::Test ${ARG_LIBS})
+  # The built program folder, whose files and programs tests copy into theirs.
+  add_dependencies(${name} vorna_program_folder)
   if(ARG_WINDOW_MANAGER)
     add_test(NAME ${name} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh" $<TARGET_FILE:${name}>)
     set(platform xcb)
@@ -64,4 +66,23 @@ function(vorna_forbid_links)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# vorna_gate(LIBRARY [GUI]): LIBRARY's gate, an empty program that links the whole library, every
+# object of it, against the libraries it declares and nothing else, in the default build. A call
+# into widgets, or into Qt Gui without GUI, from any file of the library fails the link; declaring
+# such a library, by any path, stops the configuration.
+function(vorna_gate library)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  set(forbidden Qt6::Widgets)
+  if(NOT ARG_GUI)
+    list(APPEND forbidden Qt6::Gui)
+  endif()
+  vorna_forbid_links(TARGETS ${library} FORBIDDEN ${forbidden})
+  add_executable(${library}_gate "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GateMain.cpp")
+  set_target_properties(${library}_gate PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/gates"
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${library}_gate PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  set_property(GLOBAL APPEND PROPERTY VORNA_GATES ${library})
+  set_property(GLOBAL PROPERTY VORNA_GATE_OPTIONS_${library} ${ARGN})
 endfunction()

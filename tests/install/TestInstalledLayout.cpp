@@ -102,7 +102,7 @@ void TestInstalledLayout::firstStartSeedsAnOwnerOnlyFolder()
     QCOMPARE(QFileInfo(data).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(QFileInfo(data + QStringLiteral("/Skins")).permissions() & 0x7077,
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString &name : { "peliculas.mdb", "Peliculas Temporal.mdb", "listado.rpt", "Skins/chizh.skn" }) {
+    for (const char *name : { "peliculas.mdb", "Peliculas Temporal.mdb", "listado.rpt", "Skins/chizh.skn" }) {
         QCOMPARE(
             QFileInfo(data + QLatin1Char('/') + name).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(data + QLatin1Char('/') + name), readAll(share + QLatin1Char('/') + name));

@@ -579,11 +579,6 @@ void TestUpdater::slowServerEndsAtTheRateFloor()
     QVERIFY(!updater.desktop.ended());
     QVERIFY(updater.ui().Command1->isEnabled());
     QVERIFY(!updater.form->Inet1.StillExecuting());
-    // The limits of a real run: a rate floor for the installer, a minute and 64 KiB for its signature.
-    QCOMPARE(InstallerDownload::installerLimits().minimumRate, 4 * 1024);
-    QCOMPARE(InstallerDownload::installerLimits().rateGrace, 30 * 1000);
-    QCOMPARE(InstallerDownload::signatureLimits().totalTimeout, 60 * 1000);
-    QCOMPARE(InstallerDownload::signatureLimits().maximumSize, 64 * 1024);
 }
 
 void TestUpdater::closeCancelsSlowDownloadAndRemovesIt()

@@ -110,8 +110,11 @@ void TestCommonDialog::theChosenFilterIsKept()
     const QString chosen = folder.filePath("uno.jpg");
     QVERIFY(QFile(chosen).open(QIODevice::WriteOnly));
     QtDesktop desktop;
-    FileDialog offered { FileDialog::Mode::Open, "Elegir", folder.path(), "skn",
-        "Skin|*.skn|Todos los Archivos (*.*)|*.*" };
+    FileDialog offered;
+    offered.title = "Elegir";
+    offered.initDir = folder.path();
+    offered.defaultExt = "skn";
+    offered.filter = "Skin|*.skn|Todos los Archivos (*.*)|*.*";
     QString offeredFilter;
     QTimer::singleShot(0, [&] {
         QFileDialog *shown = nullptr;

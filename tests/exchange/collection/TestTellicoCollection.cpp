@@ -90,12 +90,6 @@ QByteArray entriesXml(const QList<QByteArray> &entries, const QByteArray &images
     return xml + "  <images>" + images + "</images>\n </collection>\n</tellico>\n";
 }
 
-// How messages name the entry whose title is 101 "a".
-QString longTitleName()
-{
-    return QStringLiteral("«") + QString(59, QLatin1Char('a')) + QStringLiteral("…»");
-}
-
 QMessageBox::StandardButtons yesNo()
 {
     return QMessageBox::Yes | QMessageBox::No;

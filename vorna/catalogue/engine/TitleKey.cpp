@@ -61,8 +61,10 @@ QString titleKey(QStringView title)
     bool afterVowel = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         // A mark left on a vowel (one that no letter holds) goes with the vowel's own.
         if (afterVowel && QChar::isMark(c))
             continue;
