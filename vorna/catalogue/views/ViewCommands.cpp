@@ -22,7 +22,7 @@ ViewCommands::ViewCommands(CommandContext &context, const Controls &c)
         { &c.Repetidas, &ViewCommands::Repetidas_Click },
     };
     for (const auto &[action, handler] : commands)
-        m_context.onTriggered(action, [this, handler] { (this->*handler)(); });
+        m_context.onTriggered(action, [this, handler = handler] { (this->*handler)(); });
 }
 
 void ViewCommands::showView(const QString &statement, const QVariantList &parameters)
