@@ -5,7 +5,7 @@
 namespace vorna {
 
 // The largest skin file read; a skin is a few hundred bytes.
-inline constexpr qint64 MaxSkinFileSize = 64 * 1024;
+inline constexpr qint64 MaxSkinFileSize = qint64(64) * 1024;
 
 // A skin file as read, before any colour is turned into a widget's: every colour is kept as its
 // "#" text, checked to be one of the hexadecimal forms a colour takes (#rgb, #rrggbb,
