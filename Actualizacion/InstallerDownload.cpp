@@ -94,7 +94,7 @@ QString InstallerDownload::installerPath() const
 TransferLimits InstallerDownload::installerLimits()
 {
     TransferLimits limits;
-    limits.minimumRate = 4 * 1024;
+    limits.minimumRate = qint64(4) * 1024;
     limits.rateGrace = 30 * 1000;
     return limits;
 }
@@ -103,7 +103,7 @@ TransferLimits InstallerDownload::signatureLimits()
 {
     TransferLimits limits;
     limits.totalTimeout = 60 * 1000;
-    limits.maximumSize = 64 * 1024;
+    limits.maximumSize = qint64(64) * 1024;
     return limits;
 }
 

@@ -46,7 +46,7 @@ std::optional<QByteArray> fileDigest(const QString &path)
         return std::nullopt;
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, digestBytes);
-    QByteArray chunk(64 * 1024, '\0');
+    QByteArray chunk(qsizetype(64) * 1024, '\0');
     for (;;) {
         const qint64 read = file.read(chunk.data(), chunk.size());
         if (read < 0)

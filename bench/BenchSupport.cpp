@@ -103,7 +103,7 @@ QString startCatalogueCopy(const QString &folder)
     QDir().mkpath(folder + QStringLiteral("/Skins"));
     const QDir built(builtProgramFolder());
     QFile::copy(built.filePath(QStringLiteral("Skins/chizh.skn")), folder + QStringLiteral("/Skins/chizh.skn"));
-    const QString partial = folder + QStringLiteral("/peliculas.mdb.partial");
+    QString partial = folder + QStringLiteral("/peliculas.mdb.partial");
     QFile::remove(partial);
     QFile::copy(built.filePath(QStringLiteral("peliculas.mdb")), partial);
     QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -170,7 +170,7 @@ QString builtProgramFolder()
 
 QString catalogueFolder(int films)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1-films").arg(films);
+    QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/%1-films").arg(films);
     const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
     // The catalogue as the program keeps it: with its key index (made once for an older one).
     if (QFile::exists(catalogue)) {
@@ -283,6 +283,7 @@ Measure summary(std::vector<Measure> runs)
 Measure measure(const std::function<void()> &work, const std::function<void()> &setup, int runs)
 {
     std::vector<Measure> times;
+    times.reserve(size_t(runs));
     for (int run = 0; run < runs; ++run)
         times.push_back(runOnce(work, setup));
     return summary(times);
@@ -300,6 +301,7 @@ std::vector<Measure> measureInTurns(
         for (size_t i = 0; i < works.size(); ++i)
             times[i].push_back(runOnce(works[i], setup(i)));
     std::vector<Measure> results;
+    results.reserve(times.size());
     for (const auto &one : times)
         results.push_back(summary(one));
     return results;

@@ -73,7 +73,7 @@ private:
 // A fresh program folder holding an empty catalogue and a settings file that loads no skin.
 QString programFolder(const QTemporaryDir &dir)
 {
-    const QString folder = dir.path();
+    QString folder = dir.path();
     QFile::copy(QStringLiteral(VORNA_BUILT_PROGRAM_FOLDER "/peliculas.mdb"), folder + "/peliculas.mdb");
     QFile::setPermissions(folder + "/peliculas.mdb", QFile::ReadOwner | QFile::WriteOwner);
     QFile settings(folder + "/PELICULAS.INI");
@@ -109,15 +109,16 @@ void rowChange()
 {
     QTemporaryDir dir;
     const QString folder = programFolder(dir);
-    const QByteArray covers[4]
-        = { bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 1), bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 2),
-              bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 3), bench::noiseJpeg({ 1500, 1100 }, 1100 * 1024, 4) };
+    const QByteArray covers[4] = { bench::noiseJpeg({ 1500, 1100 }, qsizetype(1100) * 1024, 1),
+        bench::noiseJpeg({ 1500, 1100 }, qsizetype(1100) * 1024, 2),
+        bench::noiseJpeg({ 1500, 1100 }, qsizetype(1100) * 1024, 3),
+        bench::noiseJpeg({ 1500, 1100 }, qsizetype(1100) * 1024, 4) };
     {
         sqlite3 *db = nullptr;
         sqlite3_open((folder + "/peliculas.mdb").toUtf8().constData(), &db);
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO Peliculas (titulo, Front, back) VALUES (?, ?, ?)", -1, &insert, nullptr);
-        for (int film = 0; film < 2; ++film) {
+        for (qsizetype film = 0; film < 2; ++film) {
             sqlite3_bind_text(insert, 1, film == 0 ? "Uno" : "Dos", -1, SQLITE_STATIC);
             sqlite3_bind_blob(insert, 2, covers[2 * film].constData(), int(covers[2 * film].size()), SQLITE_STATIC);
             sqlite3_bind_blob(

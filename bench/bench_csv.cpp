@@ -137,7 +137,7 @@ private:
 // An empty catalogue as the program keeps it, with its key index.
 QString freshCatalogue(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("c.mdb"));
+    QString path = QDir(folder).filePath(QStringLiteral("c.mdb"));
     QFile::remove(path);
     QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -233,7 +233,7 @@ int main(int argc, char **argv)
                         buffer += ';';
                     }
                     buffer += "\r\n";
-                    if (buffer.size() > 256 * 1024) {
+                    if (buffer.size() > qsizetype(256) * 1024) {
                         file.write(buffer);
                         buffer.clear();
                     }

@@ -27,7 +27,7 @@ using namespace vorna::bench;
 
 namespace {
 
-constexpr qsizetype CoverSize = 100 * 1024;
+constexpr qsizetype CoverSize = qsizetype(100) * 1024;
 
 // A cover's bytes: a JPEG's first bytes, then noise.
 QByteArray cover(int side)
@@ -44,7 +44,7 @@ QByteArray cover(int side)
 QString coverCatalogue(int films)
 {
     const QString folder = QStringLiteral("/tmp/vorna-bench/%1-films-two-covers").arg(films);
-    const QString path = QDir(folder).filePath(QStringLiteral("peliculas.mdb"));
+    QString path = QDir(folder).filePath(QStringLiteral("peliculas.mdb"));
     if (QFile::exists(path))
         return path;
     QDir().mkpath(folder);
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
             QStringLiteral("%1 films, two 100 KB covers each: CSV export with covers (baseline: bare SQLite keys in "
                            "title order, then each film by key, each cover synced and renamed into place)")
                 .arg(sizes[i]),
-            measured[size_t(2 * i)], measured[size_t(2 * i + 1)], QStringLiteral("-"));
+            measured[2 * size_t(i)], measured[2 * size_t(i) + 1], QStringLiteral("-"));
     // Linear: the time per film at the most films over that at the fewest.
     if (sizes.size() > 1) {
         const double most = measured[size_t(2 * (sizes.size() - 1))].milliseconds / sizes.last();

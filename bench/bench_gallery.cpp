@@ -43,11 +43,11 @@ constexpr int Films = 100000;
 // The gallery's catalogue, made once under the bench folder and reused.
 QString galleryFolder(qsizetype &coverBytes)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/gallery-%1-films").arg(Films);
+    QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/gallery-%1-films").arg(Films);
     const QString catalogue = folder + QStringLiteral("/peliculas.mdb");
     std::vector<QByteArray> covers;
     for (quint32 seed = 1; seed <= 8; ++seed)
-        covers.push_back(bench::noiseJpeg({ 520, 740 }, 100 * 1024, seed));
+        covers.push_back(bench::noiseJpeg({ 520, 740 }, qsizetype(100) * 1024, seed));
     coverBytes = covers[0].size();
     if (QFile::exists(catalogue))
         return folder;
@@ -293,6 +293,7 @@ int main(int argc, char *argv[])
             byKey ? QStringLiteral("ratio <= 1.5") : QStringLiteral("-") });
         if (byKey) {
             std::vector<double> both;
+            both.reserve(size_t(Passes));
             for (int pass = 0; pass < Passes; ++pass)
                 both.push_back(plain[size_t(pass)] + rowChanges[size_t(pass)]);
             bench::printRow({ films + how + drawn + QStringLiteral(", and the grid's row change to the film)"),

@@ -464,7 +464,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (argc > 1)
         onlyAttacks = QString::fromLocal8Bit(argv[1]);
-    const QByteArray bomb = pngBomb(50000);
+    QByteArray bomb = pngBomb(50000);
     std::printf("hostile files: each attack and its harmless counterpart in a fresh process; the PNG bomb is "
                 "%.1f MB for 50000x50000 pixels\n",
         bomb.size() / 1048576.0);
@@ -544,7 +544,7 @@ int main(int argc, char *argv[])
     printAttack(chosenFor(
                     QStringLiteral("skin: a link to /dev/zero chosen"),
                     [](const QString &folder) {
-                        const QString link = folder + "/Skins/cero.skn";
+                        QString link = folder + "/Skins/cero.skn";
                         check(QFile::link(QStringLiteral("/dev/zero"), link), "link");
                         return link;
                     },

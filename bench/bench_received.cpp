@@ -43,7 +43,7 @@ void exec(const QString &file, const QString &sql)
 // A real exchange file: a copy of the template with one film whose covers are coverBytes of noise.
 QString exchangeFile(const QString &folder, const QString &name, int coverBytes)
 {
-    const QString path = folder + '/' + name;
+    QString path = folder + '/' + name;
     check(QFile::copy(builtProgramFolder() + QStringLiteral("/Peliculas Temporal.mdb"), path), "template");
     exec(path,
         QStringLiteral("INSERT INTO Peliculas (titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, "
@@ -102,7 +102,7 @@ void refused(const QString &path)
 
 } // namespace
 
-int main()
+int main() // NOLINT(bugprone-exception-escape): a failed run throws to end the benchmark
 {
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/vorna-bench"));
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/vorna-bench/received-XXXXXX"));

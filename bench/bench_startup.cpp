@@ -171,7 +171,7 @@ Measure fromOutside(const char *mode, const QString &folder, bool cold, int runs
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char *argv[]) // NOLINT(bugprone-exception-escape): a failed run throws to end the benchmark
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4) {

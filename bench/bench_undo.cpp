@@ -28,7 +28,7 @@ constexpr int ImportFilms = 100000;
 QString freshCatalogue(const QString &parent, const QString &name)
 {
     QDir(parent).mkpath(name);
-    const QString path = QDir(parent).filePath(name + QStringLiteral("/peliculas.mdb"));
+    QString path = QDir(parent).filePath(name + QStringLiteral("/peliculas.mdb"));
     QFile::remove(path);
     QFile::remove(UndoHistory::trashFile(path));
     QFile::copy(QDir(builtProgramFolder()).filePath(QStringLiteral("peliculas.mdb")), path);

@@ -47,7 +47,7 @@ bool sendAll(int socket, const char *data, size_t size)
 // /unannounced/ 100 MB without a length, ended by closing the connection.
 [[noreturn]] void serve(int listener)
 {
-    const QByteArray chunk = QByteArray(64 * 1024, 'x');
+    const QByteArray chunk = QByteArray(qsizetype(64) * 1024, 'x');
     for (;;) {
         const int client = accept(listener, nullptr, nullptr);
         if (client < 0)
@@ -80,7 +80,7 @@ bool sendAll(int socket, const char *data, size_t size)
 QString freshFolder()
 {
     static int count = 0;
-    const QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/update-%1-%2").arg(getpid()).arg(++count);
+    QString folder = QDir::tempPath() + QStringLiteral("/vorna-bench/update-%1-%2").arg(getpid()).arg(++count);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return folder;
@@ -102,11 +102,11 @@ void check(const QString &url)
 // piece at a time so that the bench itself never holds it.
 QString folderWithUpdateFile(qint64 size)
 {
-    const QString folder = freshFolder();
+    QString folder = freshFolder();
     QFile file(folder + QStringLiteral("/update.upd"));
     if (!file.open(QIODevice::WriteOnly) || file.write(smallUpd) != smallUpd.size())
         std::abort();
-    const QByteArray chunk(64 * 1024, 'x');
+    const QByteArray chunk(qsizetype(64) * 1024, 'x');
     for (qint64 written = smallUpd.size(); written < size; written += chunk.size())
         if (file.write(chunk.constData(), qMin<qint64>(chunk.size(), size - written)) < 0)
             std::abort();

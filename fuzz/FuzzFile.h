@@ -13,7 +13,7 @@ namespace vorna::fuzz {
 inline QString writeFuzzFile(const char *name, const QByteArray &bytes)
 {
     static const QString folder = QDir::tempPath();
-    const QString path = folder + QStringLiteral("/vorna-fuzz-%1-%2").arg(getpid()).arg(QLatin1String(name));
+    QString path = folder + QStringLiteral("/vorna-fuzz-%1-%2").arg(getpid()).arg(QLatin1String(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();

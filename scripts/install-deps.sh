@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n
   libgl-dev libsqlite3-dev sqlite3 libsodium-dev libzip-dev minisign
   xvfb xauth openbox x11-utils fonts-dejavu-core poppler-utils
-  clang clang-format-14 libclang-rt-14-dev
+  clang clang-format-14 clang-tidy libclang-rt-14-dev
   qt6-svg-dev desktop-file-utils appstream lintian dpkg-dev file devscripts
 )
 

@@ -17,7 +17,7 @@ namespace vorna {
 
 namespace {
 
-constexpr qint64 readBufferSize = 64 * 1024;
+constexpr qint64 readBufferSize = qint64(64) * 1024;
 
 RuntimeError transferError(const QString &url, const QString &why)
 {

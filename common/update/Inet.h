@@ -51,7 +51,7 @@ public:
     void setMaximumSize(qint64 bytes) { m_maximumSize = bytes; }
 
     static constexpr int defaultStallTimeout = 30 * 1000;
-    static constexpr qint64 defaultMaximumSize = 256 * 1024 * 1024;
+    static constexpr qint64 defaultMaximumSize = qint64(256) * 1024 * 1024;
 
 private:
     QNetworkAccessManager m_manager;

@@ -12,7 +12,7 @@ namespace vorna {
 
 UpdateLocation::UpdateLocation(QString baseUrl, QString publicKey)
     : m_baseUrl(std::move(baseUrl))
-    , m_publicKey(publicKey.trimmed())
+    , m_publicKey(std::move(publicKey).trimmed())
 { }
 
 UpdateLocation UpdateLocation::read(const QString &programFolder)

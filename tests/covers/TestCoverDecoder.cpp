@@ -159,7 +159,7 @@ void TestCoverDecoder::decodes()
 void TestCoverDecoder::decodesAPictureJustWithinTheBudget()
 {
     const QSize size(8000, 4000);
-    static_assert(8000 * 4000 == covers::MaxCoverPixels);
+    static_assert(qint64(8000) * 4000 == covers::MaxCoverPixels);
     const QByteArray bytes = zeroPng(size, 8, 0);
     QCOMPARE(covers::decodeCover(bytes).size(), size);
     QCOMPARE(covers::decodeCover(bytes, QSize(80, 40)).size(), QSize(80, 40));

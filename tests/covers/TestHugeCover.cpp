@@ -42,7 +42,7 @@ QByteArray hashOf(const QString &file)
 void TestHugeCover::storedReadBackAndRefusedByTheLoader()
 {
     PrivateCacheFolder cache;
-    QByteArray huge(200 * (1 << 20), Qt::Uninitialized);
+    QByteArray huge(qsizetype(200) << 20, Qt::Uninitialized);
     for (int i = 0; i < 200; ++i) {
         char *block = huge.data() + qsizetype(i) * (1 << 20);
         std::fill(block, block + (1 << 20), char(i));
@@ -59,7 +59,7 @@ void TestHugeCover::storedReadBackAndRefusedByTheLoader()
     huge.clear();
     const QByteArray expected = hashOf(cover);
     static_assert(200 * (1 << 20) > exchange::MaxExchangeValueBytes);
-    static_assert(200 * (1 << 20) > covers::MaxCoverFileBytes);
+    static_assert((qint64(200) << 20) > covers::MaxCoverFileBytes);
 
     catalogue.form.covers().GUARDA(cover, 2);
     QCOMPARE(catalogue.folder.column("SELECT length(Front) FROM Peliculas"), QVariantList { 200 * (1 << 20) });

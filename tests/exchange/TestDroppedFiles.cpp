@@ -64,7 +64,7 @@ void TestDroppedFiles::cleanup()
 
 QString TestDroppedFiles::received(const QString &name, const QString &title) const
 {
-    const QString path = m_inbox->filePath(name);
+    QString path = m_inbox->filePath(name);
     QFile::copy(m_catalogue->folder.file("Peliculas Temporal.mdb"), path);
     execOn(path, "INSERT INTO Peliculas (titulo, Observaciones) VALUES (?, 'recibida')", { title });
     return path;

@@ -87,7 +87,7 @@ QString TestExchangeLoader::realFile(const QString &name) const
     c.form.views().Todas_Click();
     c.selectRow(2);
     c.form.exchange().Crea_Registro_de_Intercambio();
-    const QString real = m_inbox->filePath(name);
+    QString real = m_inbox->filePath(name);
     QFile::rename(c.exchangeFile("Real"), real);
     c.folder.exec("DELETE FROM Peliculas WHERE titulo = 'Real'");
     c.form.views().Prestadas_Click();
@@ -119,7 +119,7 @@ void TestExchangeLoader::checkRefused(const QList<QVariantList> &before) const
 
 QString TestExchangeLoader::received(const QString &name, const QList<QVariantMap> &rows) const
 {
-    const QString path = m_inbox->filePath(name);
+    QString path = m_inbox->filePath(name);
     QFile::copy(m_catalogue->folder.file("Peliculas Temporal.mdb"), path);
     for (const QVariantMap &row : rows) {
         QStringList marks;
@@ -277,7 +277,7 @@ void TestExchangeLoader::refusedFilesChangeNothing()
             execOn(path, "INSERT INTO Peliculas VALUES (?, ?, ?, ?)", values);
     };
     QRandomGenerator random(5);
-    QByteArray noise(64 * 1024, 0);
+    QByteArray noise(qsizetype(64) * 1024, 0);
     for (char &byte : noise)
         byte = char(random.bounded(256));
 

@@ -54,7 +54,7 @@ void TestInstalledLayout::initTestCase()
 QString TestInstalledLayout::makeShare(const QString &parent) const
 {
     const ProgramFolderFixture shipped;
-    const QString share = parent + QStringLiteral("/share/vorna");
+    QString share = parent + QStringLiteral("/share/vorna");
     QDir().mkpath(share + QStringLiteral("/Skins"));
     for (const QString &name : { QStringLiteral("peliculas.mdb"), QStringLiteral("Peliculas Temporal.mdb"),
              QStringLiteral("listado.rpt"), QStringLiteral("Skins/chizh.skn"), QStringLiteral("Skins/noche.skn") })

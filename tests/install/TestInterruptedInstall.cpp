@@ -61,7 +61,7 @@ struct Installation
         for (auto it = userFiles.begin(); it != userFiles.end(); ++it)
             if (readAll(folder + '/' + it.key()) != it.value())
                 return "changed " + it.key().toUtf8();
-        const QByteArray found = versions->in(folder, { "listado.rpt" });
+        QByteArray found = versions->in(folder, { "listado.rpt" });
         // The user's template stays; the new one is put beside it.
         const QString beside = folder + "/listado.rpt.nuevo";
         if (found == New ? readAll(beside) != readAll(versions->folder(New) + "/listado.rpt")

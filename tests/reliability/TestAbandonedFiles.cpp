@@ -33,7 +33,7 @@ namespace {
 // A partial file as a killed writer leaves it: named as the writer names it, locked by no one.
 QString abandonedPartial(const QString &folder, const char *digits)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("~vorna-%1.partial").arg(QLatin1String(digits)));
+    QString path = QDir(folder).filePath(QStringLiteral("~vorna-%1.partial").arg(QLatin1String(digits)));
     writeAll(path, QByteArray("SQLite format 3", 16) + QByteArray(4080, 'x'));
     return path;
 }

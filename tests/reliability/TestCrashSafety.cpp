@@ -311,7 +311,7 @@ private:
                     = QStringLiteral("film %1 holds %2 / %3").arg(key).arg(row[1].toString(), row[2].toString()));
             m_expected.edit[key] = *edit;
             for (int side = 1; side <= 2; ++side) {
-                const QVariant stored = row[2 + side];
+                const QVariant &stored = row[2 + side];
                 const qint64 found = stored.isValid() ? crash::coverSeq(stored.toByteArray()) : 0;
                 const bool storing = inFlight.is("cover") && inFlight.number(1) == key && inFlight.number(2) == side;
                 if (found != m_expected.cover[key][side] && !(storing && found == inFlight.seq(3)))
@@ -461,6 +461,7 @@ void TestCrashSafety::killedAtRandomMomentsLosesNothing()
     QRandomGenerator random(QRandomGenerator::global()->generate());
     const Versions versions({ crash::VersionMarks[0], crash::VersionMarks[1] });
     std::vector<std::unique_ptr<Slot>> all;
+    all.reserve(size_t(parallel));
     for (int i = 0; i < parallel; ++i)
         all.push_back(std::make_unique<Slot>(i, versions));
 

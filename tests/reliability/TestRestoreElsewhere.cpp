@@ -34,7 +34,7 @@ const QList<QVariantMap> BeforeFilms
 // A backup of another collection, keyed 1 and 2 as the first films of the catalogue.
 QString otherCollection(const ProgramFolderFixture &folder)
 {
-    const QString path = folder.file("otra.mdb");
+    QString path = folder.file("otra.mdb");
     QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", path);
     execOn(path, "INSERT INTO Peliculas (Clave, titulo) VALUES (1, 'Zulú'), (2, 'Metrópolis')");
     return path;

@@ -18,7 +18,7 @@ QMessageBox::StandardButton WatchedDesktop::message(const MessageBox &box)
 
 std::optional<QString> WatchedDesktop::chooseFile(FileDialog &dialog)
 {
-    const std::optional<QString> chosen = ScriptedDesktop::chooseFile(dialog);
+    std::optional<QString> chosen = ScriptedDesktop::chooseFile(dialog);
     if (afterFileChosen)
         afterFileChosen();
     return chosen;

@@ -280,7 +280,7 @@ void TestUpdateCheck::updateFileAtTheCap()
 {
     HttpServer server;
     QByteArray upd = "Vorna\r\n1.0.6\r\nvorna\r\nupdate\r\n";
-    upd += QByteArray(64 * 1024 - upd.size(), 'x');
+    upd += QByteArray(qsizetype(64) * 1024 - upd.size(), 'x');
     server.setFile(updPath, upd);
     Run run;
     run.check(server.url(updPath), "1.0.5");

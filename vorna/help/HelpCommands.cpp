@@ -18,7 +18,7 @@ namespace {
 
 QString licenceText()
 {
-    const QString licence = QStringLiteral(VORNA_PROJECT_LICENSE);
+    QString licence = QStringLiteral(VORNA_PROJECT_LICENSE);
     if (licence == QLatin1String("LicenseRef-proprietary"))
         return QStringLiteral("privativa; © 2026 los autores de Vorna, todos los derechos reservados");
     return licence;

@@ -109,7 +109,7 @@ void ReportPreview::setUpToolBar()
     auto *orientation = new QActionGroup(this);
     for (const auto &[text, value] : { std::pair { QStringLiteral("Vertical"), QPageLayout::Portrait },
              std::pair { QStringLiteral("Horizontal"), QPageLayout::Landscape } }) {
-        QAction *action = add(text, {}, [this, value] { setOrientation(value); });
+        QAction *action = add(text, {}, [this, value = value] { setOrientation(value); });
         action->setCheckable(true);
         action->setChecked(m_pageLayout.orientation() == value);
         orientation->addAction(action);

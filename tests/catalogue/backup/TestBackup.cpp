@@ -137,7 +137,7 @@ namespace {
 // A backup of another collection: the catalogue's own file with other films in it.
 QString otherCollection(const ProgramFolderFixture &folder, const QString &name)
 {
-    const QString path = folder.file(name);
+    QString path = folder.file(name);
     QFile::copy(ProgramFolderFixture::builtProgramFolder() + "/peliculas.mdb", path);
     execOn(path, "INSERT INTO Peliculas (titulo, Vista, Front) VALUES ('Zulú', 1, x'00ff00')");
     execOn(path, "INSERT INTO Peliculas (titulo, Prestamo) VALUES ('alien', 'Luis')");

@@ -391,7 +391,8 @@ void TestGrid::scrollingReadsOnlyVisibleTitlesAndNoCover()
         QStringList());
     // Two cells per visible row and page, with a margin for rows cut by the edges.
     const int visibleRows = grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize() + 2;
-    QVERIFY2(statements.size() <= 2 * visibleRows * (pages + 1) * 2, qPrintable(QString::number(statements.size())));
+    QVERIFY2(statements.size() <= qsizetype(2) * visibleRows * (pages + 1) * 2,
+        qPrintable(QString::number(statements.size())));
     QVERIFY(statements.size() > 0);
 }
 

@@ -444,7 +444,7 @@ void TestUndo::deletedFilmsKeptForTheirDays()
         QList<QVariantMap> { { { "titulo", "Alien" } }, { { "titulo", "Brazil" } }, { { "titulo", "Casablanca" } } });
     deleteRow(*c, 0);
     deleteRow(*c, 0);
-    const qint64 day = 24 * 60 * 60;
+    const qint64 day = qint64(24) * 60 * 60;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     execOn(trash(*c), "UPDATE Borradas SET Borrada = ? WHERE titulo = 'Alien'",
         { now - UndoHistory::KeptDays * day - 60 });

@@ -167,11 +167,11 @@ private slots:
 private:
     QString write(const QString &name, const QByteArray &bytes) const
     {
-        const QString path = m_files->filePath(name);
+        QString path = m_files->filePath(name);
         writeAll(path, bytes);
         return path;
     }
-    void importFile(const QString &path, QList<QMessageBox::StandardButton> answers = {})
+    void importFile(const QString &path, const QList<QMessageBox::StandardButton> &answers = {})
     {
         m_catalogue->desktop.answerFile(path);
         for (QMessageBox::StandardButton answer : answers)
@@ -217,14 +217,14 @@ void TestCsvCollection::readsEachStyle()
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 3);
     // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
-    const QVariantList amelie = rows[1];
+    const QVariantList &amelie = rows[1];
     QCOMPARE(amelie[0].toString(), QStringLiteral("Amélie, la de \"Montmartre\""));
     QCOMPARE(amelie[2].toInt(), 1);
     QCOMPARE(amelie[3].toInt(), 1);
     QCOMPARE(amelie[4].toString(), QStringLiteral("Ana"));
     QVERIFY(!amelie[5].isValid() && !amelie[6].isValid());
     QCOMPARE(amelie[7].toString(), QStringLiteral("una\r\ndos\nlíneas"));
-    const QVariantList nu = rows[2];
+    const QVariantList &nu = rows[2];
     QCOMPARE(nu[0].toString(), QStringLiteral("Ñu"));
     QCOMPARE(nu[2].toInt(), 0);
     QCOMPARE(nu[3].toInt(), 0);
@@ -372,7 +372,7 @@ void TestCsvCollection::readsAcrossChunks()
         expected << QVariantList { title, " ", 0LL, qlonglong(i % 2), "", QVariant(), QVariant(), notes };
     }
     const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
-    QVERIFY(bytes.size() > 3 * 256 * 1024);
+    QVERIFY(bytes.size() > qsizetype(3) * 256 * 1024);
     importFile(write(QStringLiteral("films.csv"), bytes));
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { report(QStringLiteral("Se añadieron 6000 películas al catálogo.")) }));
@@ -387,7 +387,7 @@ void TestCsvCollection::refusedFiles_data()
                                      << QStringLiteral(
                                             "El fichero no tiene columna de título (Titulo, Title o Nombre).\r"
                                             "Columnas encontradas: Nombre del film, Año, Vista");
-    QByteArray random(64 * 1024, '\0');
+    QByteArray random(qsizetype(64) * 1024, '\0');
     QRandomGenerator generator(7);
     for (char &byte : random)
         byte = char(generator.generate());
@@ -402,7 +402,7 @@ void TestCsvCollection::refusedFiles_data()
         << QByteArray("Titulo\rCaf\xE9\r\rMal\x9Do\r") << notText + undefined.arg(4).arg("9D");
     // "Á" in UTF-8 holds 0x81; the file is no UTF-8 only past the first chunk read.
     QTest::addRow("undefined byte in utf-8 before the first other byte") << "Titulo\n\xC3\x81nimo\n"
-            + QByteArray(300 * 1024, 'x') + "\ncaf\xE9\n" << notText + undefined.arg(2).arg("81");
+            + QByteArray(qsizetype(300) * 1024, 'x') + "\ncaf\xE9\n" << notText + undefined.arg(2).arg("81");
     QTest::addRow("nul before an undefined byte")
         << QByteArray("Titulo\nA\0\nB\x8F\n", 13) << notText + QStringLiteral("Línea 2: tiene un carácter nulo");
     QTest::addRow("lone surrogate in utf-16") << "\xFF\xFE" + utf16(u"Titulo\r\nA", true) + "\x3D\xD8"

@@ -132,7 +132,7 @@ private slots:
     void swappedWhileAsked();
 
 private:
-    void importFile(const QString &path, QList<QMessageBox::StandardButton> answers = {})
+    void importFile(const QString &path, const QList<QMessageBox::StandardButton> &answers = {})
     {
         m_catalogue->desktop.answerFile(path);
         for (QMessageBox::StandardButton answer : answers)
@@ -339,7 +339,7 @@ void TestTellicoCollection::refusedFiles_data()
     QTest::addRow("zip without tellico.xml")
         << QStringLiteral("vacio.tc") << Entries { { "images/a.png", "x" } } << QByteArray()
         << QStringLiteral("El fichero no es una colección de Tellico:\r%1");
-    QByteArray random(64 * 1024, '\0');
+    QByteArray random(qsizetype(64) * 1024, '\0');
     QRandomGenerator generator(7);
     for (char &byte : random)
         byte = char(generator.generate());

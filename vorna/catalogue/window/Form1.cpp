@@ -132,7 +132,7 @@ void Form1::setUpCommands()
         { ui.Repetidas, &ViewCommands::Repetidas_Click },
     };
     for (const auto &[action, handler] : views)
-        m_context.onTriggered(action, [this, handler] { (m_views.get()->*handler)(); });
+        m_context.onTriggered(action, [this, handler = handler] { (m_views.get()->*handler)(); });
     m_context.onTriggered(ui.Galeria, [this] { m_gallery->Galeria_Click(); });
     m_context.onTriggered(ui.V_Frontal, m_context.storeFirst([this] { m_covers->V_Frontal_Click(); }));
     m_context.onTriggered(ui.V_Trasera, m_context.storeFirst([this] { m_covers->V_Trasera_Click(); }));

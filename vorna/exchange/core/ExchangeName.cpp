@@ -68,7 +68,7 @@ bool isPlainFileName(const QString &name, FileSystem fileSystem)
 QString exchangeFilePath(const QString &folder, const QString &title)
 {
     const QString name = title + QStringLiteral(".int");
-    const QString path = inFolder(folder, name);
+    QString path = inFolder(folder, name);
     if (!isPlainFileName(name))
         throw RuntimeError::of(err::PathFileAccess, path);
     return path;

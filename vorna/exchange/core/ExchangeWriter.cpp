@@ -19,7 +19,7 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
     const QVariant title = source.Fields(QStringLiteral("titulo")).Value();
     if (title.isNull())
         throw RuntimeError::of(err::InvalidUseOfNull);
-    const QString target = exchangeFilePath(folder, title.toString());
+    QString target = exchangeFilePath(folder, title.toString());
     // A write-protected file is not replaced, as copying over it would not.
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
         throw RuntimeError::of(err::PermissionDenied, target);

@@ -5,7 +5,7 @@
 namespace vorna {
 
 // The largest skin file read; a skin is a few hundred bytes.
-inline constexpr qint64 MaxSkinFileSize = 64 * 1024;
+inline constexpr qint64 MaxSkinFileSize = qint64(64) * 1024;
 
 // A skin: the colours of a main window's client area, its frames, skin-aware labels, menu bar and
 // status bar. Read from a ".skn" text file:

@@ -151,7 +151,7 @@ int writeCsv(Database &catalogue, int count, const std::function<qint64(int posi
             }
             out += "\r\n";
             ++done;
-            if (out.size() > 256 * 1024) {
+            if (out.size() > qsizetype(256) * 1024) {
                 file.write(out);
                 out.clear();
             }

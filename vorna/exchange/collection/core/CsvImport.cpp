@@ -129,17 +129,22 @@ CsvFilmSource::CsvFilmSource(const QString &path, const QString &coverFolder)
     : m_reader(path)
     , m_folder(coverFolder.isEmpty() ? QFileInfo(path).absolutePath() : coverFolder)
 {
-    rewind();
+    readHeader();
 }
 
 CsvFilmSource::CsvFilmSource(QIODevice &device, const QString &coverFolder)
     : m_reader(device, QString())
     , m_folder(coverFolder)
 {
-    rewind();
+    readHeader();
 }
 
 void CsvFilmSource::rewind()
+{
+    readHeader();
+}
+
+void CsvFilmSource::readHeader()
 {
     m_reader.setFieldBounds({}, csv::DefaultFieldBound);
     m_reader.rewind();
@@ -185,7 +190,7 @@ QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
         refused = QStringLiteral("la carátula %1 no está en la carpeta del fichero").arg(text);
         return QString();
     }
-    const QString path = m_folder.absoluteFilePath(clean);
+    QString path = m_folder.absoluteFilePath(clean);
     const QString real = QFileInfo(path).canonicalFilePath();
     const QString folder = m_folder.canonicalPath() + QLatin1Char('/');
     if (!real.isEmpty() && !real.startsWith(folder)) {

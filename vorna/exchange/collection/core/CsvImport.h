@@ -43,6 +43,9 @@ public:
     static int columnOf(const QString &name);
 
 private:
+    // Reads the header row from the start: the columns it maps and their bounds. Not virtual, for
+    // the constructors.
+    void readHeader();
     QString coverPath(const QString &text, QString &refused) const;
     QString overlongRefusal(const csv::Record &record) const;
     QString overlongRefusal(int place) const;

@@ -9,7 +9,7 @@ namespace vorna::csv {
 
 namespace {
 
-constexpr qint64 ChunkBytes = 256 * 1024;
+constexpr qint64 ChunkBytes = qint64(256) * 1024;
 // Room beyond the decoder's own count for a character begun in the chunk before.
 constexpr qsizetype DecoderSlack = 4;
 

@@ -166,7 +166,7 @@ QString tableRow(const QStringList &columns)
         if (!columns[i].trimmed().isEmpty())
             rest << columns[i].trimmed();
     }
-    const QString first = columns.value(0).trimmed();
+    QString first = columns.value(0).trimmed();
     if (rest.isEmpty())
         return first;
     const QString others = rest.join(QStringLiteral(", "));
