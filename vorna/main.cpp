@@ -35,8 +35,8 @@ int main(int argc, char *argv[])
         try {
             vorna::prepareUserDataFolder(layout.programFolder, layout.shareFolder);
         } catch (const vorna::RuntimeError &error) {
-            desktop.message(
-                { error.description(), vorna::CommandContext::applicationTitle(), QMessageBox::Critical, QMessageBox::Ok });
+            desktop.message({ error.description(), vorna::CommandContext::applicationTitle(), QMessageBox::Critical,
+                QMessageBox::Ok });
             return 1;
         }
     }
