@@ -343,6 +343,19 @@ bool Reader::fill()
     // A read may end inside a character, or hold a byte order mark alone: read on until a
     // character comes.
     while (m_buffer.size() == kept) {
+        if (m_encoding == Encoding::Utf8) {
+            // UTF-8 is read straight into the buffer, which keeps its storage.
+            m_buffer.resize(kept + ChunkBytes);
+            const qint64 read = m_device->read(m_buffer.data() + kept, ChunkBytes);
+            m_buffer.resize(kept + std::max<qint64>(read, 0));
+            if (read < 0)
+                throw RuntimeError::of(err::DeviceIO, m_name);
+            if (read == 0) {
+                m_atEnd = true;
+                return false;
+            }
+            continue;
+        }
         // The chunk and the text buffer keep their storage from one chunk to the next.
         const QByteArrayView chunk = readChunk();
         if (chunk.isEmpty()) {
@@ -356,26 +369,19 @@ bool Reader::fill()
 
 void Reader::append(QByteArrayView chunk)
 {
-    switch (m_encoding) {
-    case Encoding::Utf8:
-        m_buffer += chunk;
-        break;
-    case Encoding::Windows1252:
+    // UTF-8 needs no turning: fill() reads it straight into the buffer.
+    if (m_encoding == Encoding::Windows1252) {
         // Latin-1 but for 0x80 to 0x9F.
         m_buffer.reserve(m_buffer.size() + 3 * chunk.size());
         for (const char c : chunk) {
             const auto byte = static_cast<unsigned char>(c);
             appendUtf8(m_buffer, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
         }
-        break;
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
+    } else {
         // The text buffer keeps its storage from one chunk to the next.
         m_wide.resize(m_decoder->requiredSpace(chunk.size()) + DecoderSlack);
         const QChar *end = m_decoder->appendToBuffer(m_wide.data(), chunk);
         m_buffer += QStringView(m_wide.constData(), end - m_wide.constData()).toUtf8();
-        break;
-    }
     }
 }
 
@@ -401,17 +407,38 @@ std::optional<Record> Reader::next()
     record.fields.reserve(m_fieldCount);
     QByteArray &field = m_field;
     field.truncate(0);
+    // A field that is one run of the buffer is copied once, straight into the record; the run is
+    // settled into field when more comes that does not follow it, or before the buffer changes.
+    qsizetype runAt = 0, runSize = 0;
     bool quoted = false;
     bool wasQuoted = false;
     bool begun = false; // whether the field has characters, kept or not
     qsizetype counted = -1; // the field's characters, counted once its bytes pass its bound
+    auto settle = [&] {
+        field.append(m_buffer.constData() + runAt, runSize);
+        runSize = 0;
+    };
+    auto refill = [&] {
+        if (runSize > 0)
+            settle();
+        return fill();
+    };
     // Past a bound nothing more of the record is kept; it is still read to its end. A field holds
     // no more characters than bytes, so they are counted only past the bound.
-    auto keep = [&](QByteArrayView text) {
+    auto keep = [&](QByteArrayView text, bool inBuffer = true) {
         begun = true;
         if (record.overlong >= 0)
             return;
         const qsizetype bound = boundAt(record.fields.size());
+        const qsizetype at = inBuffer ? text.data() - m_buffer.constData() : 0;
+        if (inBuffer && field.isEmpty() && (runSize == 0 || runAt + runSize == at) && runSize + text.size() <= bound) {
+            if (runSize == 0)
+                runAt = at;
+            runSize += text.size();
+            return;
+        }
+        if (runSize > 0)
+            settle();
         if (field.size() + text.size() > bound) {
             counted = (counted < 0 ? characters(field) : counted) + characters(text);
             if (counted > bound) {
@@ -426,15 +453,16 @@ std::optional<Record> Reader::next()
         if (record.overlong < 0 && record.fields.size() == MaxFields)
             record.overlong = MaxFields;
         if (record.overlong < 0)
-            record.fields << takeField(field);
+            record.fields << (runSize > 0 ? QByteArray(m_buffer.constData() + runAt, runSize) : takeField(field));
         field.truncate(0);
+        runSize = 0;
         begun = false;
         wasQuoted = false;
         counted = -1;
     };
     const char separator = m_separator;
     for (;;) {
-        if (m_at >= m_buffer.size() && !fill())
+        if (m_at >= m_buffer.size() && !refill())
             break;
         const char *text = m_buffer.constData();
         const qsizetype size = m_buffer.size();
@@ -442,9 +470,9 @@ std::optional<Record> Reader::next()
         if (quoted) {
             if (c == '"') {
                 if (m_at >= m_buffer.size())
-                    fill();
+                    refill();
                 if (m_at < m_buffer.size() && m_buffer.at(m_at) == '"') {
-                    keep("\"");
+                    keep("\"", false);
                     ++m_at;
                 } else {
                     quoted = false;
@@ -454,9 +482,12 @@ std::optional<Record> Reader::next()
                 const qsizetype start = m_at - 1;
                 const void *quote = std::memchr(text + start, '"', size_t(size - start));
                 m_at = quote ? static_cast<const char *>(quote) - text : size;
-                const QByteArrayView run(text + start, m_at - start);
-                m_line += int(std::count(run.begin(), run.end(), '\n'));
-                keep(run);
+                // Line breaks are rare in a run: found one by one, not counted byte by byte.
+                const char *end = text + m_at;
+                for (const char *at = text + start;
+                     (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+                    ++m_line;
+                keep(QByteArrayView(text + start, m_at - start));
             }
         } else if (c == separator) {
             endField();
@@ -466,7 +497,7 @@ std::optional<Record> Reader::next()
         } else if (c == '\r') {
             // CR LF, or a CR alone, ends the record.
             if (m_at >= m_buffer.size())
-                fill();
+                refill();
             if (m_at < m_buffer.size() && m_buffer.at(m_at) == '\n')
                 ++m_at;
             ++m_line;
