@@ -407,8 +407,9 @@ std::optional<Record> Reader::next()
     record.fields.reserve(m_fieldCount);
     QByteArray &field = m_field;
     field.truncate(0);
-    // A field that is one run of the buffer is copied once, straight into the record; the run is
-    // settled into field when more comes that does not follow it, or before the buffer changes.
+    // A field is gathered as one run of the buffer, its doubled quotes closed up in place, and
+    // copied once, straight into the record; the run is settled into field past its bound or
+    // before the buffer changes.
     qsizetype runAt = 0, runSize = 0;
     bool quoted = false;
     bool wasQuoted = false;
@@ -431,9 +432,13 @@ std::optional<Record> Reader::next()
             return;
         const qsizetype bound = boundAt(record.fields.size());
         const qsizetype at = inBuffer ? text.data() - m_buffer.constData() : 0;
-        if (inBuffer && field.isEmpty() && (runSize == 0 || runAt + runSize == at) && runSize + text.size() <= bound) {
+        if (inBuffer && field.isEmpty() && runSize + text.size() <= bound) {
+            // A piece after a gap (the second of two quotes) is moved up to the run: the bytes
+            // before m_at are read already.
             if (runSize == 0)
                 runAt = at;
+            else if (runAt + runSize != at)
+                std::memmove(m_buffer.data() + runAt + runSize, text.data(), size_t(text.size()));
             runSize += text.size();
             return;
         }
@@ -469,10 +474,15 @@ std::optional<Record> Reader::next()
         const char c = text[m_at++];
         if (quoted) {
             if (c == '"') {
-                if (m_at >= m_buffer.size())
+                const bool last = m_at >= m_buffer.size();
+                if (last)
                     refill();
                 if (m_at < m_buffer.size() && m_buffer.at(m_at) == '"') {
-                    keep("\"", false);
+                    // The first of the two quotes, while the buffer still holds it.
+                    if (last)
+                        keep("\"", false);
+                    else
+                        keep(QByteArrayView(text + m_at - 1, 1));
                     ++m_at;
                 } else {
                     quoted = false;
