@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QtTest>
 
 #include <algorithm>
@@ -29,6 +30,13 @@ QPalette darkPalette()
     dark.setColor(QPalette::HighlightedText, Qt::white);
     return dark;
 }
+
+// The style as a dark desktop makes it: its standard palette is the desktop's.
+class DesktopStyle : public QProxyStyle
+{
+public:
+    QPalette standardPalette() const override { return darkPalette(); }
+};
 
 // The relative luminance and contrast ratio of the web's accessibility guidelines.
 double luminance(const QColor &colour)
@@ -98,20 +106,27 @@ private slots:
 
 void TestDarkDesktop::cleanup()
 {
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 void TestDarkDesktop::everyTextReadable_data()
 {
     QTest::addColumn<QString>("skin");
-    for (const char *skin : { "chizh.skn", "ambar.skn", "noche.skn" })
-        QTest::newRow(skin) << QString(skin);
+    QTest::addColumn<bool>("darkStyle");
+    for (const char *skin : { "chizh.skn", "ambar.skn", "noche.skn" }) {
+        QTest::addRow("%s", skin) << QString(skin) << false;
+        QTest::addRow("%s, the style's palette dark too", skin) << QString(skin) << true;
+    }
 }
 
 void TestDarkDesktop::everyTextReadable()
 {
     QFETCH(QString, skin);
+    QFETCH(bool, darkStyle);
     // The desktop's palette, before the program sets its own.
+    if (darkStyle)
+        QApplication::setStyle(new DesktopStyle);
     QApplication::setPalette(darkPalette());
     Catalogue catalogue({ { { "titulo", "Casablanca" }, { "Prestamo", "Ana María" },
         { "Observaciones", "Rick's Café Américain" }, { "Vista", true } } });
