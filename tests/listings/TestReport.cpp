@@ -44,6 +44,21 @@ QString threeDigits(int n)
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
+// The picture a widget shows, and how many of its pixels are dark (the page's ink).
+QImage shownBy(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int inkOf(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 96;
+    return dark;
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -356,6 +371,10 @@ void TestReport::previewPagesThroughTheReport()
     const int pages = preview->pageCount();
     QVERIFY(pages >= 3);
     QCOMPARE(page->accessibleName(), QStringLiteral("Página 1 de %1").arg(pages));
+    // The page shown is drawn: white paper with text on it, and another page shows other text.
+    const QImage first = shownBy(page);
+    QCOMPARE(first.pixel(first.width() / 2, first.height() / 40), qRgb(255, 255, 255)); // above the title
+    QVERIFY(inkOf(first) > 1000);
     auto item = [preview](const QString &text) {
         for (QAction *action : preview->findChildren<QAction *>())
             if (action->text() == text)
@@ -370,6 +389,7 @@ void TestReport::previewPagesThroughTheReport()
         action->trigger();
         QCOMPARE(preview->currentPage(), expected);
         QCOMPARE(page->accessibleName(), QStringLiteral("Página %1 de %2").arg(expected).arg(pages));
+        QCOMPARE(shownBy(page) == first, expected == 1);
     }
     // Lying on its side a page holds fewer rows.
     item("Horizontal")->trigger();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -196,22 +197,22 @@ void ReportPreview::showPage()
     // A window not yet shown draws its page when it is shown.
     if (!isVisible())
         return;
-    // The sheet fills the width of the view, drawn at that size rather than scaled afterwards.
+    // The sheet fills the width of the view. It is kept as the painting that makes it, which the
+    // label replays at the screen's own resolution, so that no image of the whole page is made.
     const QRect sheet = m_pageLayout.fullRectPixels(ScreenDpi);
     const int room = m_scroll->viewport()->width() - 2 * SheetMargin;
     const double scale = std::max(room, 200) / double(sheet.width());
-    const double ratio = devicePixelRatioF();
-    QImage image = canvas((QSizeF(sheet.size()) * scale * ratio).toSize());
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    const QRect shown(QPoint(0, 0), (QSizeF(sheet.size()) * scale).toSize());
+    QPicture picture;
+    QPainter painter(&picture);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.scale(scale * ratio, scale * ratio);
+    painter.fillRect(shown, Qt::white);
+    painter.scale(scale, scale);
     painter.translate(m_pageLayout.paintRectPixels(ScreenDpi).topLeft());
     m_pages->draw(painter, currentPage());
     painter.end();
-    QPixmap shown = QPixmap::fromImage(image);
-    shown.setDevicePixelRatio(ratio);
-    m_page->setPixmap(shown);
+    picture.setBoundingRect(shown);
+    m_page->setPicture(picture);
     m_page->setAccessibleName(pagesCounted() ? QStringLiteral("Página %1 de %2").arg(currentPage()).arg(pageCount())
                                              : QStringLiteral("Página %1").arg(currentPage()));
     m_scroll->verticalScrollBar()->setValue(0);
