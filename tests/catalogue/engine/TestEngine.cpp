@@ -31,6 +31,7 @@ private slots:
     void addEditDelete();
     void keysOnlyGrowAfterDeletes();
     void readAheadColumns();
+    void rowValuesAsEachColumnGives();
     void refusedValues_data();
     void refusedValues();
     void openFailures();
@@ -266,6 +267,42 @@ void TestEngine::readAheadColumns()
     const int last = data.Recordset()->RecordCount() - 1;
     QCOMPARE(data.Recordset()->valueAt(last - 1, "titulo"), QVariant());
     QCOMPARE(data.Recordset()->valueAt(last, "titulo"), QVariant(QString("")));
+}
+
+void TestEngine::rowValuesAsEachColumnGives()
+{
+    m_folder->exec("UPDATE Peliculas SET Front = x'00ff' WHERE Clave = 3");
+    const QStringList columns { "titulo", "VISTA", "Front", "Observaciones", "Prestamo", "titulo" };
+    auto eachOf = [&columns](Recordset &rs) {
+        QVariantList values;
+        for (const QString &column : columns)
+            values.append(rs.Fields(column).Value());
+        return values;
+    };
+    for (const QStringList &readAhead : { QStringList {}, QStringList { "titulo", "Vista" } }) {
+        Data data;
+        data.setDatabaseName(m_folder->catalogue());
+        data.setRecordSource("SELECT * from peliculas ORDER BY Clave");
+        data.setReadAhead(readAhead);
+        data.Refresh();
+        Recordset &rs = *data.Recordset();
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            QCOMPARE(rs.values(columns), eachOf(rs));
+        rs.MoveFirst();
+        QCOMPARE(rs.values({ "Vista", "Caratula" }), (QVariantList { true, false }));
+
+        // An open edit gives its pending values; a deleted row and an unknown column fail.
+        rs.Edit();
+        rs.Fields("titulo").setValue("Otra");
+        QCOMPARE(rs.values(columns), eachOf(rs));
+        QCOMPARE(rs.values({ "titulo" }), QVariantList { "Otra" });
+        rs.CancelUpdate();
+        m_folder->exec(QStringLiteral("DELETE FROM Peliculas WHERE Clave = %1").arg(rs.keyAt(1)));
+        rs.MoveNext();
+        QVERIFY(expectError(err::RecordDeleted, [&] { rs.values({ "Front" }); }));
+        QVERIFY(expectError(err::ItemNotFound, [&] { rs.values({ "titulo", "Director" }); }));
+        m_folder->addFilm({ { "titulo", "Ángel azul" }, { "Prestamo", "" }, { "Caratula", true } });
+    }
 }
 
 void TestEngine::keysOnlyGrowAfterDeletes()

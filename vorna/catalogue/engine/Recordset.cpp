@@ -123,6 +123,14 @@ qint64 Recordset::currentKey() const
     return m_keys[size_t(m_position)];
 }
 
+QVariant Recordset::fromStatement(const Statement &statement, int at, int column) const
+{
+    QVariant value = statement.column(at);
+    if (m_table.columns[column].yesNo && value.isValid())
+        value = QVariant(value.toLongLong() != 0);
+    return value;
+}
+
 QVariant Recordset::read(qint64 key, int column)
 {
     auto &reader = m_readers[column];
@@ -133,10 +141,7 @@ QVariant Recordset::read(qint64 key, int column)
     StatementUse use(*reader);
     if (!reader->step())
         throw RuntimeError::of(err::RecordDeleted);
-    QVariant value = reader->column(0);
-    if (m_table.columns[column].yesNo && value.isValid())
-        value = QVariant(value.toLongLong() != 0);
-    return value;
+    return fromStatement(*reader, 0, column);
 }
 
 QVariant Recordset::stored(int position, int column)
@@ -163,6 +168,43 @@ QVariant Recordset::value(const QString &name)
     }
     currentKey();
     return stored(m_position, index);
+}
+
+QVariantList Recordset::values(const QStringList &names)
+{
+    QVariantList result;
+    result.reserve(names.size());
+    if (m_editMode != EditMode::None) {
+        for (const QString &name : names)
+            result.append(value(name));
+        return result;
+    }
+    const qint64 key = currentKey();
+    std::vector<int> columns;
+    QByteArray selected;
+    for (const QString &name : names) {
+        const int index = column(name);
+        columns.push_back(index);
+        if (!m_readAhead.contains(index))
+            selected += (selected.isEmpty() ? "" : ", ") + quoted(m_table.columns[index].name);
+    }
+    if (selected.isEmpty()) {
+        for (const int index : columns)
+            result.append(stored(m_position, index));
+        return result;
+    }
+    auto &reader = m_rowReaders[selected];
+    if (!reader)
+        reader = std::make_shared<Statement>(
+            m_database->handle(), "SELECT " + selected + " FROM " + quoted(m_table.name) + " WHERE rowid = ?1");
+    reader->bind(1, key);
+    const StatementUse use(*reader);
+    if (!reader->step())
+        throw RuntimeError::of(err::RecordDeleted);
+    int at = 0;
+    for (const int index : columns)
+        result.append(m_readAhead.contains(index) ? stored(m_position, index) : fromStatement(*reader, at++, index));
+    return result;
 }
 
 QVariant Recordset::valueAt(int position, const QString &name)

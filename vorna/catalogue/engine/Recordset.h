@@ -76,6 +76,9 @@ public:
     Field Fields(const QString &column);
     // A column of the current row (the value being edited while an edit is open).
     QVariant value(const QString &column);
+    // Columns of the current row, as value() gives each, those not read ahead read in one
+    // statement: what a copy of the whole row reads.
+    QVariantList values(const QStringList &columns);
     // A column of any row, without moving: what a grid reads for its visible rows.
     QVariant valueAt(int position, const QString &column);
 
@@ -105,6 +108,8 @@ private:
     friend class Field;
     int column(const QString &name) const;
     QVariant read(qint64 key, int column);
+    // A column's value as a statement gives it, a yes/no column's as a boolean.
+    QVariant fromStatement(const Statement &statement, int at, int column) const;
     QVariant stored(int position, int column);
     void reloadReadAhead(int position);
     qint64 currentKey() const;
@@ -125,6 +130,7 @@ private:
     EditMode m_editMode = EditMode::None;
     std::map<int, QVariant> m_pending; // column -> value of the row being edited
     QHash<int, std::shared_ptr<Statement>> m_readers; // column -> "SELECT col ... WHERE rowid = ?"
+    QHash<QByteArray, std::shared_ptr<Statement>> m_rowReaders; // "a, b" -> "SELECT a, b ... WHERE rowid = ?"
     std::map<int, PackedColumn> m_readAhead; // column -> its value in each row
 };
 

@@ -5,36 +5,29 @@
 
 namespace vorna::exchange {
 
-QVariant ExchangeFilm::value(const QString &column) const
+ExchangeFilm currentFilm(Recordset &source)
 {
-    if (column == QLatin1String("titulo"))
-        return titulo;
-    if (column == QLatin1String("Front"))
-        return Front;
-    if (column == QLatin1String("back"))
-        return back;
-    if (column == QLatin1String("Observaciones"))
-        return Observaciones;
-    return QVariant();
+    const QVariantList values = source.values(
+        { QStringLiteral("titulo"), QStringLiteral("Front"), QStringLiteral("back"), QStringLiteral("Observaciones") });
+    return { values[0], values[1], values[2], values[3] };
 }
 
-void assignExchangeRow(Recordset &target, const std::function<QVariant(const QString &column)> &copied)
+void assignExchangeRow(Recordset &target, const ExchangeFilm &film)
 {
-    auto copy = [&](const QString &column) { target.Fields(column).setValue(copied(column)); };
-    copy(QStringLiteral("titulo"));
+    target.Fields(QStringLiteral("titulo")).setValue(film.titulo);
     target.Fields(QStringLiteral("Oslendo")).setValue(QStringLiteral(" "));
     target.Fields(QStringLiteral("Caratula")).setValue(false);
     target.Fields(QStringLiteral("Vista")).setValue(false);
     target.Fields(QStringLiteral("Prestamo")).setValue(QStringLiteral(""));
-    copy(QStringLiteral("Front"));
-    copy(QStringLiteral("back"));
-    copy(QStringLiteral("Observaciones"));
+    target.Fields(QStringLiteral("Front")).setValue(film.Front);
+    target.Fields(QStringLiteral("back")).setValue(film.back);
+    target.Fields(QStringLiteral("Observaciones")).setValue(film.Observaciones);
 }
 
 void addExchangeFilm(Recordset &target, const ExchangeFilm &film)
 {
     RecordEdit added(target, Recordset::EditMode::AddNew);
-    assignExchangeRow(target, [&film](const QString &column) { return film.value(column); });
+    assignExchangeRow(target, film);
     added.update();
 }
 

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 namespace vorna {
 
 class Data;
@@ -23,15 +21,14 @@ struct ExchangeFilm
     QVariant Front; // the cover's bytes, or no value
     QVariant back;
     QVariant Observaciones; // text, or no value
-
-    // One of the four columns by name.
-    QVariant value(const QString &column) const;
 };
 
+// The four columns of the record set's current row, read together.
+ExchangeFilm currentFilm(Recordset &source);
+
 // Assigns the columns of the row being added, in their order: titulo, Oslendo " ", Caratula False,
-// Vista False, Prestamo "", Front, back, Observaciones. Each carried value is asked of copied just
-// before it is assigned.
-void assignExchangeRow(Recordset &target, const std::function<QVariant(const QString &column)> &copied);
+// Vista False, Prestamo "", Front, back, Observaciones.
+void assignExchangeRow(Recordset &target, const ExchangeFilm &film);
 
 // Adds the film to the record set as a new row; when that fails the new row is cancelled, so that
 // nothing of it remains, and the error passes on.

@@ -16,10 +16,10 @@ namespace vorna::exchange {
 QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
 {
     const QString templatePath = inFolder(folder, TemplateFileName);
-    const QVariant title = source.Fields(QStringLiteral("titulo")).Value();
-    if (title.isNull())
+    const ExchangeFilm film = currentFilm(source);
+    if (film.titulo.isNull())
         throw RuntimeError::of(err::InvalidUseOfNull);
-    QString target = exchangeFilePath(folder, title.toString());
+    QString target = exchangeFilePath(folder, film.titulo.toString());
     // A write-protected file is not replaced, as copying over it would not.
     if (const QFileInfo existing(target); existing.exists() && !existing.isWritable())
         throw RuntimeError::of(err::PermissionDenied, target);
@@ -35,7 +35,7 @@ QString writeExchangeFile(Data &Data3, Recordset &source, const QString &folder)
         // needs no journal on disk; the template's own journal mode stays as it is.
         row.database().exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF");
         row.AddNew();
-        assignExchangeRow(row, [&source](const QString &column) { return source.Fields(column).Value(); });
+        assignExchangeRow(row, film);
         row.Update();
     } catch (...) {
         // The partial file is closed before it is removed.
