@@ -448,11 +448,12 @@ void TestCsvCollection::lastCharacterCutShort()
 
 void TestCsvCollection::encodingByEveryByte_data()
 {
-    // A title after a run of plain ASCII, so that the bytes fall at each place of a word read at
-    // once: a file that is UTF-8 throughout is read as UTF-8, one byte that breaks it makes the
-    // whole file 8-bit.
+    // A title after a run of plain ASCII, so that the bytes fall at each place of the eight and
+    // sixteen bytes read at once (the file's first line takes 14): a file that is UTF-8 throughout
+    // is read as UTF-8, one byte that breaks it makes the whole file 8-bit.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("inNotesToo");
     const struct
     {
         const char *name;
@@ -460,34 +461,43 @@ void TestCsvCollection::encodingByEveryByte_data()
         QString title;
     } cases[] = {
         { "two bytes", "\xC3\xB1", QStringLiteral("ñ") },
+        { "two-byte characters", "\xC3\xB1\xC3\xA1y\xC3\xA9", QStringLiteral("ñáyé") },
         { "three bytes", "\xE2\x82\xAC", QStringLiteral("€") },
         { "four bytes", "\xF0\x9F\x8E\xAC", QStringLiteral("\U0001F3AC") },
         { "highest character", "\xF4\x8F\xBF\xBD", QStringLiteral("\U0010FFFD") },
         { "overlong two bytes", "\xC0\xAF", QStringLiteral("À¯") },
+        { "overlong two bytes from C1", "\xC1\xBF", QStringLiteral("Á¿") },
+        { "two bytes cut short", "\xC3\xB1\xC3z", QStringLiteral("Ã±Ãz") },
+        { "two leads", "\xC3\xC3\xB1", QStringLiteral("ÃÃ±") },
         { "overlong three bytes", "\xE0\x80\xAF", QStringLiteral("à€¯") },
         { "surrogate", "\xED\xA0\x80", QStringLiteral("í\u00A0€") },
         { "past U+10FFFF", "\xF5\x80\x80\x80", QStringLiteral("õ€€€") },
         { "continuation alone", "a\x80z", QStringLiteral("a€z") },
         { "cut short", "\xE2\x82z", QStringLiteral("â‚z") },
     };
+    // Also in the notes, and in the title alone, where no later copy of the bytes tells instead.
     for (const auto &c : cases)
-        for (int ascii : { 0, 3, 7, 8, 15 })
-            QTest::addRow("%s after %d", c.name, ascii)
-                << QByteArray(ascii, 'x') + c.bytes + "yyyyyyyyy" << QString(ascii, 'x') + c.title + "yyyyyyyyy";
+        for (int ascii : { 0, 1, 2, 3, 7, 8, 15, 16, 17, 18 })
+            for (const bool inNotesToo : { true, false })
+                QTest::addRow("%s after %d%s", c.name, ascii, inNotesToo ? "" : ", title alone")
+                    << QByteArray(ascii, 'x') + c.bytes + "yyyyyyyyy" << QString(ascii, 'x') + c.title + "yyyyyyyyy"
+                    << inNotesToo;
 }
 
 void TestCsvCollection::encodingByEveryByte()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, title);
+    QFETCH(bool, inNotesToo);
     Catalogue &c = *m_catalogue;
-    importFile(write(QStringLiteral("films.csv"), "Titulo;Notas\r\n" + bytes + ";" + bytes + "\r\n"));
+    const QByteArray notes = inNotesToo ? bytes : QByteArray("notas");
+    importFile(write(QStringLiteral("films.csv"), "Titulo;Notas\r\n" + bytes + ";" + notes + "\r\n"));
     QCOMPARE(
         c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 1 películas al catálogo.")) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1][0].toString(), title);
-    QCOMPARE(rows[1][7].toString(), title);
+    QCOMPARE(rows[1][7].toString(), inNotesToo ? title : QStringLiteral("notas"));
 }
 
 void TestCsvCollection::refusedChosenFiles_data()

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorna::csv {
 
 namespace {
@@ -52,6 +56,61 @@ QByteArray takeField(QByteArray &scratch)
     return field;
 }
 
+// The first byte from at on that is neither plain ASCII nor part of a two-byte character (the
+// accented letters of most texts), or end: the stretch that needs no state to be told UTF-8.
+const unsigned char *skipPlain(const unsigned char *at, const unsigned char *end)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, while each byte above ASCII is a lead of C2 to DF followed by a
+    // continuation of 80 to BF; a lead in the last place has its continuation in the next byte.
+    const __m128i continuationEnd = _mm_set1_epi8(char(0xC0));
+    const __m128i leadStart = _mm_set1_epi8(char(0xC1));
+    const __m128i leadEnd = _mm_set1_epi8(char(0xE0));
+    while (end - at > 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        if (high == 0) {
+            at += 16;
+            continue;
+        }
+        // Compared as signed bytes: 80 to BF lie below C0, C2 to DF between C1 and E0.
+        const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, continuationEnd)));
+        const unsigned leads = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, leadStart), _mm_cmplt_epi8(bytes, leadEnd))));
+        if ((continuations | leads) != high || ((leads << 1) & 0xFFFF) != continuations)
+            break;
+        if (leads & 0x8000) {
+            if ((at[16] & 0xC0) != 0x80)
+                break;
+            at += 17;
+        } else {
+            at += 16;
+        }
+    }
+#endif
+    // Eight bytes at a time up to the first byte above ASCII, then a byte or a character at a time.
+    while (at < end) {
+        if (end - at >= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            const quint64 high = qFromLittleEndian(word) & 0x8080808080808080ULL;
+            if (high == 0) {
+                at += 8;
+                continue;
+            }
+            at += qCountTrailingZeroBits(high) / 8;
+        } else if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        if (*at >= 0xC2 && *at < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80)
+            at += 2;
+        else
+            break;
+    }
+    return at;
+}
+
 // Tells whether bytes are UTF-8 as they come, a chunk at a time: no overlong form, surrogate or
 // character past U+10FFFF, and every sequence whole.
 class Utf8Check
@@ -76,27 +135,7 @@ public:
             }
             if (at == end || !m_valid)
                 break;
-            // Plain ASCII, eight bytes at a time up to the first other byte, and the two-byte
-            // characters of most accented letters, without a state.
-            while (at < end) {
-                if (end - at >= 8) {
-                    quint64 word;
-                    std::memcpy(&word, at, 8);
-                    const quint64 high = qFromLittleEndian(word) & 0x8080808080808080ULL;
-                    if (high == 0) {
-                        at += 8;
-                        continue;
-                    }
-                    at += qCountTrailingZeroBits(high) / 8;
-                } else if (*at < 0x80) {
-                    ++at;
-                    continue;
-                }
-                if (*at >= 0xC2 && *at < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80)
-                    at += 2;
-                else
-                    break;
-            }
+            at = skipPlain(at, end);
             if (at == end)
                 break;
             const unsigned lead = *at++;
