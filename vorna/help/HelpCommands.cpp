@@ -59,7 +59,7 @@ QString HelpCommands::aboutText(const QString &catalogue)
 
 void HelpCommands::Acerca_de_Click()
 {
-    const QString catalogue = m_context.programFile(QStringLiteral("peliculas.mdb"));
+    const QString catalogue = m_context.catalogueFile();
     MessageBox box { aboutText(catalogue), QStringLiteral("Acerca de Vorna"), QMessageBox::Information,
         QMessageBox::Close | QMessageBox::Open, QMessageBox::Close };
     box.buttonTexts[QMessageBox::Open] = QStringLiteral("Abrir la carpeta");

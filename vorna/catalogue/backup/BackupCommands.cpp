@@ -21,7 +21,6 @@ namespace vorna {
 
 namespace {
 
-const QString CatalogueFile = QStringLiteral("peliculas.mdb");
 const QString RestoreTitle = QStringLiteral("Restaurar Copia");
 
 // The file dialog set up for a backup file; cancelling raises the cancel error.
@@ -59,7 +58,7 @@ void BackupCommands::Copia_Seguridad_Click()
     if (!failure::unless(err::CancelSelected, [&] { dialog.ShowSave(); }))
         return;
     const QString target = QFileInfo(dialog.FileName).absoluteFilePath();
-    const QString catalogue = m_context.programFile(CatalogueFile);
+    const QString catalogue = m_context.catalogueFile();
     // The open catalogue is never replaced under its bindings.
     if (sameFile(target, catalogue)) {
         m_context.desktop.message(
@@ -83,7 +82,7 @@ void BackupCommands::Restaurar_Copia_Click()
     if (!failure::unless(err::CancelSelected, [&] { dialog.ShowOpen(); }))
         return;
     const QString chosen = dialog.FileName;
-    const QString catalogue = m_context.programFile(CatalogueFile);
+    const QString catalogue = m_context.catalogueFile();
 
     // The copy is checked and its films built into a new catalogue while window events run; a
     // cancel leaves everything as it was and is answer enough.

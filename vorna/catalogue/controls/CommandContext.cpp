@@ -92,7 +92,7 @@ void CommandContext::showAllFilms()
 
 void CommandContext::attachCatalogue()
 {
-    const QString catalogue = programFile(QStringLiteral("peliculas.mdb"));
+    const QString catalogue = catalogueFile();
     keepKeyIndex(catalogue);
     for (Data *data : { &Data1, &Data2 }) {
         data->setDatabaseName(catalogue);

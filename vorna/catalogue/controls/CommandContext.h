@@ -51,8 +51,9 @@ public:
     // A status bar panel, numbered from 1.
     QLabel *panel(int number) const { return m_panels.at(number - 1); }
     void addPanel(QLabel *panel) { m_panels << panel; }
-    // A file of the program folder.
+    // A file of the program folder, and the catalogue's among them.
     QString programFile(const QString &name) const;
+    QString catalogueFile() const { return programFile(QStringLiteral("peliculas.mdb")); }
 
     // Panel 1: the number of rows of Data1's view.
     void totaliza();
