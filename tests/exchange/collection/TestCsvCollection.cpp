@@ -27,6 +27,29 @@ MessageBox report(const QString &text, const QString &title = ImportTitle)
     return { text, title, QMessageBox::Information, QMessageBox::Ok };
 }
 
+// The first lines of an import's summary: the films added and the columns recognised, named as
+// the file names them.
+QString summary(int films, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << QStringLiteral("«%1»").arg(column);
+    return QStringLiteral("Se añadieron %1 películas al catálogo.\rColumnas reconocidas: %2.")
+        .arg(films)
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
+MessageBox added(int films, const QStringList &columns)
+{
+    return report(summary(films, columns));
+}
+
+// A file a peer program wrote: fixtures/README.md has the commands that made each.
+QString fixture(const QString &name)
+{
+    return QStringLiteral(VORNA_FIXTURES "/") + name;
+}
+
 MessageBox question(const QString &text)
 {
     return { text, ImportTitle, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
@@ -163,6 +186,13 @@ private slots:
     void repeatedRule_data();
     void repeatedRule();
     void titlesListedInQuestions();
+    void oneColumnWithCommas_data();
+    void oneColumnWithCommas();
+    void headersAsPeopleWriteThem_data();
+    void headersAsPeopleWriteThem();
+    void encodingByEvidence();
+    void utf8AmongWindows1252();
+    void coversFolderMissing();
 
 private:
     QString write(const QString &name, const QByteArray &bytes) const
@@ -212,8 +242,8 @@ void TestCsvCollection::readsEachStyle()
     QFETCH(QByteArray, bytes);
     Catalogue &c = *m_catalogue;
     importFile(write(QStringLiteral("films.csv"), bytes));
-    QCOMPARE(
-        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { added(2, { "Título", "Prestada a", "VISTA", "Notas", "Carátula" }) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 3);
     // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
@@ -263,37 +293,53 @@ void TestCsvCollection::refusedRows()
     QFETCH(int, answer);
     Catalogue &c = *m_catalogue;
     write(QStringLiteral("../fuera.png"), pictureBytes("PNG", 1));
-    const QByteArray csv = "titulo;prestamo;portada;vista\n"
-                           "Buena;;;\n"
-        + QByteArray(101, 'a') + ";;;\n" + "Larga;" + QByteArray(51, 'b') + ";;\n"
-        + "Sin foto;;no.png;\n"
-          "Fuera;;../fuera.png;\n"
-          "Otra;;;;de mas\n"
-          "Rara;;;quizá\n"
-          ";Ana;;\n"
-          "Buena 2;;;si\n";
+    // Rows as a spreadsheet numbers them: the header is row 1, a blank line is a row, a quoted
+    // line break is not.
+    const QByteArray csv = "titulo;prestamo;portada;vista\n" // row 1
+                           "Buena;;;\n" // 2
+        + QByteArray(101, 'a') + ";;;\n" // 3
+        + "Larga;" + QByteArray(51, 'b') + ";;\n" // 4
+        + "Sin foto;;no.png;\n" // 5
+          "Fuera;;../fuera.png;\n" // 6
+          "Otra;;;;de mas\n" // 7
+          "\n" // 8
+          "\"Dos\nlíneas\";;;quizá\n" // 9, lines 9 and 10
+          "Campana\a;;;\n" // 10, line 11
+          ";Ana;;\n" // 11
+          "Buena 2;;;si\n" // 12
+          "\"Tab\tcon\r\nsaltos\";;;\n"; // 13, lines 14 and 15
     const QList<QVariantList> before = films(c);
     importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::StandardButton(answer), QMessageBox::Yes });
     const QString missing = QDir(m_files->path()).filePath(QStringLiteral("no.png"));
-    // A long title and an empty one are no reason to refuse a row.
-    QList<MessageBox> expected { question(
-        QStringLiteral("Se rechazan 5 filas:\r"
-                       "Línea 4: «Prestada a» pasa de 50 caracteres\r"
-                       "Línea 5: no se encuentra la portada %1\r"
-                       "Línea 6: la carátula ../fuera.png no está en la carpeta del fichero\r"
-                       "Línea 7: tiene 5 campos y la cabecera 4\r"
-                       "Línea 8: «quizá» no es sí ni no\r"
-                       "¿Importar las demás?")
-            .arg(missing)) };
+    // A long title, an empty one, a missing cover or a value past the header are no reason to
+    // refuse a row.
+    QList<MessageBox> expected { question(QStringLiteral("Se rechazan 3 filas:\r"
+                                                         "Fila 4 (línea 4): «Prestada a» pasa de 50 caracteres\r"
+                                                         "Fila 9 (línea 9): «quizá» no es sí ni no\r"
+                                                         "Fila 10 (línea 11): el título tiene el carácter de control "
+                                                         "U+0007\r"
+                                                         "¿Importar las demás?")) };
     if (answer == QMessageBox::No) {
         QCOMPARE(c.desktop.messages(), expected);
         QCOMPARE(films(c), before);
         return;
     }
     expected << question(longTitles({ QString(100, 'a') }))
-             << report(QStringLiteral("Se añadieron 4 películas al catálogo."));
+             << report(summary(8, { "titulo", "prestamo", "portada", "vista" })
+                    + QStringLiteral("\rVan en la Ficha: columna 5."
+                                     "\rEn 1 títulos, cada salto de línea o tabulador pasa a ser un espacio."
+                                     "\rSe dejaron fuera 2 carátulas:\r"
+                                     "Fila 5 (línea 5): no se encuentra la portada %1\r"
+                                     "Fila 6 (línea 6): la portada ../fuera.png no está en la carpeta del fichero\r")
+                          .arg(missing));
     QCOMPARE(c.desktop.messages(), expected);
-    QCOMPARE(c.gridTitles(), (QStringList { "", QString(100, 'a'), "Buena", "Buena 2", "Zelig" }));
+    QCOMPARE(c.gridTitles(),
+        (QStringList {
+            "", QString(100, 'a'), "Buena", "Buena 2", "Fuera", "Otra", "Sin foto", "Tab con  saltos", "Zelig" }));
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT Observaciones FROM Peliculas WHERE titulo = 'Otra'")),
+        QVariantList { "Columna 5: de mas" });
+    QCOMPARE(
+        c.folder.column(QStringLiteral("SELECT count(*) FROM Peliculas WHERE Front IS NOT NULL")), QVariantList { 0 });
 }
 
 void TestCsvCollection::repeatedTitles_data()
@@ -312,11 +358,11 @@ void TestCsvCollection::repeatedTitles()
     // Repeated titles are named in the question, and stored as they come.
     importFile(
         write(QStringLiteral("films.csv"), "Titulo\nZELIG\nNueva\nzélig \n"), { QMessageBox::StandardButton(answer) });
-    const int added = answer == QMessageBox::Yes ? 3 : 1;
+    const int count = answer == QMessageBox::Yes ? 3 : 1;
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { question(QStringLiteral("2 películas tienen un título que ya está en el catálogo.\r"
                                                      "«ZELIG»\r«zélig »\r¿Importarlas también?")),
-            report(QStringLiteral("Se añadieron %1 películas al catálogo.").arg(added)) }));
+            added(count, { "Titulo" }) }));
     QStringList stored;
     for (const QVariantList &row : films(c))
         stored << row[0].toString();
@@ -335,17 +381,17 @@ void TestCsvCollection::repeatedAmongRefused()
                    "Rara;quiza\n"
                    "ZELIG;no\n"
                    "Otra;no\n"
-                   "Mala;;de mas\n"
+                   "Mala;tal vez\n"
                    "Ultima;no\n"),
         { QMessageBox::Yes, QMessageBox::No });
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { question(QStringLiteral("Se rechazan 2 filas:\r"
-                                                     "Línea 4: «quiza» no es sí ni no\r"
-                                                     "Línea 7: tiene 3 campos y la cabecera 2\r"
+                                                     "Fila 4 (línea 4): «quiza» no es sí ni no\r"
+                                                     "Fila 7 (línea 7): «tal vez» no es sí ni no\r"
                                                      "¿Importar las demás?")),
             question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r"
                                     "«ZELIG»\r¿Importarlas también?")),
-            report(QStringLiteral("Se añadieron 4 películas al catálogo.")) }));
+            added(4, { "titulo", "vista" }) }));
     QCOMPARE(c.gridTitles(), (QStringList { "", "Nueva", "Otra", "Ultima", "Zelig" }));
 }
 
@@ -374,8 +420,7 @@ void TestCsvCollection::readsAcrossChunks()
     const QByteArray bytes = utf8 ? text.toUtf8() : text.toLatin1();
     QVERIFY(bytes.size() > qsizetype(3) * 256 * 1024);
     importFile(write(QStringLiteral("films.csv"), bytes));
-    QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { report(QStringLiteral("Se añadieron 6000 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { added(6000, { "Titulo", "Observaciones", "Vista" }) }));
     QCOMPARE(films(c), expected);
 }
 
@@ -400,9 +445,6 @@ void TestCsvCollection::refusedFiles_data()
         << QByteArray("Titulo\r\nCaf\xE9\r\nMal\x81o\r\n") << notText + undefined.arg(3).arg("81");
     QTest::addRow("undefined byte, lines ended by cr")
         << QByteArray("Titulo\rCaf\xE9\r\rMal\x9Do\r") << notText + undefined.arg(4).arg("9D");
-    // "Á" in UTF-8 holds 0x81; the file is no UTF-8 only past the first chunk read.
-    QTest::addRow("undefined byte in utf-8 before the first other byte") << "Titulo\n\xC3\x81nimo\n"
-            + QByteArray(qsizetype(300) * 1024, 'x') + "\ncaf\xE9\n" << notText + undefined.arg(2).arg("81");
     QTest::addRow("nul before an undefined byte")
         << QByteArray("Titulo\nA\0\nB\x8F\n", 13) << notText + QStringLiteral("Línea 2: tiene un carácter nulo");
     QTest::addRow("lone surrogate in utf-16") << "\xFF\xFE" + utf16(u"Titulo\r\nA", true) + "\x3D\xD8"
@@ -438,8 +480,7 @@ void TestCsvCollection::lastCharacterCutShort()
     importFile(write(QStringLiteral("films.csv"),
         "Titulo\nEspa\xC3\xB1"
         "a\nCami\xC3"));
-    QCOMPARE(
-        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { added(2, { "Titulo" }) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[1][0].toString(), QStringLiteral("EspaÃ±a"));
@@ -492,8 +533,7 @@ void TestCsvCollection::encodingByEveryByte()
     Catalogue &c = *m_catalogue;
     const QByteArray notes = inNotesToo ? bytes : QByteArray("notas");
     importFile(write(QStringLiteral("films.csv"), "Titulo;Notas\r\n" + bytes + ";" + notes + "\r\n"));
-    QCOMPARE(
-        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 1 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { added(1, { "Titulo", "Notas" }) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1][0].toString(), title);
@@ -536,15 +576,15 @@ void TestCsvCollection::boundedFields()
     importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::Yes, QMessageBox::Yes });
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { question(QStringLiteral("Se rechazan 6 filas:\r"
-                                                     "Línea 2: «Título» pasa de 4096 caracteres\r"
-                                                     "Línea 3: «Prestada a» pasa de 4096 caracteres\r"
-                                                     "Línea 4: «Notas» pasa de 1048576 caracteres\r"
-                                                     "Línea 6: «Vista» pasa de 4096 caracteres\r"
-                                                     "Línea 7: tiene más de 5 campos y la cabecera 5\r"
-                                                     "Línea 8: tiene más de 1024 campos y la cabecera 5\r"
+                                                     "Fila 2 (línea 2): «Título» pasa de 4096 caracteres\r"
+                                                     "Fila 3 (línea 3): «Prestada a» pasa de 4096 caracteres\r"
+                                                     "Fila 4 (línea 4): «Notas» pasa de 1048576 caracteres\r"
+                                                     "Fila 5 (línea 6): «Vista» pasa de 4096 caracteres\r"
+                                                     "Fila 6 (línea 7): la columna 6 pasa de 4096 caracteres\r"
+                                                     "Fila 7 (línea 8): tiene más de 1024 campos y la cabecera 5\r"
                                                      "¿Importar las demás?")),
             question(longTitles({ QString(100, 't') })),
-            report(QStringLiteral("Se añadieron 3 películas al catálogo.")) }));
+            added(3, { "Título", "Prestada a", "Notas", "Vista", "Portada" }) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1][0].toString(), QStringLiteral("Justo"));
@@ -576,11 +616,10 @@ void TestCsvCollection::boundsCountCharacters()
     const QString shortened = title.left(title.at(0).isHighSurrogate() ? 200 : 100);
     QCOMPARE(c.desktop.messages(),
         refused ? (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
-                                                               "Línea 2: «Titulo» pasa de 4096 caracteres\r"
+                                                               "Fila 2 (línea 2): «Titulo» pasa de 4096 caracteres\r"
                                                                "¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 1 películas al catálogo.")) })
-                : (QList<MessageBox> { question(longTitles({ shortened })),
-                    report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+            added(1, { "Titulo" }) })
+                : (QList<MessageBox> { question(longTitles({ shortened })), added(2, { "Titulo" }) }));
 }
 
 void TestCsvCollection::streamsHugeLine()
@@ -655,8 +694,9 @@ void TestCsvCollection::swappedWhileAsked()
     QVERIFY(swapped);
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> {
-            question(QStringLiteral("Se rechazan 1 filas:\rLínea 3: «quiza» no es sí ni no\r¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 2 películas al catálogo.")) }));
+            question(
+                QStringLiteral("Se rechazan 1 filas:\rFila 3 (línea 3): «quiza» no es sí ni no\r¿Importar las demás?")),
+            added(2, { "titulo", "vista" }) }));
     QCOMPARE(c.gridTitles(), (QStringList { "Comprobada 1", "Comprobada 2", "Zelig" }));
     // The private copy went with the import.
     QCOMPARE(fileNames(temporary), QStringList());
@@ -677,11 +717,13 @@ void TestCsvCollection::coverGrownWhileAsked()
         { QMessageBox::Yes });
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> {
-            question(QStringLiteral("Se rechazan 1 filas:\rLínea 3: «quiza» no es sí ni no\r¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 1 películas al catálogo.\r"
-                                  "Se dejaron fuera 1 carátulas:\r"
-                                  "Línea 2: la portada %1 ha cambiado desde la comprobación\r")
-                       .arg(cover)) }));
+            question(
+                QStringLiteral("Se rechazan 1 filas:\rFila 3 (línea 3): «quiza» no es sí ni no\r¿Importar las demás?")),
+            report(summary(1, { "titulo", "portada", "vista" })
+                + QStringLiteral("\r"
+                                 "Se dejaron fuera 1 carátulas:\r"
+                                 "Fila 2 (línea 2): la portada %1 ha cambiado desde la comprobación\r")
+                      .arg(cover)) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1], (QVariantList { "Una", " ", 0LL, 1LL, "", QVariant(), QVariant(), "" }));
@@ -700,29 +742,28 @@ void TestCsvCollection::hostileCovers()
     const QString bomb = write(QStringLiteral("bomba.png"), pngBomb(QSize(50000, 50000)));
     const QString pipeSvg = write(QStringLiteral("tuberia.svg"), svgPicture(pipe));
     const QList<QVariantList> before = films(c);
+    // Each film comes without the cover it cannot take.
     importFile(write(QStringLiteral("films.csv"),
-                   "titulo;portada;contraportada\n"
-                   "Dibujo;dibujo.svg;buena.png\n"
-                   "Bomba;buena.png;bomba.png\n"
-                   "Tuberia;tuberia;\n"
-                   "Cero;cero;\n"
-                   "Dibujo de tuberia;;tuberia.svg\n"),
-        { QMessageBox::Yes });
+        "titulo;portada;contraportada\n"
+        "Dibujo;dibujo.svg;buena.png\n"
+        "Bomba;buena.png;bomba.png\n"
+        "Tuberia;tuberia;\n"
+        "Cero;cero;\n"
+        "Dibujo de tuberia;;tuberia.svg\n"));
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 2 filas:\r"
-                                                     "Línea 4: la portada %1 no es un fichero normal\r"
-                                                     "Línea 5: la carátula cero no está en la carpeta del fichero\r"
-                                                     "¿Importar las demás?")
-                                          .arg(pipe)),
-            report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
-                                  "Se dejaron fuera 3 carátulas:\r"
-                                  "Línea 2: la portada %1 no es una imagen que se pueda mostrar\r"
-                                  "Línea 3: la contraportada %2 no es una imagen que se pueda mostrar\r"
-                                  "Línea 6: la contraportada %3 no es una imagen que se pueda mostrar\r")
-                       .arg(svg, bomb, pipeSvg)) }));
+        (QList<MessageBox> { report(summary(5, { "titulo", "portada", "contraportada" })
+            + QStringLiteral("\rSe dejaron fuera 5 carátulas:\r"
+                             "Fila 2 (línea 2): la portada %1 no es una imagen que se pueda mostrar\r"
+                             "Fila 3 (línea 3): la contraportada %2 no es una imagen que se pueda mostrar\r"
+                             "Fila 4 (línea 4): la portada %3 no es un fichero normal\r"
+                             "Fila 5 (línea 5): la portada cero no está en la carpeta del fichero\r"
+                             "Fila 6 (línea 6): la contraportada %4 no es una imagen que se pueda mostrar\r")
+                  .arg(svg, bomb, pipe, pipeSvg)) }));
     QList<QVariantList> expected = before;
     expected << QVariantList { "Dibujo", " ", 0LL, 0LL, "", QVariant(), good, "" }
              << QVariantList { "Bomba", " ", 0LL, 0LL, "", good, QVariant(), "" }
+             << QVariantList { "Tuberia", " ", 0LL, 0LL, "", QVariant(), QVariant(), "" }
+             << QVariantList { "Cero", " ", 0LL, 0LL, "", QVariant(), QVariant(), "" }
              << QVariantList { "Dibujo de tuberia", " ", 0LL, 0LL, "", QVariant(), QVariant(), "" };
     QCOMPARE(films(c), expected);
 }
@@ -762,11 +803,13 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
     QCOMPARE(other.desktop.messages(),
-        (QList<MessageBox> {
-            report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
-                                  "Se dejaron fuera 1 carátulas:\r"
-                                  "Línea 2: la contraportada %1 no es una imagen que se pueda mostrar\r")
-                       .arg(m_files->filePath(QStringLiteral("salida_caratulas/3-2.bin")))) }));
+        (QList<MessageBox> { report(
+            summary(
+                3, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+            + QStringLiteral("\r"
+                             "Se dejaron fuera 1 carátulas:\r"
+                             "Fila 2 (línea 2): la contraportada %1 no es una imagen que se pueda mostrar\r")
+                  .arg(m_files->filePath(QStringLiteral("salida_caratulas/3-2.bin")))) }));
     QList<QVariantList> original;
     for (const QString &title : c.gridTitles())
         for (const QVariantList &row : films(c))
@@ -810,8 +853,7 @@ void TestCsvCollection::readsWhatProgramsSave()
     QFETCH(QByteArray, bytes);
     Catalogue &c = *m_catalogue;
     importFile(write(QStringLiteral("films.csv"), bytes));
-    QCOMPARE(
-        c.desktop.messages(), (QList<MessageBox> { report(QStringLiteral("Se añadieron 4 películas al catálogo.")) }));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { added(4, { "Título", "Prestada a", "Visto", "Notas" }) }));
     // The bytes stored: each character in UTF-8, none a control character.
     const QStringList titles { QStringLiteral("El Padrino – Parte II"), QStringLiteral("Cœur fidèle"),
         QStringLiteral("12 € en “El Corte Inglés”"), QStringLiteral("L’histoire") };
@@ -828,20 +870,22 @@ void TestCsvCollection::readsWhatProgramsSave()
 void TestCsvCollection::yesNoCells()
 {
     Catalogue &c = *m_catalogue;
-    const QStringList yes { "sí", "SÍ", "Si", "s", "S", "x", "X", "1", "true", "TRUE", "verdadero", "Verdadero", "yes",
-        "YES" };
-    const QStringList no { "no", "NO", "n", "N", "", "0", "false", "False", "falso", "FALSO" };
+    const QStringList yes { "sí", "SÍ", "Si", "s", "S", "y", "Y", "x", "X", "1", "-1", " -1 ", "1.0", "1,0", "true",
+        "TRUE", "verdadero", "Verdadero", "yes", "YES", "✓", " ✓", "✔" };
+    const QStringList no { "no", "NO", "n", "N", "", "0", "0.0", "0,0", "false", "False", "falso", "FALSO", "✗", "✗ ",
+        "✘" };
     QString csv = QStringLiteral("Titulo;Vista;Caratula\n");
     for (const QString &cell : yes + no)
         csv += QStringLiteral("«%1»;%1;%1\n").arg(cell);
-    csv += QStringLiteral("Rara;quizá;\nOtra;;sip\n");
+    csv += QStringLiteral("Rara;quizá;\nOtra;;sip\nDos;2;\n");
     importFile(write(QStringLiteral("films.csv"), csv.toUtf8()), { QMessageBox::Yes });
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("Se rechazan 2 filas:\r"
-                                                     "Línea 26: «quizá» no es sí ni no\r"
-                                                     "Línea 27: «sip» no es sí ni no\r"
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 3 filas:\r"
+                                                     "Fila 40 (línea 40): «quizá» no es sí ni no\r"
+                                                     "Fila 41 (línea 41): «sip» no es sí ni no\r"
+                                                     "Fila 42 (línea 42): «2» no es sí ni no\r"
                                                      "¿Importar las demás?")),
-            report(QStringLiteral("Se añadieron 24 películas al catálogo.")) }));
+            added(38, { "Titulo", "Vista", "Caratula" }) }));
     QVariantList expected;
     for (const QString &cell : yes + no)
         expected << QStringLiteral("«%1» %2").arg(cell, yes.contains(cell) ? "1 1" : "0 0");
@@ -866,10 +910,9 @@ void TestCsvCollection::formulaMarksRead()
         { QMessageBox::Yes, QMessageBox::Yes });
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
-                                                     "Línea 6: «Notas» pasa de 1048576 caracteres\r"
+                                                     "Fila 6 (línea 6): «Notas» pasa de 1048576 caracteres\r"
                                                      "¿Importar las demás?")),
-            question(longTitles({ "=" + QString(99, 'a') })),
-            report(QStringLiteral("Se añadieron 5 películas al catálogo.")) }));
+            question(longTitles({ "=" + QString(99, 'a') })), added(5, { "Titulo", "Prestamo", "Notas" }) }));
     const QList<QVariantList> rows = films(c);
     QCOMPARE(rows.size(), 6);
     auto texts = [](const QVariantList &row) {
@@ -930,8 +973,12 @@ void TestCsvCollection::roundTripIsLossless()
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
     QCOMPARE(other.desktop.messages(),
-        (QList<MessageBox> { report(QStringLiteral("Se añadieron 11 películas al catálogo.")) }));
-    // Every column but the key; a text with no value comes back as the empty text.
+        (QList<MessageBox> { report(
+            summary(
+                11, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+            + QStringLiteral("\rEn 1 títulos, cada salto de línea o tabulador pasa a ser un espacio.")) }));
+    // Every column but the key; a text with no value comes back as the empty text, a title's tab
+    // as a blank.
     auto sorted = [](QList<QVariantList> rows) {
         for (QVariantList &row : rows)
             for (int column : { 0, 4, 7 })
@@ -940,8 +987,10 @@ void TestCsvCollection::roundTripIsLossless()
             [](const QVariantList &a, const QVariantList &b) { return a[7].toString() < b[7].toString(); });
         return rows;
     };
-    const QList<QVariantList> original = sorted(films(c));
+    QList<QVariantList> original = sorted(films(c));
     QCOMPARE(original.size(), 11);
+    for (QVariantList &row : original)
+        row[0] = row[0].toString().replace(QLatin1Char('\t'), QLatin1Char(' '));
     QCOMPARE(sorted(films(other)), original);
 }
 
@@ -953,7 +1002,7 @@ void TestCsvCollection::repeatedRule_data()
     QTest::addRow("case") << "Alien"
                           << "ALIEN" << true;
     QTest::addRow("blanks around") << "Alien"
-                                   << " alien \t" << true;
+                                   << " alien  " << true;
     QTest::addRow("blank inside") << "Alien"
                                   << "Ali en" << false;
     QTest::addRow("accent on a capital") << "Alien"
@@ -992,7 +1041,7 @@ void TestCsvCollection::repeatedRule()
         expected << question(QStringLiteral("1 películas tienen un título que ya está en el catálogo.\r«%1»\r"
                                             "¿Importarlas también?")
                                  .arg(imported));
-    expected << report(QStringLiteral("Se añadieron 1 películas al catálogo."));
+    expected << added(1, { "Titulo", "Vista" });
     QCOMPARE(c.desktop.messages(), expected);
     // Stored as it came; "Repetidas" shows the two, or neither.
     QCOMPARE(
@@ -1023,7 +1072,7 @@ void TestCsvCollection::titlesListedInQuestions()
         (QList<MessageBox> { question(longTitles(shortened, 2)),
             question(QStringLiteral("25 películas tienen un título que ya está en el catálogo.\r")
                 + QStringLiteral("«zelig»\r").repeated(20) + QStringLiteral("y 5 más\r¿Importarlas también?")),
-            report(QStringLiteral("Se añadieron 22 películas al catálogo.")) }));
+            added(22, { "Titulo" }) }));
     // The whole title is the first line of the notes.
     QCOMPARE(c.folder.column(QStringLiteral("SELECT length(titulo) || ' ' || Observaciones FROM Peliculas "
                                             "WHERE Clave = 3")),
@@ -1037,6 +1086,141 @@ void TestCsvCollection::titlesListedInQuestions()
     again.form.ui().Importar_CSV->trigger();
     QCOMPARE(again.desktop.messages(), (QList<MessageBox> { question(longTitles(shortened, 2)) }));
     QCOMPARE(films(again), before);
+}
+
+void TestCsvCollection::oneColumnWithCommas_data()
+{
+    QTest::addColumn<QString>("name");
+    // LibreOffice's own save, which quotes nothing, and with every text cell quoted.
+    QTest::addRow("unquoted") << QStringLiteral("libreoffice-titles-semicolon.csv");
+    QTest::addRow("quoted") << QStringLiteral("libreoffice-titles-semicolon-quoted.csv");
+}
+
+void TestCsvCollection::oneColumnWithCommas()
+{
+    QFETCH(QString, name);
+    Catalogue &c = *m_catalogue;
+    // A header without a separator is one column: the commas belong to the titles.
+    importFile(fixture(name));
+    QCOMPARE(c.desktop.messages(), (QList<MessageBox> { added(7, { "Título" }) }));
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT titulo FROM Peliculas WHERE Clave > 1 ORDER BY Clave")),
+        (QVariantList { "Amor, curiosidad, prozak y dudas", "Átame", "Mujeres al borde de un ataque de nervios",
+            "Tacones lejanos", "Hable con ella, o no", "La flor de mi secreto", "Todo sobre mi madre, Almodóvar" }));
+}
+
+void TestCsvCollection::headersAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tickLost");
+    QTest::addRow("libreoffice, utf-8, semicolons") << QStringLiteral("libreoffice-headers.csv") << false;
+    QTest::addRow("gnumeric, utf-8, commas") << QStringLiteral("gnumeric-headers.csv") << false;
+    // Windows-1252 has no tick: Gnumeric writes "?" instead.
+    QTest::addRow("gnumeric, windows-1252") << QStringLiteral("gnumeric-headers-1252.csv") << true;
+}
+
+void TestCsvCollection::headersAsPeopleWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, tickLost);
+    Catalogue &c = *m_catalogue;
+    // The window's labels and common forms are read into the film; the first notes-like column is
+    // the notes, every other column goes into them in file order, the unnamed tenth by its number.
+    importFile(fixture(name), { QMessageBox::Yes });
+    const MessageBox done
+        = report(summary(tickLost ? 2 : 3, { "Película", "Prestada a...", "Caratula ?", "Vista", "Sinopsis" })
+            + QStringLiteral("\rVan en la Ficha: «Notas», «Observaciones», «Fecha de compra», «Código», columna 10."));
+    QList<MessageBox> expected;
+    if (tickLost)
+        expected << question(
+            QStringLiteral("Se rechazan 1 filas:\rFila 4 (línea 4): «?» no es sí ni no\r¿Importar las demás?"));
+    QCOMPARE(c.desktop.messages(), expected << done);
+    QVariantList films {
+        "Alien|Ana|1|1|Una nave.\nNotas:\nCopia en VHS\nObservaciones:\nRegalo de Luis\nFecha de compra: 12/03/2001\n"
+        "Código: A-17\nColumna 10: estante 3",
+        "Átame||0|1|Código: B-02",
+    };
+    if (!tickLost)
+        films << "Tacones lejanos|Prestado a Pedro|1|1|Sinopsis 2\nObservaciones:\nNotas 3";
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT titulo || '|' || Prestamo || '|' || Caratula || '|' || Vista || "
+                                            "'|' || Observaciones FROM Peliculas WHERE Clave > 1 ORDER BY Clave")),
+        films);
+}
+
+void TestCsvCollection::encodingByEvidence()
+{
+    Catalogue &c = *m_catalogue;
+    // A UTF-8 file from LibreOffice with one line saved as Windows-1252: the file is UTF-8 by the
+    // lines that say so (line 4's "Í" holds 0x8D, which Windows-1252 leaves undefined), and the
+    // stray line alone is refused, by its first byte that is no UTF-8.
+    const QString path = fixture(QStringLiteral("mixed-encoding.csv"));
+    importFile(path, { QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
+                                                     "Fila 26 (línea 26): tiene el byte 0xF3, que no es UTF-8 como el "
+                                                     "resto del fichero\r"
+                                                     "¿Importar las demás?")),
+            added(29, { "Título", "Notas" }) }));
+    // Every other line stored byte for byte.
+    QVariantList expected;
+    QList<QByteArray> lines = readAll(path).split('\n');
+    QCOMPARE(lines.size(), 32);
+    for (int line = 2; line <= 31; ++line)
+        if (line != 26)
+            expected << QString::fromLatin1(lines[line - 1].replace(';', '|').toHex().toUpper());
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT hex(titulo || '|' || Observaciones) FROM Peliculas "
+                                            "WHERE Clave > 1 ORDER BY Clave")),
+        expected);
+}
+
+void TestCsvCollection::utf8AmongWindows1252()
+{
+    Catalogue &c = *m_catalogue;
+    // Fewer lines of UTF-8 than of other bytes: the file is Windows-1252, as before, and the line
+    // of UTF-8 whose "Á" holds 0x81, which Windows-1252 leaves undefined, is refused, not blamed on
+    // its byte; the other UTF-8 line is read as Windows-1252 would.
+    importFile(write(QStringLiteral("films.csv"), "Titulo\n\xC3\x81nimo\nCaf\xE9\nA\xC3\xB1o\nCanci\xF3n\nNi\xF1o\n"),
+        { QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
+                                                     "Fila 2 (línea 2): está en UTF-8 y el resto del fichero en "
+                                                     "Windows-1252\r"
+                                                     "¿Importar las demás?")),
+            added(4, { "Titulo" }) }));
+    QCOMPARE(c.folder.column(QStringLiteral("SELECT titulo FROM Peliculas WHERE Clave > 1 ORDER BY Clave")),
+        (QVariantList { "Café", "AÃ±o", "Canción", "Niño" }));
+}
+
+void TestCsvCollection::coversFolderMissing()
+{
+    Catalogue &c = *m_catalogue;
+    const QByteArray front = pictureBytes("PNG", 5);
+    c.folder.addFilm({ { "titulo", "Alien" }, { "Front", front }, { "back", pictureBytes("JPEG", 6) } });
+    c.folder.addFilm({ { "titulo", "Brazil" }, { "back", front } });
+    c.form.ui().Todas->trigger();
+    c.desktop.clear();
+    // The program's own export with its covers, copied without their folder.
+    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
+    c.desktop.answerFile(csv);
+    c.desktop.answerMessage(QMessageBox::Yes);
+    c.form.ui().Exportar_CSV->trigger();
+    const QString folder = m_files->filePath(QStringLiteral("salida_caratulas"));
+    QVERIFY(QDir(folder).removeRecursively());
+
+    Catalogue other;
+    other.desktop.answerFile(csv);
+    other.form.ui().Importar_CSV->trigger();
+    QCOMPARE(other.desktop.messages(),
+        (QList<MessageBox> { report(
+            summary(
+                3, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+            + QStringLiteral("\rSe dejaron fuera 3 carátulas:\r"
+                             "Fila 2 (línea 2): no se encuentra la portada %1/2-1.png\r"
+                             "Fila 2 (línea 2): no se encuentra la contraportada %1/2-2.jpg\r"
+                             "Fila 3 (línea 3): no se encuentra la contraportada %1/3-2.png\r")
+                  .arg(folder)) }));
+    QCOMPARE(other.folder.column(QStringLiteral("SELECT titulo || ' ' || (Front IS NULL) || (back IS NULL) "
+                                                "FROM Peliculas ORDER BY Clave")),
+        (QVariantList { "Alien 11", "Brazil 11", "Zelig 11" }));
 }
 
 QTEST_MAIN(TestCsvCollection)

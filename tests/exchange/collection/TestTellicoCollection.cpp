@@ -130,6 +130,9 @@ private slots:
     void amplifyingArchive();
     void hostileCovers();
     void swappedWhileAsked();
+    void readsWhatTellicoSaves_data();
+    void readsWhatTellicoSaves();
+    void oneLineTitles();
 
 private:
     void importFile(const QString &path, const QList<QMessageBox::StandardButton> &answers = {})
@@ -178,7 +181,8 @@ void TestTellicoCollection::readsEachLayout()
 
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
-                                                   "El género y los comentarios van en la Ficha.\r"
+                                                   "El género, los comentarios y la fecha del préstamo van en la "
+                                                   "Ficha.\r"
                                                    "Se dejaron fuera 1 carátulas:\r"
                                                    "«Sin foto»: la portada fuera.png no está en el fichero\r")) }));
     // titulo, Oslendo, Caratula, Vista, Prestamo, Front, back, Observaciones
@@ -186,7 +190,8 @@ void TestTellicoCollection::readsEachLayout()
     QCOMPARE(rows.size(), 4);
     const QList<QVariantList> expected {
         { "Alien", " ", 0, 1, "Ana", alien, QVariant(),
-            "Nostromo\nsegunda línea\n\nGénero: Ciencia ficción\n\nComentarios:\nno se toma" },
+            "Nostromo\nsegunda línea\n\nGénero: Ciencia ficción\n\nComentarios:\nno se toma\n\n"
+            "Prestada el: 01/05/2024" },
         { "Ñu & «Brazil»", " ", 0, 0, "", brazil, QVariant(), "Comentarios:\nSólo comentarios" },
         { "Sin foto", " ", 0, 0, "", QVariant(), QVariant(), "" },
     };
@@ -226,7 +231,7 @@ void TestTellicoCollection::keepsEveryField()
                 + QStringLiteral("…»\rSe acortarán para que quepan, con el título entero en la primera línea de la "
                                  "Ficha.\r¿Importar así?")),
             report(QStringLiteral("Se añadieron 5 películas al catálogo.\r"
-                                  "El año, el director y otros 30 campos van en la Ficha.\r"
+                                  "El año, el director y otros 33 campos van en la Ficha.\r"
                                   "Se dejaron fuera 1 carátulas:\r"
                                   "«Sin foto»: la portada fuera.png no está en el fichero\r")) }));
 
@@ -258,7 +263,7 @@ void TestTellicoCollection::keepsEveryField()
                          "Panorámica: Sí\n"
                          "Color: Color\n"
                          "Montaje del director: Sí\n"
-                         "Fecha de compra: 2004-05-01\n"
+                         "Fecha de compra: 01/05/2004\n"
                          "Regalo: Sí\n"
                          "Precio: 12,95 €\n"
                          "Palabras clave: espacio; clásico\n"
@@ -273,7 +278,11 @@ void TestTellicoCollection::keepsEveryField()
                          "\n"
                          "Comentarios:\n"
                          "Edición de coleccionista.\n"
-                         "Caja metálica.");
+                         "Caja metálica.\n"
+                         "\n"
+                         "Prestada el: 01/05/2024\n"
+                         "Alta en Tellico: 01/05/2004\n"
+                         "Modificada en Tellico: 02/01/2024");
     // The bytes stored, the notes as UTF-8 with the notes box's LF line breaks.
     const QList<QVariantList> stored = rowsOf(c.folder.catalogue(),
         QStringLiteral("SELECT titulo, Vista, Prestamo, CAST(Observaciones AS BLOB), Front, back FROM Peliculas "
@@ -537,6 +546,77 @@ void TestTellicoCollection::swappedWhileAsked()
     QCOMPARE(rows[1], (QVariantList { "Comprobada 1", " ", 0LL, 0LL, "", checked, QVariant(), "" }));
     QCOMPARE(rows[2][0].toString(), QString(100, 'a'));
     QCOMPARE(rows[3][0].toString(), QStringLiteral("Comprobada 2"));
+}
+
+void TestTellicoCollection::readsWhatTellicoSaves_data()
+{
+    // fixtures/README.md: a collection made, lent and saved by Tellico, zipped with its cover, and
+    // exported as XML with the cover inside.
+    QTest::addColumn<QString>("name");
+    QTest::addRow("saved") << QStringLiteral("tellico-loaned.tc");
+    QTest::addRow("exported") << QStringLiteral("tellico-loaned.xml");
+}
+
+void TestTellicoCollection::readsWhatTellicoSaves()
+{
+    QFETCH(QString, name);
+    Catalogue &c = *m_catalogue;
+    importFile(QStringLiteral(VORNA_FIXTURES "/") + name);
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
+                                                   "El año, el director y otros 7 campos van en la Ficha.")) }));
+    // Dates are dates, from Tellico's parts or its text; Tellico's own record of each entry and the
+    // loan end the notes.
+    const QByteArray xml = readAll(QStringLiteral(VORNA_FIXTURES "/tellico-loaned.xml"));
+    const qsizetype start = xml.indexOf('>', xml.indexOf("<image ")) + 1;
+    const QByteArray cover = QByteArray::fromBase64(xml.mid(start, xml.indexOf("</image>") - start));
+    QVERIFY(cover.startsWith("\x89PNG"));
+    const QList<QVariantList> expected {
+        { "Alien", "Ana López",
+            "Año: 1979\nDirector: Ridley Scott\nGénero: Ciencia ficción; Terror\nFecha de estreno: 25/05/1979\n\n"
+            "Prestada el: 05/01/2027\nNota del préstamo: Devolver antes de verano\n"
+            "Alta en Tellico: 05/01/2027\nModificada en Tellico: 05/01/2027",
+            cover },
+        { "El espíritu de la colmena", "",
+            "Castilla, 1940. Ana ve Frankenstein en el cine del pueblo.\n\n"
+            "Su hermana Isabel le dice que el monstruo es un espíritu.\n\n"
+            "Año: 1973\nDirector: Víctor Erice\nGénero: Drama\n\n"
+            "Alta en Tellico: 05/01/2027\nModificada en Tellico: 05/01/2027",
+            QVariant() },
+        { "Amélie", "",
+            "Año: 2001\nDirector: Jean-Pierre Jeunet\nGénero: Comedia\nFecha de compra: 12/03/2002\n\n"
+            "Alta en Tellico: 05/01/2027\nModificada en Tellico: 05/01/2027",
+            QVariant() },
+    };
+    QCOMPARE(rowsOf(c.folder.catalogue(),
+                 QStringLiteral("SELECT titulo, Prestamo, Observaciones, Front FROM Peliculas WHERE Clave > 1 "
+                                "ORDER BY Clave")),
+        expected);
+}
+
+void TestTellicoCollection::oneLineTitles()
+{
+    Catalogue &c = *m_catalogue;
+    // A title's line breaks and tabs become blanks; any other control character refuses its film.
+    const QString path = m_files->filePath(QStringLiteral("lineas.xml"));
+    writeAll(path,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Doctype
+            + "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+              " <collection title=\"Mis películas\" type=\"3\">\n"
+              "  <entry id=\"1\"><title>Dos\nlíneas</title></entry>\n"
+              "  <entry id=\"2\"><title>Con\ttabulador</title></entry>\n"
+              "  <entry id=\"3\"><title>Campana\xC2\x85</title></entry>\n"
+              "  <entry id=\"4\"><title>Normal</title></entry>\n"
+              " </collection>\n"
+              "</tellico>\n");
+    importFile(path, { QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> { question(QStringLiteral("Se rechazan 1 filas:\r"
+                                                     "«Campana»: el título tiene el carácter de control U+0085\r"
+                                                     "¿Importar las demás?")),
+            report(QStringLiteral("Se añadieron 3 películas al catálogo.\r"
+                                  "En 2 títulos, cada salto de línea o tabulador pasa a ser un espacio.")) }));
+    QCOMPARE(c.gridTitles(), (QStringList { "Con tabulador", "Dos líneas", "Normal", "Zelig" }));
 }
 
 QTEST_MAIN(TestTellicoCollection)

@@ -62,12 +62,22 @@ LongWork eventsRunning(Desktop &desktop)
     });
 }
 
+// How a message names a row: by the film's name, by its row as a spreadsheet shows it, or by its
+// line.
+QString rowName(const import::RefusedRow &row)
+{
+    if (!row.name.isEmpty())
+        return row.name;
+    if (row.row > 0)
+        return QStringLiteral("Fila %1 (línea %2)").arg(row.row).arg(row.line);
+    return QStringLiteral("Línea %1").arg(row.line);
+}
+
 QString rowList(const import::RowReasons &rows)
 {
     QString text;
     for (const import::RefusedRow &row : rows.first)
-        text += (row.name.isEmpty() ? QStringLiteral("Línea %1").arg(row.line) : row.name) + QStringLiteral(": ")
-            + row.reason + QLatin1Char('\r');
+        text += rowName(row) + QStringLiteral(": ") + row.reason + QLatin1Char('\r');
     if (rows.count > rows.first.size())
         text += QStringLiteral("y %1 más\r").arg(rows.count - rows.first.size());
     return text;
@@ -208,8 +218,7 @@ void CollectionCommands::importCsv(const std::optional<QString> &given)
     importFilms(*source, ImportTitle, work);
 }
 
-void CollectionCommands::importFilms(
-    import::FilmSource &source, const QString &title, LongWork &work, const QString &placed)
+void CollectionCommands::importFilms(import::FilmSource &source, const QString &title, LongWork &work)
 {
     Desktop &desktop = m_context.desktop;
     auto report = [&](const QString &text) {
@@ -263,8 +272,12 @@ void CollectionCommands::importFilms(
     }
     m_context.history().addedRange(result.firstKey, result.lastKey);
     QString summary = QStringLiteral("Se añadieron %1 películas al catálogo.").arg(result.added);
+    const QString placed = source.summary();
     if (result.added > 0 && !placed.isEmpty())
         summary += QLatin1Char('\r') + placed;
+    if (result.oneLineTitles > 0)
+        summary += QStringLiteral("\rEn %1 títulos, cada salto de línea o tabulador pasa a ser un espacio.")
+                       .arg(result.oneLineTitles);
     if (result.leftOut.count > 0)
         summary
             += QStringLiteral("\rSe dejaron fuera %1 carátulas:\r").arg(result.leftOut.count) + rowList(result.leftOut);
@@ -374,7 +387,7 @@ void CollectionCommands::importTellico(const std::optional<QString> &given)
         desktop.message({ refused, TellicoTitle, QMessageBox::Information, QMessageBox::Ok });
         return;
     }
-    importFilms(source, TellicoTitle, work, source.placed());
+    importFilms(source, TellicoTitle, work);
 }
 
 } // namespace vorna

@@ -29,9 +29,9 @@ public:
 
 private:
     // Checks, asks about refused rows and repeated titles, stores and reports, in boxes titled so;
-    // the report adds placed, what the source says of where its fields went. The work lets the
+    // the report adds what the source says of where its fields went. The work lets the
     // window's events run as the films are read.
-    void importFilms(import::FilmSource &source, const QString &title, LongWork &work, const QString &placed = {});
+    void importFilms(import::FilmSource &source, const QString &title, LongWork &work);
 
     CommandContext &m_context;
 };

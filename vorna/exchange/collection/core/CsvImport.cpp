@@ -25,13 +25,28 @@ QString plainName(const QString &name)
     return plain;
 }
 
-// A yes/no word, lower case and without accents or blanks: 1 yes, 0 no, -1 neither.
+// A header's name as the table of names holds it: plain, without the punctuation around it, so
+// that "Prestada a...", "¿Vista?" and "Caratula ?" are "prestadaa", "vista" and "caratula".
+QString headerName(const QString &name)
+{
+    const QString plain = plainName(name);
+    qsizetype from = 0, to = plain.size();
+    while (from < to && plain[from].isPunct())
+        ++from;
+    while (to > from && plain[to - 1].isPunct())
+        --to;
+    return plain.sliced(from, to - from);
+}
+
+// A yes/no word, lower case and without accents or blanks: 1 yes, 0 no, -1 neither. "-1" is the
+// yes of many database programs; the ticks are UTF-8.
 int yesNoWord(QByteArrayView word)
 {
-    for (const char *yes : { "si", "s", "x", "1", "true", "verdadero", "yes" })
+    for (const char *yes :
+        { "si", "s", "y", "x", "1", "-1", "1.0", "1,0", "true", "verdadero", "yes", "\u2713", "\u2714" })
         if (word == yes)
             return 1;
-    for (const char *no : { "", "no", "n", "0", "false", "falso" })
+    for (const char *no : { "", "no", "n", "0", "0.0", "0,0", "false", "falso", "\u2717", "\u2718" })
         if (word == no)
             return 0;
     return -1;
@@ -74,8 +89,6 @@ QByteArray unmarked(const QByteArray &cell)
 CoverSource coverFile(const QString &path, const QString &side, CoverRead read)
 {
     CoverSource cover;
-    if (path.isEmpty())
-        return cover;
     cover.name = path;
     ChosenFile file(path, MaxCoverBytes);
     const auto refused = [&](const char *reason) {
@@ -107,18 +120,24 @@ CoverSource coverFile(const QString &path, const QString &side, CoverRead read)
 
 int CsvFilmSource::columnOf(const QString &name)
 {
+    // The window's own labels, Spanish and English forms, and the export's own header.
     static const QList<QStringList> names {
-        { QStringLiteral("titulo"), QStringLiteral("title"), QStringLiteral("nombre") },
-        { QStringLiteral("prestamo"), QStringLiteral("prestadaa"), QStringLiteral("loaned"),
-            QStringLiteral("borrower") },
-        { QStringLiteral("vista"), QStringLiteral("seen"), QStringLiteral("visto") },
-        { QStringLiteral("observaciones"), QStringLiteral("ficha"), QStringLiteral("notas"), QStringLiteral("notes"),
-            QStringLiteral("plot"), QStringLiteral("sinopsis") },
-        { QStringLiteral("caratula") },
-        { QStringLiteral("portada"), QStringLiteral("front") },
-        { QStringLiteral("contraportada"), QStringLiteral("back") },
+        { QStringLiteral("titulo"), QStringLiteral("title"), QStringLiteral("nombre"), QStringLiteral("pelicula"),
+            QStringLiteral("film"), QStringLiteral("movie") },
+        { QStringLiteral("prestamo"), QStringLiteral("prestadaa"), QStringLiteral("prestada"),
+            QStringLiteral("prestadoa"), QStringLiteral("prestado"), QStringLiteral("loaned"),
+            QStringLiteral("loanedto"), QStringLiteral("lentto"), QStringLiteral("borrower") },
+        { QStringLiteral("vista"), QStringLiteral("visto"), QStringLiteral("seen"), QStringLiteral("watched") },
+        { QStringLiteral("observaciones"), QStringLiteral("ficha"), QStringLiteral("notas"), QStringLiteral("nota"),
+            QStringLiteral("notes"), QStringLiteral("note"), QStringLiteral("plot"), QStringLiteral("sinopsis"),
+            QStringLiteral("argumento"), QStringLiteral("resumen"), QStringLiteral("comentarios"),
+            QStringLiteral("comments"), QStringLiteral("descripcion"), QStringLiteral("description") },
+        { QStringLiteral("caratula"), QStringLiteral("concaratula") },
+        { QStringLiteral("portada"), QStringLiteral("front"), QStringLiteral("frontcover") },
+        { QStringLiteral("contraportada"), QStringLiteral("back"), QStringLiteral("backcover") },
+        { QStringLiteral("clave"), QStringLiteral("key") },
     };
-    const QString plain = plainName(name);
+    const QString plain = headerName(name);
     for (int column = 0; column < names.size(); ++column)
         if (names[column].contains(plain))
             return column;
@@ -151,6 +170,7 @@ void CsvFilmSource::readHeader()
     std::fill(std::begin(m_columns), std::end(m_columns), -1);
     const auto header = m_reader.next();
     m_header.clear();
+    m_inNotes.clear();
     if (header)
         for (const QByteArray &name : std::as_const(header->fields))
             m_header << QString::fromUtf8(name);
@@ -163,46 +183,101 @@ void CsvFilmSource::readHeader()
                 : column == Borrower      ? MaxBorrowerField
                 : column == Notes         ? MaxNotesField
                                           : MaxOtherField;
+            continue;
         }
+        const QString label = m_header[i].trimmed();
+        m_inNotes << NotesColumn { i,
+            label.isEmpty() ? QStringLiteral("Columna %1").arg(i + 1).toUtf8() : label.toUtf8(), column == Notes };
+        if (column == Notes)
+            m_bounds[i] = MaxNotesField;
     }
     // Room in each column for the export's mark, which does not count.
     QList<qsizetype> read = m_bounds;
-    for (int column : m_columns)
-        if (column >= 0)
-            ++read[column];
-    m_reader.setFieldBounds(read, MaxOtherField);
+    for (qsizetype &bound : read)
+        ++bound;
+    m_reader.setFieldBounds(read, MaxOtherField + 1);
 }
 
 QString CsvFilmSource::overlongRefusal(const csv::Record &record) const
 {
-    if (record.overlong < m_header.size())
+    if (record.overlong < csv::MaxFields)
         return overlongRefusal(record.overlong);
     return QStringLiteral("tiene más de %1 campos y la cabecera %2").arg(record.overlong).arg(m_header.size());
 }
 
-QString CsvFilmSource::coverPath(const QString &text, QString &refused) const
-{
-    if (text.isEmpty())
-        return QString();
-    // Only a file inside the CSV's folder: no absolute path, no way out through "..".
-    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(text));
-    if (QDir::isAbsolutePath(clean) || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../"))) {
-        refused = QStringLiteral("la carátula %1 no está en la carpeta del fichero").arg(text);
-        return QString();
-    }
-    QString path = m_folder.absoluteFilePath(clean);
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QString folder = m_folder.canonicalPath() + QLatin1Char('/');
-    if (!real.isEmpty() && !real.startsWith(folder)) {
-        refused = QStringLiteral("la carátula %1 no está en la carpeta del fichero").arg(text);
-        return QString();
-    }
-    return path;
-}
-
 QString CsvFilmSource::overlongRefusal(int place) const
 {
-    return QStringLiteral("«%1» pasa de %2 caracteres").arg(m_header[place]).arg(m_bounds[place]);
+    if (place >= m_header.size())
+        return QStringLiteral("la columna %1 pasa de %2 caracteres").arg(place + 1).arg(boundAt(place));
+    return QStringLiteral("«%1» pasa de %2 caracteres").arg(m_header[place]).arg(boundAt(place));
+}
+
+CoverSource CsvFilmSource::cover(const QString &text, const QString &side, CoverRead read) const
+{
+    if (text.isEmpty())
+        return {};
+    // Only a file inside the CSV's folder: no absolute path, no way out through "..".
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(text));
+    const QString path = m_folder.absoluteFilePath(clean);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (QDir::isAbsolutePath(clean) || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../"))
+        || (!real.isEmpty() && !real.startsWith(m_folder.canonicalPath() + QLatin1Char('/')))) {
+        CoverSource outside;
+        outside.name = text;
+        outside.unreadable = QStringLiteral("la %1 %2 no está en la carpeta del fichero").arg(side, text);
+        return outside;
+    }
+    return coverFile(path, side, read);
+}
+
+QByteArray CsvFilmSource::notes(const QByteArrayList &fields)
+{
+    QByteArray text
+        = m_columns[Notes] >= 0 && m_columns[Notes] < fields.size() ? unmarked(fields[m_columns[Notes]]) : QByteArray();
+    auto add = [&](int place, const QByteArray &label, bool paragraph) {
+        const QByteArray value = unmarked(fields[place]).trimmed();
+        if (value.isEmpty())
+            return;
+        // Line breaks as the notes box writes them.
+        if (!text.isEmpty())
+            text += '\n';
+        text += label + (paragraph ? ":\n" : ": ") + value;
+        m_placed.set(size_t(place));
+    };
+    for (const NotesColumn &column : std::as_const(m_inNotes))
+        if (column.place < fields.size())
+            add(column.place, column.label, column.paragraph);
+    for (int place = int(m_header.size()); place < fields.size(); ++place)
+        add(place, QStringLiteral("Columna %1").arg(place + 1).toUtf8(), false);
+    return text;
+}
+
+QString CsvFilmSource::summary() const
+{
+    // The names of a list, each between quotes or as a column's number, the first of them.
+    constexpr int Shown = 20;
+    auto list = [this](const QList<int> &places) {
+        QStringList names;
+        for (const int place : places.first(std::min<qsizetype>(places.size(), Shown)))
+            names << (place < m_header.size() && !m_header[place].trimmed().isEmpty()
+                    ? QStringLiteral("«%1»").arg(m_header[place].trimmed())
+                    : QStringLiteral("columna %1").arg(place + 1));
+        QString text = names.join(QStringLiteral(", "));
+        if (places.size() > Shown)
+            text += QStringLiteral(" y %1 más").arg(places.size() - Shown);
+        return text + QLatin1Char('.');
+    };
+    QList<int> recognised, placed;
+    for (int place = 0; place < int(m_placed.size()); ++place) {
+        if (std::find(std::begin(m_columns), std::end(m_columns), place) != std::end(m_columns))
+            recognised << place;
+        else if (m_placed.test(size_t(place)))
+            placed << place;
+    }
+    QString text = QStringLiteral("Columnas reconocidas: ") + list(recognised);
+    if (!placed.isEmpty())
+        text += QStringLiteral("\rVan en la Ficha: ") + list(placed);
+    return text;
 }
 
 bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
@@ -213,27 +288,38 @@ bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
     const csv::Record &record = *found;
     film = FilmCandidate();
     film.line = record.line;
+    film.row = record.row;
     if (record.overlong >= 0) {
         film.refused = overlongRefusal(record);
         return true;
     }
+    if (record.strayByte >= 0) {
+        film.refused = QStringLiteral("tiene el byte 0x%1, que no es UTF-8 como el resto del fichero")
+                           .arg(QString::number(record.strayByte, 16).toUpper());
+        return true;
+    }
+    if (record.utf8InWindows1252) {
+        film.refused = QStringLiteral("está en UTF-8 y el resto del fichero en Windows-1252");
+        return true;
+    }
     const QByteArrayList &fields = record.fields;
     // A field holds no more characters than bytes: only a longer one is counted.
-    for (int column : m_columns)
-        if (film.refused.isEmpty() && column >= 0 && column < fields.size() && fields[column].size() > m_bounds[column]
-            && csv::characters(unmarked(fields[column])) > m_bounds[column])
-            film.refused = overlongRefusal(column);
+    for (int place = 0; place < fields.size() && film.refused.isEmpty(); ++place)
+        if (fields[place].size() > boundAt(place) && csv::characters(unmarked(fields[place])) > boundAt(place))
+            film.refused = overlongRefusal(place);
+    if (!film.refused.isEmpty())
+        return true;
     auto bytes = [&](int column) {
         return m_columns[column] < fields.size() && m_columns[column] >= 0 ? unmarked(fields[m_columns[column]])
                                                                            : QByteArray();
     };
     auto cell = [&](int column) { return QString::fromUtf8(bytes(column)); };
-    if (film.refused.isEmpty() && fields.size() > m_header.size())
-        film.refused = QStringLiteral("tiene %1 campos y la cabecera %2").arg(fields.size()).arg(m_header.size());
     film.titulo = cell(Title);
     film.Prestamo = cell(Borrower);
     // The notes stay in UTF-8, as the table stores them.
-    film.Observaciones = bytes(Notes);
+    film.Observaciones = notes(fields);
+    if (film.Observaciones.size() > MaxNotesField && csv::characters(film.Observaciones) > MaxNotesField)
+        film.refused = QStringLiteral("la Ficha pasa de %1 caracteres").arg(MaxNotesField);
     const int seen = yesNo(QByteArrayView(bytes(Seen)));
     const int mark = yesNo(QByteArrayView(bytes(CoverMark)));
     if (film.refused.isEmpty() && seen < 0)
@@ -242,15 +328,10 @@ bool CsvFilmSource::next(FilmCandidate &film, CoverRead read)
         film.refused = QStringLiteral("«%1» no es sí ni no").arg(cell(CoverMark));
     film.Vista = seen == 1;
     film.Caratula = mark == 1;
-    QString refused;
-    const QString front = coverPath(cell(FrontCover), refused);
-    const QString back = coverPath(cell(BackCover), refused);
-    if (film.refused.isEmpty())
-        film.refused = refused;
     // A refused row's covers are not opened.
     if (film.refused.isEmpty()) {
-        film.Front = coverFile(front, QStringLiteral("portada"), read);
-        film.back = coverFile(back, QStringLiteral("contraportada"), read);
+        film.Front = cover(cell(FrontCover), QStringLiteral("portada"), read);
+        film.back = cover(cell(BackCover), QStringLiteral("contraportada"), read);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #include "vorna/exchange/collection/core/CsvReader.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -27,15 +25,6 @@ bool isUndefined(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 && Windows1252High[byte - 0x80] == 0;
 }
 
-// The place of the first byte Windows-1252 leaves undefined, or -1.
-qsizetype firstUndefined(QByteArrayView bytes)
-{
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (isUndefined(static_cast<unsigned char>(bytes[i])))
-            return i;
-    return -1;
-}
-
 // Lines as a text editor shows them: LF, CR LF or a CR alone ends one.
 struct LineCount
 {
@@ -56,108 +45,171 @@ QByteArray takeField(QByteArray &scratch)
     return field;
 }
 
-// The first byte from at on that is neither plain ASCII nor part of a two-byte character (the
-// accented letters of most texts), or end: the stretch that needs no state to be told UTF-8.
-const unsigned char *skipPlain(const unsigned char *at, const unsigned char *end)
+// Tells, line by line and a chunk at a time, the lines that hold UTF-8 characters of more than
+// one byte and the lines that hold bytes that are no UTF-8 (an overlong form, a surrogate, a
+// character past U+10FFFF, a sequence cut short); and the first byte that Windows-1252 leaves
+// undefined outside every UTF-8 character. LF and CR end a line.
+class Utf8Evidence
 {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, while each byte above ASCII is a lead of C2 to DF followed by a
-    // continuation of 80 to BF; a lead in the last place has its continuation in the next byte.
-    const __m128i continuationEnd = _mm_set1_epi8(char(0xC0));
-    const __m128i leadStart = _mm_set1_epi8(char(0xC1));
-    const __m128i leadEnd = _mm_set1_epi8(char(0xE0));
-    while (end - at > 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
-        if (high == 0) {
-            at += 16;
-            continue;
-        }
-        // Compared as signed bytes: 80 to BF lie below C0, C2 to DF between C1 and E0.
-        const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, continuationEnd)));
-        const unsigned leads = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, leadStart), _mm_cmplt_epi8(bytes, leadEnd))));
-        if ((continuations | leads) != high || ((leads << 1) & 0xFFFF) != continuations)
-            break;
-        if (leads & 0x8000) {
-            if ((at[16] & 0xC0) != 0x80)
-                break;
-            at += 17;
-        } else {
-            at += 16;
+public:
+    qint64 utf8Lines = 0; // lines of valid UTF-8 with a character of more than one byte
+    qint64 strayLines = 0; // lines with a byte that is no UTF-8
+    qint64 strayUndefined = -1; // the offset of the first undefined byte in no UTF-8 character
+    bool undefinedInUtf8 = false; // some UTF-8 character holds a byte that Windows-1252 leaves undefined
+
+    void see(QByteArrayView bytes, qint64 offset)
+    {
+        const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+        const auto *at = begin;
+        const auto *end = at + bytes.size();
+        while (at < end) {
+            if (m_needed == 0)
+                at = skipBlocks(at, end);
+            // A block the quick walk cannot take, a byte at a time, and on to the end of any
+            // character begun in it.
+            for (const auto *blockEnd = std::min(end, at + 16); at < end && (at < blockEnd || m_needed > 0); ++at)
+                take(*at, offset + (at - begin));
         }
     }
-#endif
-    // Eight bytes at a time up to the first byte above ASCII, then a byte or a character at a time.
-    while (at < end) {
-        if (end - at >= 8) {
-            quint64 word;
-            std::memcpy(&word, at, 8);
-            const quint64 high = qFromLittleEndian(word) & 0x8080808080808080ULL;
-            if (high == 0) {
-                at += 8;
-                continue;
+    // The end of the file ends its last line.
+    void finish()
+    {
+        if (m_needed > 0)
+            stray();
+        endLine();
+    }
+
+private:
+    void endLine()
+    {
+        strayLines += m_lineStray;
+        utf8Lines += m_lineUtf8 && !m_lineStray;
+        m_lineUtf8 = m_lineStray = false;
+    }
+    void stray()
+    {
+        m_lineStray = true;
+        if (m_pendingUndefined >= 0 && strayUndefined < 0)
+            strayUndefined = m_pendingUndefined;
+        m_needed = 0;
+        m_pendingUndefined = -1;
+    }
+    void take(unsigned char byte, qint64 offset)
+    {
+        if (m_needed > 0) {
+            if (byte >= m_low && byte <= m_high) {
+                if (isUndefined(byte) && m_pendingUndefined < 0)
+                    m_pendingUndefined = offset;
+                m_low = 0x80;
+                m_high = 0xBF;
+                if (--m_needed == 0) {
+                    m_lineUtf8 = true;
+                    undefinedInUtf8 |= m_pendingUndefined >= 0;
+                    m_pendingUndefined = -1;
+                }
+                return;
             }
-            at += qCountTrailingZeroBits(high) / 8;
-        } else if (*at < 0x80) {
+            // The sequence is cut short: the byte starts afresh.
+            stray();
+        }
+        if (byte < 0x80) {
+            if (byte == '\n' || byte == '\r')
+                endLine();
+        } else if (byte < 0xC2 || byte > 0xF4) {
+            m_lineStray = true;
+            if (isUndefined(byte) && strayUndefined < 0)
+                strayUndefined = offset;
+        } else {
+            m_needed = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+            m_low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+            m_high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+        }
+    }
+    // Sixteen bytes at a time while each is plain ASCII or part of a two-byte character (the
+    // accented letters of most texts); up to the first block that holds anything else.
+    const unsigned char *skipBlocks(const unsigned char *at, const unsigned char *end)
+    {
+#if defined(__SSE2__)
+        const __m128i continuationEnd = _mm_set1_epi8(char(0xC0));
+        const __m128i leadStart = _mm_set1_epi8(char(0xC1));
+        const __m128i leadEnd = _mm_set1_epi8(char(0xE0));
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        while (end - at > 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+            const unsigned ends
+                = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+            unsigned leads = 0;
+            if (high != 0) {
+                // Compared as signed bytes: 80 to BF lie below C0, C2 to DF between C1 and E0.
+                const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, continuationEnd)));
+                leads = unsigned(
+                    _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, leadStart), _mm_cmplt_epi8(bytes, leadEnd))));
+                if ((continuations | leads) != high || ((leads << 1) & 0xFFFF) != continuations
+                    || ((leads & 0x8000) && (at[16] & 0xC0) != 0x80))
+                    break;
+                if (!undefinedInUtf8)
+                    undefinedInUtf8 = hasUndefined(bytes) || ((leads & 0x8000) && isUndefined(at[16]));
+            }
+            // Each line ended in the block takes the characters before its end.
+            unsigned before = 0; // the bits of the block before the line's end
+            for (unsigned rest = ends; rest != 0; rest &= rest - 1) {
+                const unsigned upTo = (rest & (0u - rest)) - 1;
+                m_lineUtf8 |= (leads & upTo & ~before) != 0;
+                endLine();
+                before = upTo | (rest & (0u - rest));
+            }
+            m_lineUtf8 |= (leads & ~before) != 0;
+            // A character's lead in the last place takes its continuation from the next block.
+            at += leads & 0x8000 ? 17 : 16;
+        }
+#endif
+        return at;
+    }
+
+#if defined(__SSE2__)
+    static bool hasUndefined(__m128i bytes)
+    {
+        __m128i undefined = _mm_setzero_si128();
+        for (const char byte : { '\x81', '\x8D', '\x8F', '\x90', '\x9D' })
+            undefined = _mm_or_si128(undefined, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)));
+        return _mm_movemask_epi8(undefined) != 0;
+    }
+#endif
+
+    int m_needed = 0; // continuation bytes still to come
+    unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
+    qint64 m_pendingUndefined = -1; // an undefined byte in the character being read
+    bool m_lineUtf8 = false;
+    bool m_lineStray = false;
+};
+
+// The place of the first byte of a text that is no UTF-8, or -1.
+qsizetype firstStrayByte(QByteArrayView text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
             ++at;
             continue;
         }
-        if (*at >= 0xC2 && *at < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80)
-            at += 2;
-        else
-            break;
-    }
-    return at;
-}
-
-// Tells whether bytes are UTF-8 as they come, a chunk at a time: no overlong form, surrogate or
-// character past U+10FFFF, and every sequence whole.
-class Utf8Check
-{
-public:
-    // False once the bytes so far are not UTF-8.
-    bool see(QByteArrayView bytes)
-    {
-        const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
-        const auto *end = at + bytes.size();
-        // The state in locals, which the bytes cannot alias.
-        int needed = m_needed;
-        unsigned low = m_low, high = m_high;
-        auto failed = [this] { return m_valid = false; };
-        for (;;) {
-            // The rest of a sequence begun in the chunk before, or cut by the end of this one.
-            for (; needed > 0 && at < end; --needed, ++at) {
-                if (*at < low || *at > high)
-                    return failed();
-                low = 0x80;
-                high = 0xBF;
-            }
-            if (at == end || !m_valid)
-                break;
-            at = skipPlain(at, end);
-            if (at == end)
-                break;
-            const unsigned lead = *at++;
-            if (lead < 0xC2 || lead > 0xF4)
-                return failed();
-            needed = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-            low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (lead < 0xC2 || lead > 0xF4)
+            return at;
+        const int needed = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        for (int k = 1; k <= needed; ++k) {
+            const unsigned byte = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+            if (byte < low || byte > (k == 1 ? high : 0xBF))
+                return at;
+            low = 0x80;
         }
-        m_needed = needed;
-        m_low = low;
-        m_high = high;
-        return m_valid;
+        at += needed + 1;
     }
-    // Whether the bytes seen, ended there, are UTF-8.
-    bool whole() const { return m_valid && m_needed == 0; }
-
-private:
-    bool m_valid = true;
-    int m_needed = 0; // continuation bytes still to come
-    unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
-};
+    return -1;
+}
 
 void appendUtf8(QByteArray &out, char16_t c)
 {
@@ -233,70 +285,51 @@ void Reader::start()
         checkUtf16();
     rewind();
 
-    // The separator: the most frequent candidate outside quotes in the first line.
+    // The separator: the most frequent candidate outside quotes in the header row, or none for a
+    // header of one column.
     int counts[3] = {};
     const char candidates[3] = { ',', ';', '\t' };
     fill();
     bool quoted = false;
+    bool begun = false; // blank lines before the header are no header
     for (const char c : std::as_const(m_buffer)) {
+        const bool lineEnd = c == '\n' || c == '\r';
         if (c == '"')
             quoted = !quoted;
-        else if (!quoted && (c == '\n' || c == '\r'))
+        else if (!quoted && lineEnd && begun)
             break;
         else if (!quoted)
             for (int k = 0; k < 3; ++k)
                 counts[k] += c == candidates[k];
+        begun |= !lineEnd;
     }
     int best = 0;
     for (int k = 1; k < 3; ++k)
         if (counts[k] > counts[best])
             best = k;
-    m_separator = candidates[best];
+    m_separator = counts[best] > 0 ? candidates[best] : NoSeparator;
 }
 
 void Reader::checkBytes()
 {
-    // One pass over the bytes tells UTF-8 from Windows-1252, and finds the first byte that no text
-    // holds: a NUL, or, in a file that is no UTF-8, a byte Windows-1252 leaves undefined.
-    Utf8Check utf8;
-    bool isUtf8 = true;
-    qint64 offset = 0, nul = -1, undefined = -1;
-    qint64 utf8Until = 0; // the start of the chunk where UTF-8 failed
-    auto findUndefined = [](QByteArrayView chunk, qint64 at) {
-        const qsizetype found = firstUndefined(chunk);
-        return found >= 0 ? at + found : -1;
-    };
+    // One pass over the bytes weighs the lines in UTF-8 against the lines that are not, and finds
+    // the first byte that no text holds: a NUL, or a byte Windows-1252 leaves undefined outside
+    // every UTF-8 character.
+    Utf8Evidence evidence;
+    qint64 offset = 0, nul = -1;
     for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
         if (nul < 0 && chunk.contains('\0'))
             nul = offset + chunk.indexOf('\0');
-        if (isUtf8) {
-            isUtf8 = utf8.see(chunk);
-            utf8Until = offset;
-        }
-        if (!isUtf8 && undefined < 0)
-            undefined = findUndefined(chunk, offset);
+        evidence.see(chunk, offset);
         offset += chunk.size();
     }
-    // A character cut short by the end is an error once anything follows it.
-    if (isUtf8) {
-        isUtf8 = utf8.whole();
-        utf8Until = offset;
-    }
+    evidence.finish();
+    // A file is read in UTF-8 when its lines say so, each line that is not refused as a row;
+    // otherwise in Windows-1252, where a line whose UTF-8 holds a byte it leaves undefined is.
+    const bool isUtf8 = evidence.strayLines == 0 || evidence.utf8Lines > evidence.strayLines;
     m_encoding = isUtf8 ? Encoding::Utf8 : Encoding::Windows1252;
-    // The chunks read as UTF-8 before it failed are looked at again.
-    if (!isUtf8) {
-        m_device->seek(0);
-        qint64 earlier = -1;
-        for (qint64 at = 0; at < utf8Until && earlier < 0;) {
-            const QByteArrayView chunk = readChunk(utf8Until - at);
-            if (chunk.isEmpty())
-                throw RuntimeError::of(err::DeviceIO, m_name);
-            earlier = findUndefined(chunk, at);
-            at += chunk.size();
-        }
-        if (earlier >= 0)
-            undefined = earlier;
-    }
+    m_checkRows = isUtf8 ? evidence.strayLines > 0 : evidence.undefinedInUtf8;
+    const qint64 undefined = isUtf8 ? -1 : evidence.strayUndefined;
     if (undefined >= 0 && (nul < 0 || undefined < nul)) {
         const int line = lineAt(undefined);
         m_device->seek(undefined);
@@ -369,6 +402,7 @@ void Reader::rewind()
     m_buffer.truncate(0);
     m_at = 0;
     m_line = 1;
+    m_row = 0;
     m_atEnd = false;
 }
 
@@ -414,7 +448,9 @@ void Reader::append(QByteArrayView chunk)
         m_buffer.reserve(m_buffer.size() + 3 * chunk.size());
         for (const char c : chunk) {
             const auto byte = static_cast<unsigned char>(c);
-            appendUtf8(m_buffer, byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+            const char16_t code = byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte);
+            // An undefined byte reaches here only in a line of UTF-8, which next() refuses by it.
+            appendUtf8(m_buffer, code != 0 ? code : char16_t(QChar::ReplacementCharacter));
         }
     } else {
         // The text buffer keeps its storage from one chunk to the next.
@@ -430,12 +466,19 @@ std::optional<Record> Reader::next()
     for (;;) {
         if (m_at >= m_buffer.size() && !fill())
             return std::nullopt;
+        // Each is a row of a spreadsheet that opens the file.
         const char c = m_buffer.at(m_at);
         if (c == '\r') {
             ++m_at;
+            if (m_at >= m_buffer.size())
+                fill();
+            const bool alone = m_at >= m_buffer.size() || m_buffer.at(m_at) != '\n';
+            m_line += alone;
+            m_row += alone;
         } else if (c == '\n') {
             ++m_at;
             ++m_line;
+            ++m_row;
         } else {
             break;
         }
@@ -443,6 +486,7 @@ std::optional<Record> Reader::next()
 
     Record record;
     record.line = m_line;
+    record.row = ++m_row;
     record.fields.reserve(m_fieldCount);
     QByteArray &field = m_field;
     field.truncate(0);
@@ -567,7 +611,23 @@ std::optional<Record> Reader::next()
     }
     endField();
     m_fieldCount = record.fields.size();
+    if (m_checkRows)
+        checkEncoding(record);
     return record;
+}
+
+void Reader::checkEncoding(Record &record) const
+{
+    for (const QByteArray &field : std::as_const(record.fields)) {
+        if (m_encoding == Encoding::Utf8 && !QByteArrayView(field).isValidUtf8()) {
+            record.strayByte = static_cast<unsigned char>(field.at(firstStrayByte(field)));
+            return;
+        }
+        if (m_encoding == Encoding::Windows1252 && field.contains("\xEF\xBF\xBD")) {
+            record.utf8InWindows1252 = true;
+            return;
+        }
+    }
 }
 
 } // namespace vorna::csv

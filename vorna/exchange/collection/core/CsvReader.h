@@ -14,10 +14,12 @@
 
 namespace vorna::csv {
 
-// One record of a CSV file and the line it starts on, from 1.
+// One record of a CSV file, the line it starts on, from 1, and its row as a spreadsheet shows
+// the file (blank lines are rows there), from 1.
 struct Record
 {
     int line = 0;
+    int row = 0;
     // The fields, in UTF-8 whatever the file's encoding; for a record past its bounds, those
     // before the first field past them.
     QByteArrayList fields;
@@ -25,6 +27,11 @@ struct Record
     // more fields than that; -1 for a record within its bounds. The rest of such a record is read
     // to its end without being kept.
     int overlong = -1;
+    // A record in another encoding than the file's: in a UTF-8 file, its first byte that is no
+    // UTF-8, or -1; in a Windows-1252 file, whether it is UTF-8 holding a byte that Windows-1252
+    // leaves undefined.
+    int strayByte = -1;
+    bool utf8InWindows1252 = false;
 };
 
 // The most fields a record holds, and the most characters a field holds unless told otherwise.
@@ -59,17 +66,21 @@ private:
 // Reads a CSV file record by record, in chunks, so that memory does not grow with the file: a
 // record keeps at most MaxFields fields, each within its bound. A UTF-8 file is parsed as it is
 // read; another is turned into UTF-8 a chunk at a time. The encoding is UTF-16 after its
-// byte order mark, UTF-8 (with or without BOM) when the whole file is valid UTF-8, else
-// Windows-1252; the separator is the one of ",", ";" and tab found most often outside quotes in the
-// first line. Quoting is RFC 4180: quoted fields may hold separators, doubled quotes and line
-// breaks; records end in LF or CR LF.
+// byte order mark, UTF-8 (with or without BOM) when the file has no byte that is no UTF-8 or more
+// lines with UTF-8 characters of several bytes than lines with such bytes (each of which is then
+// told by its record's strayByte), else Windows-1252; the separator is the one of ",", ";" and tab
+// found most often outside quotes in the header row, none when it has none. Quoting is RFC 4180:
+// quoted fields may hold separators, doubled quotes and line breaks; records end in LF, CR LF or
+// CR.
 class Reader
 {
 public:
     // Opens the file as ChosenFile does, raising as it does for a file it refuses; raises NotText
-    // when it holds a NUL, a broken UTF-16 character, or, not being UTF-8, a byte that
-    // Windows-1252 leaves undefined.
+    // when it holds a NUL, a broken UTF-16 character, or, read as Windows-1252, a byte that it
+    // leaves undefined outside every UTF-8 character.
     explicit Reader(const QString &path);
+    // The separator of a file of one column.
+    static constexpr char NoSeparator = '\0';
     // The same on an open device that can seek; name tells it in errors.
     Reader(QIODevice &device, const QString &name);
 
@@ -97,6 +108,8 @@ private:
     bool fill();
     // The text of the chunk just read added to the buffer.
     void append(QByteArrayView chunk);
+    // Tells a record in another encoding than the file's.
+    void checkEncoding(Record &record) const;
     qsizetype boundAt(qsizetype place) const { return place < m_bounds.size() ? m_bounds[place] : m_otherBound; }
 
     QString m_name;
@@ -113,7 +126,9 @@ private:
     QByteArray m_field; // the field being read
     qsizetype m_at = 0;
     int m_line = 1;
+    int m_row = 0; // of the last record
     bool m_atEnd = false;
+    bool m_checkRows = false; // whether some record may be in another encoding
     qsizetype m_fieldCount = 0; // of the last record, to make room for the next one's
 };
 

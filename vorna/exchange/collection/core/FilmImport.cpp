@@ -64,7 +64,19 @@ bool isDecodable(const CoverSource &cover)
 // The bytes a cover adds to the catalogue: none for one left out.
 qint64 coverCost(const CoverSource &cover)
 {
-    return !cover.isEmpty() && cover.unreadable.isEmpty() && isDecodable(cover) ? cover.size : 0;
+    return !cover.isEmpty() && cover.unreadable.isEmpty() && !cover.missing && isDecodable(cover) ? cover.size : 0;
+}
+
+// The first control character of a text that a title may not hold, or nothing; line breaks and
+// tabs are made blanks.
+std::optional<QChar> controlCharacter(const QString &title)
+{
+    for (const QChar c : title) {
+        const char16_t code = c.unicode();
+        if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0x7F && code <= 0x9F))
+            return c;
+    }
+    return std::nullopt;
 }
 
 // The bytes the notes take as the table stores them.
@@ -87,7 +99,7 @@ QVariant storedCover(const CoverSource &cover, const QString &side, const FilmCa
     else if (reason.isEmpty() && stored + cover.bytes.size() > budget)
         reason = QStringLiteral("la %1 %2 ha cambiado desde la comprobación").arg(side, cover.name);
     if (!reason.isEmpty()) {
-        leftOut.add(film.line, reason, film.name);
+        leftOut.add(film, reason);
         return {};
     }
     stored += cover.bytes.size();
@@ -96,10 +108,10 @@ QVariant storedCover(const CoverSource &cover, const QString &side, const FilmCa
 
 } // namespace
 
-void RowReasons::add(int line, const QString &reason, const QString &name)
+void RowReasons::add(const FilmCandidate &film, const QString &reason)
 {
     if (first.size() < RefusedShown)
-        first << RefusedRow { line, reason, name };
+        first << RefusedRow { film.line, film.row, reason, film.name };
     ++count;
 }
 
@@ -116,10 +128,22 @@ std::optional<Refusal> refusal(const FilmCandidate &film)
         return Refusal { film.refused };
     if (characters(film.Prestamo) > MaxBorrowerLength)
         return Refusal { QStringLiteral("«Prestada a» pasa de %1 caracteres").arg(MaxBorrowerLength) };
-    for (const QString &unreadable : { film.Front.unreadable, film.back.unreadable })
-        if (!unreadable.isEmpty())
-            return Refusal { unreadable };
+    if (const std::optional<QChar> control = controlCharacter(film.titulo))
+        return Refusal {
+            QStringLiteral("el título tiene el carácter de control U+%1")
+                .arg(QString::number(control->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+        };
     return std::nullopt;
+}
+
+bool oneLineTitle(FilmCandidate &film)
+{
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    // Most titles have none: looked for before the title is changed, which copies it.
+    if (std::none_of(film.titulo.cbegin(), film.titulo.cend(), isBreak))
+        return false;
+    std::replace_if(film.titulo.begin(), film.titulo.end(), isBreak, QChar(u' '));
+    return true;
 }
 
 bool fitTitle(FilmCandidate &film)
@@ -150,9 +174,10 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
             const std::optional<Refusal> refused = refusal(film);
             check.acceptedRows.push_back(!refused);
             if (refused) {
-                check.refused.add(film.line, refused->reason, film.name);
+                check.refused.add(film, refused->reason);
                 continue;
             }
+            oneLineTitle(film);
             if (fitTitle(film))
                 check.longTitles.add(film.titulo);
             const bool repeated = titles.contains(film.titulo);
@@ -190,6 +215,7 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
                 work->step();
             if (!wanted)
                 continue;
+            result.oneLineTitles += oneLineTitle(film);
             fitTitle(film);
             StatementUse use(insert);
             insert.bind(1, film.titulo);

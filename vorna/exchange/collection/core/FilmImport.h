@@ -31,16 +31,20 @@ struct CoverSource
     QString name; // the picture file, or the picture's name in the collection; empty: no cover
     qint64 size = 0; // of the whole picture
     QByteArray bytes; // as much as was asked for
-    QString unreadable; // why the picture cannot be read, or empty
-    bool missing = false; // named, but not in the file: the film is stored without it
+    // Why the picture cannot be read, or empty; named, but not in the file. Either way the film is
+    // stored without it.
+    QString unreadable;
+    bool missing = false;
     bool isEmpty() const { return name.isEmpty(); }
 };
 
-// A film as a file to import offers it, with the line it comes from. A source that cannot read a
-// row sets refused to the reason; the importer adds its own checks.
+// A film as a file to import offers it, with the line it comes from, and for a source of rows the
+// row as a spreadsheet shows it. A source that cannot read a row sets refused to the reason; the
+// importer adds its own checks.
 struct FilmCandidate
 {
     int line = 0;
+    int row = 0; // from 1, the header row; 0 for a source of no rows
     QString name; // how messages name the film; empty: by its line
     QString refused;
     QString titulo;
@@ -61,14 +65,18 @@ public:
     virtual bool next(FilmCandidate &film, CoverRead read) = 0;
     // Back to the first film.
     virtual void rewind() = 0;
+    // The lines the summary of the import gives about what went where, after the films were read
+    // to store them; empty for none.
+    virtual QString summary() const { return {}; }
 };
 
 // A row and why it was refused, or what of it was left out.
 struct RefusedRow
 {
     int line;
+    int row; // 0: named by its line alone
     QString reason;
-    QString name; // of the film, or empty: named by its line
+    QString name; // of the film, or empty: named by its row or line
 };
 
 // Rows with their reasons: how many, and the first RefusedShown of them to show.
@@ -76,7 +84,7 @@ struct RowReasons
 {
     int count = 0;
     QList<RefusedRow> first;
-    void add(int line, const QString &reason, const QString &name = {});
+    void add(const FilmCandidate &film, const QString &reason);
 };
 
 // Titles of rows: how many, and the first TitlesShown of them to show.
@@ -119,6 +127,8 @@ struct ImportResult
     // The keys of the films added, which the table gives in a row: first to last.
     qint64 firstKey = 0, lastKey = 0;
     RowReasons leftOut;
+    // The films whose titles had line breaks or tabs, each made a blank.
+    int oneLineTitles = 0;
 };
 
 // The longest texts the films table takes, and the largest cover read.
@@ -131,9 +141,14 @@ inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
 inline constexpr int RefusedShown = 20;
 inline constexpr int TitlesShown = 20;
 
-// Why a film cannot be stored, or nothing. Any title can: an empty one is stored as the empty
-// text, a long one shortened (fitTitle).
+// Why a film cannot be stored, or nothing: a borrower longer than the column, or a title with a
+// control character other than a line break or a tab. Any other title can: an empty one is stored
+// as the empty text, a long one shortened (fitTitle). A cover never refuses its film.
 std::optional<Refusal> refusal(const FilmCandidate &film);
+
+// Makes each CR, LF and tab of a title a blank, so that a title is one line; false for a title
+// that has none.
+bool oneLineTitle(FilmCandidate &film);
 
 // Shortens a title longer than the column to its first MaxTitleLength characters and puts the
 // whole title in the first line of the notes; false for a title that fits. Lengths are counted in
@@ -141,16 +156,17 @@ std::optional<Refusal> refusal(const FilmCandidate &film);
 bool fitTitle(FilmCandidate &film);
 
 // Checks every film of the source against the films table of the catalogue: refused rows, long
-// titles, titles that it holds already (by titleKey()), and the bytes storing would take. A cover
-// that the cover decoder refuses is counted as left out. Each film is a step of the work.
+// titles, titles that it holds already (by titleKey(), once made one line), and the bytes storing
+// would take. A cover that cannot be read or that the cover decoder refuses is counted as left
+// out. Each film is a step of the work.
 ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work = nullptr);
 
 // Stores the rows that passed the check, the repeated titles too when asked, in one transaction:
 // a failure undoes every film stored before it and passes on. Rows past those the check saw are
-// left out. Long titles are shortened as fitTitle() says. A cover that cannot be read now, that
-// the decoder refuses, or that would take the films past the bytes checked (it grew since) is left
-// out of its film, which is stored without it. progress is told how many of
-// check.toStore(withRepeated) have been stored. Each film is a step of the work.
+// left out. Titles are made one line and long ones shortened as oneLineTitle() and fitTitle() say.
+// A cover that is missing, cannot be read, that the decoder refuses, or that would take the films
+// past the bytes checked (it grew since) is left out of its film, which is stored without it. progress is told how many
+// of check.toStore(withRepeated) have been stored. Each film is a step of the work.
 ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCheck &check, bool withRepeated,
     const std::function<void(int stored, int total)> &progress, LongWork *work = nullptr);
 

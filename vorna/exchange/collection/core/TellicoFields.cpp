@@ -2,6 +2,9 @@
 
 #include "vorna/exchange/collection/core/TellicoText.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace vorna::tellico {
 
 namespace {
@@ -10,6 +13,9 @@ namespace {
 const QString ParagraphType = QStringLiteral("2");
 const QString YesNoType = QStringLiteral("4");
 const QString ImageType = QStringLiteral("10");
+const QString DateType = QStringLiteral("12");
+// The format of a text field that holds a date.
+const QString DateFormat = QStringLiteral("3");
 
 struct Standard
 {
@@ -27,8 +33,6 @@ const Standard StandardFields[] {
     { "seen", FieldUse::Seen, "", "" },
     { "cover", FieldUse::Cover, "", "" },
     { "id", FieldUse::Skip, "", "" },
-    { "cdate", FieldUse::Skip, "", "" },
-    { "mdate", FieldUse::Skip, "", "" },
     { "year", FieldUse::Line, "Año", "el año" },
     { "director", FieldUse::Line, "Director", "el director" },
     { "genre", FieldUse::Line, "Género", "el género" },
@@ -57,10 +61,26 @@ const Standard StandardFields[] {
     { "keyword", FieldUse::Line, "Palabras clave", "las palabras clave" },
 };
 
-// The comments come last, after the collection's own paragraph fields.
-constexpr int CommentsOrder = 1 << 30;
-
 } // namespace
+
+QString dateText(const QString &year, const QString &month, const QString &day)
+{
+    auto two = [](const QString &part) { return part.rightJustified(2, QLatin1Char('0')); };
+    if (year.isEmpty())
+        return {};
+    if (month.isEmpty())
+        return year;
+    return (day.isEmpty() ? QString() : two(day) + QLatin1Char('/')) + two(month) + QLatin1Char('/') + year;
+}
+
+QString dateText(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    const bool numbers = parts.size() == 3 && std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        return !part.isEmpty() && std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.isDigit(); });
+    });
+    return numbers ? dateText(parts[0], parts[1], parts[2]) : text;
+}
 
 bool isYes(const QString &text)
 {
@@ -72,12 +92,23 @@ Fields::Fields()
 {
     for (const Standard &field : StandardFields)
         add(QString::fromUtf8(field.name), field.use, QString::fromUtf8(field.label), QString::fromUtf8(field.named));
-    // Tellico counts the running time in minutes.
+    // Tellico counts the running time in minutes, and writes the purchase date as text.
     m_fields[QStringLiteral("running-time")].unit = QStringLiteral("min");
+    m_fields[QStringLiteral("pur_date")].date = true;
+    // The comments come after the collection's own paragraph fields; Tellico's dates of the entry
+    // after everything else.
     add(QStringLiteral("comments"), FieldUse::Paragraph, QStringLiteral("Comentarios"),
         QStringLiteral("los comentarios"))
         .order
         = CommentsOrder;
+    for (const auto &[name, label, named, order] :
+        { std::tuple { "cdate", "Alta en Tellico", "la fecha de alta", CreatedOrder },
+            std::tuple { "mdate", "Modificada en Tellico", "la fecha de modificación", ModifiedOrder } }) {
+        Field &field
+            = add(QString::fromUtf8(name), FieldUse::Bookkeeping, QString::fromUtf8(label), QString::fromUtf8(named));
+        field.order = order;
+        field.date = true;
+    }
 }
 
 Field &Fields::add(const QString &name, FieldUse use, const QString &label, const QString &named)
@@ -86,7 +117,7 @@ Field &Fields::add(const QString &name, FieldUse use, const QString &label, cons
     return m_fields[name] = Field { use, label, named, order, QString() };
 }
 
-void Fields::define(const QString &name, const QString &title, const QString &type)
+void Fields::define(const QString &name, const QString &title, const QString &type, const QString &format)
 {
     if (name.isEmpty() || m_fields.contains(name))
         return;
@@ -102,7 +133,8 @@ void Fields::define(const QString &name, const QString &title, const QString &ty
         use = FieldUse::Back;
         m_hasBack = true;
     }
-    add(name, use, label, QStringLiteral("el campo «%1»").arg(label));
+    add(name, use, label, QStringLiteral("el campo «%1»").arg(label)).date
+        = type == DateType || (use == FieldUse::Line && format == DateFormat);
 }
 
 Field Fields::operator[](const QString &name)
@@ -117,8 +149,9 @@ bool EntryNotes::add(const Field &field, const QStringList &values)
 {
     QStringList kept;
     for (const QString &value : values) {
-        const QString text
-            = field.use == FieldUse::Plot || field.use == FieldUse::Paragraph ? plainText(value) : value.trimmed();
+        const QString text = field.use == FieldUse::Plot || field.use == FieldUse::Paragraph ? plainText(value)
+            : field.date                                                                     ? dateText(value.trimmed())
+                                                                                             : value.trimmed();
         if (!text.isEmpty())
             kept << text;
     }
@@ -130,6 +163,9 @@ bool EntryNotes::add(const Field &field, const QStringList &values)
         break;
     case FieldUse::Paragraph:
         m_paragraphs[field.order] = field.label + QStringLiteral(":\n") + kept.join(QLatin1Char('\n'));
+        break;
+    case FieldUse::Bookkeeping:
+        m_bookkeeping[field.order] = field.label + QStringLiteral(": ") + kept.first();
         break;
     case FieldUse::Yes:
         if (!isYes(kept.first()))

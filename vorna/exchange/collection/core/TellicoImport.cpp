@@ -32,23 +32,36 @@ QString readValue(QXmlStreamReader &xml)
 }
 
 // A field of an entry, xml on its start element, read to its end: its name and its values. A
-// field that takes several is a parent named by the field plus "s" holding one element a value.
+// field that takes several is a parent named by the field plus "s" holding one element a value; a
+// date is one value, from its <year>, <month> and <day>.
 std::pair<QString, QStringList> readField(QXmlStreamReader &xml)
 {
     QString name = xml.name().toString();
     QString text;
     QStringList values;
+    QHash<QString, QString> parts; // of a date
     bool several = false;
     while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
         if (xml.isCharacters()) {
             text += xml.text();
         } else if (xml.isStartElement()) {
-            if (!several)
-                name = xml.name().toString();
+            const QString child = xml.name().toString();
+            if (!several && child + QLatin1Char('s') != name
+                && (child == QLatin1String("year") || child == QLatin1String("month")
+                    || child == QLatin1String("day"))) {
+                parts[child] = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                continue;
+            }
+            if (!several && parts.isEmpty())
+                name = child;
             several = true;
             values << readValue(xml);
         }
     }
+    if (!parts.isEmpty())
+        return { name,
+            { tellico::dateText(parts.value(QStringLiteral("year")), parts.value(QStringLiteral("month")),
+                parts.value(QStringLiteral("day"))) } };
     if (!several)
         values << text;
     return { name, values };
@@ -104,7 +117,7 @@ TellicoFilmSource::TellicoFilmSource(const QString &path)
     }
 }
 
-QString TellicoFilmSource::placed() const
+QString TellicoFilmSource::summary() const
 {
     return tellico::placedText(m_placed.values());
 }
@@ -113,7 +126,7 @@ bool TellicoFilmSource::readXml()
 {
     QXmlStreamReader xml(m_archive.xml());
     tellico::Fields fields;
-    QHash<QString, QString> borrowers; // entry id, borrower
+    QHash<QString, Loan> loans; // by entry id
     bool isTellico = false;
     bool inCollection = false;
     std::optional<QString> borrower;
@@ -144,8 +157,8 @@ bool TellicoFilmSource::readXml()
             continue;
         } else if (name == QLatin1String("field")) {
             fields.define(attributes.value(QLatin1String("name")).toString(),
-                attributes.value(QLatin1String("title")).toString(),
-                attributes.value(QLatin1String("type")).toString());
+                attributes.value(QLatin1String("title")).toString(), attributes.value(QLatin1String("type")).toString(),
+                attributes.value(QLatin1String("format")).toString());
         } else if (name == QLatin1String("entry")) {
             m_entries << readEntry(xml, fields);
         } else if (name == QLatin1String("image")) {
@@ -157,19 +170,39 @@ bool TellicoFilmSource::readXml()
             borrower = attributes.value(QLatin1String("name")).toString().trimmed();
         } else if (name == QLatin1String("loan") && borrower) {
             // A loan still listed is open: Tellico drops a loan when the film comes back.
-            borrowers.insert(attributes.value(QLatin1String("entryRef")).toString(), *borrower);
+            loans.insert(attributes.value(QLatin1String("entryRef")).toString(),
+                Loan { *borrower, tellico::dateText(attributes.value(QLatin1String("loanDate")).toString()),
+                    xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed() });
         }
     }
     if (xml.hasError() || !inCollection)
         return false;
-    for (Entry &entry : m_entries) {
-        const auto found = borrowers.constFind(entry.id);
-        if (found != borrowers.cend() && !found->isEmpty())
-            entry.film.Prestamo = *found;
-        else if (found != borrowers.cend() || entry.loaned)
-            entry.film.Prestamo = LentText;
-    }
+    for (Entry &entry : m_entries)
+        finishEntry(entry, loans);
     return true;
+}
+
+void TellicoFilmSource::finishEntry(Entry &entry, const QHash<QString, Loan> &loans)
+{
+    const auto found = loans.constFind(entry.id);
+    if (found != loans.cend() && !found->borrower.isEmpty())
+        entry.film.Prestamo = found->borrower;
+    else if (found != loans.cend() || entry.loaned)
+        entry.film.Prestamo = LentText;
+    // The loan and Tellico's own record of the entry end the notes.
+    QStringList last;
+    if (found != loans.cend() && !found->date.isEmpty()) {
+        last << QStringLiteral("Prestada el: ") + found->date;
+        m_placed.insert(tellico::LoanDateOrder, QStringLiteral("la fecha del préstamo"));
+    }
+    if (found != loans.cend() && !found->note.isEmpty()) {
+        last << QStringLiteral("Nota del préstamo: ") + found->note;
+        m_placed.insert(tellico::LoanNoteOrder, QStringLiteral("la nota del préstamo"));
+    }
+    last << entry.bookkeeping;
+    QByteArray &notes = entry.film.Observaciones;
+    if (!last.isEmpty())
+        notes += (notes.isEmpty() ? QByteArray() : QByteArray("\n\n")) + last.join(QLatin1Char('\n')).toUtf8();
 }
 
 TellicoFilmSource::Entry TellicoFilmSource::readEntry(QXmlStreamReader &xml, tellico::Fields &fields)
@@ -206,6 +239,7 @@ TellicoFilmSource::Entry TellicoFilmSource::readEntry(QXmlStreamReader &xml, tel
         }
     }
     entry.film.Observaciones = notes.text().toUtf8();
+    entry.bookkeeping = notes.bookkeeping();
     entry.film.name
         = entryName(entry.film.titulo, entry.id.isEmpty() ? QString::number(m_entries.size() + 1) : entry.id);
     return entry;

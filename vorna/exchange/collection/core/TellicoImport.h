@@ -19,7 +19,8 @@ namespace import {
 // The films of a Tellico video collection: title, the borrower of an open loan (LentText for a
 // loan without a name), seen, the cover picture as the front cover and the first picture field of
 // the collection's own as the back cover, from images/ in the zip or embedded in the XML; every
-// other field goes into the notes (TellicoFields.h). The whole file is looked at when it is
+// other field goes into the notes (TellicoFields.h), dates as "25/05/1979", then the loan's date
+// and note, then the dates Tellico keeps of the entry. The whole file is looked at when it is
 // opened; refusal() says why it cannot be taken. Films are named by title, or by entry number.
 class TellicoFilmSource : public FilmSource
 {
@@ -34,7 +35,7 @@ public:
     const QString &type() const { return m_type; }
     static QString typeName(const QString &type);
     // The summary's line about the fields that went into the notes, or empty.
-    QString placed() const;
+    QString summary() const override;
 
     bool next(FilmCandidate &film, CoverRead read) override;
     void rewind() override { m_at = 0; }
@@ -47,8 +48,17 @@ private:
         QString cover;
         QString back;
         bool loaned = false;
+        QStringList bookkeeping; // the notes' last lines
+    };
+    struct Loan
+    {
+        QString borrower;
+        QString date; // as the notes write it
+        QString note;
     };
     bool readXml();
+    // The borrower and the notes' last lines, once the loans are read.
+    void finishEntry(Entry &entry, const QHash<QString, Loan> &loans);
     Entry readEntry(QXmlStreamReader &xml, tellico::Fields &fields);
     void readCover(const QString &id, const QString &side, CoverSource &cover, CoverRead read) const;
 
