@@ -1,7 +1,8 @@
 // The CSV reader on any bytes, its fields within bounds the input picks: read once with those
-// bounds and once with bounds no field reaches, the two give the same records on the same lines,
-// the bounded one keeping each record whole when within its bounds and, for a record past them,
-// exactly the fields before the first one past its bound; no kept field passes its bound.
+// bounds and once with bounds no field reaches, the two give the same records on the same lines and
+// rows, the bounded one keeping each record whole when within its bounds (its encoding told the
+// same) and, for a record past them, exactly the fields before the first one past its bound; no
+// kept field passes its bound.
 #include "common/core/RuntimeError.h"
 #include "vorna/exchange/collection/core/CsvReader.h"
 
@@ -26,7 +27,9 @@ std::vector<vorna::csv::Record> readAll(const QByteArray &bytes, const QList<qsi
     reader.rewind();
     for (const vorna::csv::Record &first : records) {
         const auto again = reader.next();
-        if (!again || again->line != first.line || again->fields != first.fields || again->overlong != first.overlong)
+        if (!again || again->line != first.line || again->row != first.row || again->fields != first.fields
+            || again->overlong != first.overlong || again->strayByte != first.strayByte
+            || again->utf8InWindows1252 != first.utf8InWindows1252)
             std::abort();
     }
     if (reader.next())
@@ -59,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t i = 0; i < whole.size(); ++i) {
         const vorna::csv::Record &b = bounded[i];
         const vorna::csv::Record &w = whole[i];
-        if (b.line != w.line || (i > 0 && b.line <= bounded[i - 1].line))
+        if (b.line != w.line || (i > 0 && b.line <= bounded[i - 1].line) || b.row != w.row
+            || (i > 0 && b.row <= bounded[i - 1].row) || b.row > b.line)
+            std::abort();
+        // A record within its bounds tells its encoding as the whole one does.
+        if (b.overlong < 0 && (b.strayByte != w.strayByte || b.utf8InWindows1252 != w.utf8InWindows1252))
             std::abort();
         // Unbounded, a record stops only at the most fields.
         if (w.overlong >= 0 && (w.overlong != vorna::csv::MaxFields || w.fields.size() != vorna::csv::MaxFields))

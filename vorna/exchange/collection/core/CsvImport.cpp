@@ -39,16 +39,20 @@ QString headerName(const QString &name)
 }
 
 // A yes/no word, lower case and without accents or blanks: 1 yes, 0 no, -1 neither. "-1" is the
-// yes of many database programs; the ticks are UTF-8.
+// yes of many database programs; the ticks are UTF-8. The commonest words come first.
 int yesNoWord(QByteArrayView word)
 {
-    for (const char *yes :
-        { "si", "s", "y", "x", "1", "-1", "1.0", "1,0", "true", "verdadero", "yes", "\u2713", "\u2714" })
-        if (word == yes)
-            return 1;
-    for (const char *no : { "", "no", "n", "0", "0.0", "0,0", "false", "falso", "\u2717", "\u2718" })
-        if (word == no)
-            return 0;
+    static constexpr struct
+    {
+        QByteArrayView word;
+        int value;
+    } words[] = { { "", 0 }, { "no", 0 }, { "si", 1 }, { "n", 0 }, { "s", 1 }, { "0", 0 }, { "1", 1 }, { "x", 1 },
+        { "y", 1 }, { "-1", 1 }, { "1.0", 1 }, { "0.0", 0 }, { "1,0", 1 }, { "0,0", 0 }, { "true", 1 }, { "false", 0 },
+        { "verdadero", 1 }, { "falso", 0 }, { "yes", 1 }, { "\u2713", 1 }, { "\u2714", 1 }, { "\u2717", 0 },
+        { "\u2718", 0 } };
+    for (const auto &[known, value] : words)
+        if (word == known)
+            return value;
     return -1;
 }
 

@@ -48,21 +48,30 @@ QByteArray takeField(QByteArray &scratch)
 // Tells, line by line and a chunk at a time, the lines that hold UTF-8 characters of more than
 // one byte and the lines that hold bytes that are no UTF-8 (an overlong form, a surrogate, a
 // character past U+10FFFF, a sequence cut short); and the first byte that Windows-1252 leaves
-// undefined outside every UTF-8 character. LF and CR end a line.
+// undefined outside every UTF-8 character. LF and CR end a line. Most files are UTF-8 throughout:
+// asked only whether a file is, it stops at the first stray byte and leaves the lines uncounted.
 class Utf8Evidence
 {
 public:
+    enum Mode { UntilStray, LineByLine };
+    explicit Utf8Evidence(Mode mode)
+        : m_lines(mode == LineByLine)
+    { }
+
     qint64 utf8Lines = 0; // lines of valid UTF-8 with a character of more than one byte
     qint64 strayLines = 0; // lines with a byte that is no UTF-8
     qint64 strayUndefined = -1; // the offset of the first undefined byte in no UTF-8 character
     bool undefinedInUtf8 = false; // some UTF-8 character holds a byte that Windows-1252 leaves undefined
 
-    void see(QByteArrayView bytes, qint64 offset)
+    // Whether a byte that is no UTF-8 was seen.
+    bool strayed() const { return m_lineStray || strayLines > 0; }
+    // False when no more need be seen: until a stray byte, at the first.
+    bool see(QByteArrayView bytes, qint64 offset)
     {
         const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
         const auto *at = begin;
         const auto *end = at + bytes.size();
-        while (at < end) {
+        while (at < end && (m_lines || !strayed())) {
             if (m_needed == 0)
                 at = skipBlocks(at, end);
             // A block the quick walk cannot take, a byte at a time, and on to the end of any
@@ -70,6 +79,7 @@ public:
             for (const auto *blockEnd = std::min(end, at + 16); at < end && (at < blockEnd || m_needed > 0); ++at)
                 take(*at, offset + (at - begin));
         }
+        return m_lines || !strayed();
     }
     // The end of the file ends its last line.
     void finish()
@@ -130,6 +140,11 @@ private:
     const unsigned char *skipBlocks(const unsigned char *at, const unsigned char *end)
     {
 #if defined(__SSE2__)
+        // The state in locals, which the bytes cannot alias; few branches, as the bytes above ASCII
+        // come in no order.
+        const bool countLines = m_lines;
+        bool lineUtf8 = m_lineUtf8, lineStray = m_lineStray, undefined = undefinedInUtf8;
+        qint64 utf8 = utf8Lines, strays = strayLines;
         const __m128i continuationEnd = _mm_set1_epi8(char(0xC0));
         const __m128i leadStart = _mm_set1_epi8(char(0xC1));
         const __m128i leadEnd = _mm_set1_epi8(char(0xE0));
@@ -138,32 +153,38 @@ private:
         while (end - at > 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
             const unsigned high = unsigned(_mm_movemask_epi8(bytes));
-            const unsigned ends
-                = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-            unsigned leads = 0;
-            if (high != 0) {
-                // Compared as signed bytes: 80 to BF lie below C0, C2 to DF between C1 and E0.
-                const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, continuationEnd)));
-                leads = unsigned(
-                    _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, leadStart), _mm_cmplt_epi8(bytes, leadEnd))));
-                if ((continuations | leads) != high || ((leads << 1) & 0xFFFF) != continuations
-                    || ((leads & 0x8000) && (at[16] & 0xC0) != 0x80))
-                    break;
-                if (!undefinedInUtf8)
-                    undefinedInUtf8 = hasUndefined(bytes) || ((leads & 0x8000) && isUndefined(at[16]));
-            }
-            // Each line ended in the block takes the characters before its end.
-            unsigned before = 0; // the bits of the block before the line's end
-            for (unsigned rest = ends; rest != 0; rest &= rest - 1) {
-                const unsigned upTo = (rest & (0u - rest)) - 1;
-                m_lineUtf8 |= (leads & upTo & ~before) != 0;
-                endLine();
-                before = upTo | (rest & (0u - rest));
-            }
-            m_lineUtf8 |= (leads & ~before) != 0;
+            // Compared as signed bytes: 80 to BF lie below C0, C2 to DF between C1 and E0.
+            const unsigned continuations = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, continuationEnd)));
+            unsigned leads = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(bytes, leadStart), _mm_cmplt_epi8(bytes, leadEnd))));
             // A character's lead in the last place takes its continuation from the next block.
-            at += leads & 0x8000 ? 17 : 16;
+            const unsigned carried = leads >> 15;
+            if ((continuations | leads) != high || ((leads << 1) & 0xFFFF) != continuations
+                || (carried & unsigned((at[16] & 0xC0) != 0x80)))
+                break;
+            if (!undefined && high != 0)
+                undefined = hasUndefined(bytes) || (carried && isUndefined(at[16]));
+            if (countLines) {
+                // Each line ended in the block takes the characters before its end.
+                const unsigned ends
+                    = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+                for (unsigned rest = ends; rest != 0; rest &= rest - 1) {
+                    const unsigned upTo = (rest & (0u - rest)) - 1; // the bits before this end
+                    lineUtf8 |= (leads & upTo) != 0;
+                    strays += lineStray;
+                    utf8 += lineUtf8 && !lineStray;
+                    lineUtf8 = lineStray = false;
+                    leads &= ~upTo;
+                }
+            }
+            lineUtf8 |= leads != 0;
+            at += 16 + carried;
         }
+        m_lineUtf8 = lineUtf8;
+        m_lineStray = lineStray;
+        undefinedInUtf8 = undefined;
+        utf8Lines = utf8;
+        strayLines = strays;
 #endif
         return at;
     }
@@ -178,6 +199,7 @@ private:
     }
 #endif
 
+    const bool m_lines; // whether lines are counted
     int m_needed = 0; // continuation bytes still to come
     unsigned m_low = 0x80, m_high = 0xBF; // the range of the next one
     qint64 m_pendingUndefined = -1; // an undefined byte in the character being read
@@ -312,18 +334,29 @@ void Reader::start()
 
 void Reader::checkBytes()
 {
-    // One pass over the bytes weighs the lines in UTF-8 against the lines that are not, and finds
-    // the first byte that no text holds: a NUL, or a byte Windows-1252 leaves undefined outside
-    // every UTF-8 character.
-    Utf8Evidence evidence;
-    qint64 offset = 0, nul = -1;
-    for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
-        if (nul < 0 && chunk.contains('\0'))
-            nul = offset + chunk.indexOf('\0');
-        evidence.see(chunk, offset);
-        offset += chunk.size();
-    }
-    evidence.finish();
+    // A pass over the bytes finds the first byte that no text holds: a NUL, or a byte Windows-1252
+    // leaves undefined outside every UTF-8 character. It stops at the first byte that is no UTF-8,
+    // for a second that weighs the lines in UTF-8 against the lines that are not.
+    qint64 nul = -1;
+    auto scan = [&](Utf8Evidence &evidence) {
+        m_device->seek(0);
+        nul = -1;
+        qint64 offset = 0;
+        for (QByteArrayView chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) {
+            if (nul < 0 && chunk.contains('\0'))
+                nul = offset + chunk.indexOf('\0');
+            if (!evidence.see(chunk, offset))
+                return;
+            offset += chunk.size();
+        }
+        evidence.finish();
+    };
+    Utf8Evidence quick(Utf8Evidence::UntilStray);
+    scan(quick);
+    Utf8Evidence lines(Utf8Evidence::LineByLine);
+    if (quick.strayed())
+        scan(lines);
+    const Utf8Evidence &evidence = quick.strayed() ? lines : quick;
     // A file is read in UTF-8 when its lines say so, each line that is not refused as a row;
     // otherwise in Windows-1252, where a line whose UTF-8 holds a byte it leaves undefined is.
     const bool isUtf8 = evidence.strayLines == 0 || evidence.utf8Lines > evidence.strayLines;
@@ -619,8 +652,9 @@ std::optional<Record> Reader::next()
 void Reader::checkEncoding(Record &record) const
 {
     for (const QByteArray &field : std::as_const(record.fields)) {
-        if (m_encoding == Encoding::Utf8 && !QByteArrayView(field).isValidUtf8()) {
-            record.strayByte = static_cast<unsigned char>(field.at(firstStrayByte(field)));
+        const qsizetype stray = m_encoding == Encoding::Utf8 ? firstStrayByte(field) : -1;
+        if (stray >= 0) {
+            record.strayByte = static_cast<unsigned char>(field.at(stray));
             return;
         }
         if (m_encoding == Encoding::Windows1252 && field.contains("\xEF\xBF\xBD")) {

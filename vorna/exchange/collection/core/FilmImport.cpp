@@ -67,16 +67,22 @@ qint64 coverCost(const CoverSource &cover)
     return !cover.isEmpty() && cover.unreadable.isEmpty() && !cover.missing && isDecodable(cover) ? cover.size : 0;
 }
 
-// The first control character of a text that a title may not hold, or nothing; line breaks and
-// tabs are made blanks.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
+// A line break or a tab, which a title has as a blank. Most characters are told by one comparison.
+bool isBreak(QChar c)
+{
+    return c.unicode() <= u'\r' && (c == u'\r' || c == u'\n' || c == u'\t');
+}
+
+// The first control character of a title that refuses its film, or nothing.
 std::optional<QChar> controlCharacter(const QString &title)
 {
-    for (const QChar c : title) {
-        const char16_t code = c.unicode();
-        if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || (code >= 0x7F && code <= 0x9F))
-            return c;
-    }
-    return std::nullopt;
+    const auto found = std::find_if(title.cbegin(), title.cend(), [](QChar c) { return isControl(c) && !isBreak(c); });
+    return found == title.cend() ? std::nullopt : std::optional<QChar>(*found);
 }
 
 // The bytes the notes take as the table stores them.
@@ -138,7 +144,6 @@ std::optional<Refusal> refusal(const FilmCandidate &film)
 
 bool oneLineTitle(FilmCandidate &film)
 {
-    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
     // Most titles have none: looked for before the title is changed, which copies it.
     if (std::none_of(film.titulo.cbegin(), film.titulo.cend(), isBreak))
         return false;
