@@ -190,8 +190,8 @@ void TestTellicoCollection::readsEachLayout()
     QCOMPARE(rows.size(), 4);
     const QList<QVariantList> expected {
         { "Alien", " ", 0, 1, "Ana", alien, QVariant(),
-            "Nostromo\nsegunda línea\n\nGénero: Ciencia ficción\n\nComentarios:\nno se toma\n\n"
-            "Prestada el: 01/05/2024" },
+            QStringLiteral("Nostromo\nsegunda línea\n\nGénero: Ciencia ficción\n\nComentarios:\nno se toma\n\n"
+                           "Prestada el: 01/05/2024") },
         { "Ñu & «Brazil»", " ", 0, 0, "", brazil, QVariant(), "Comentarios:\nSólo comentarios" },
         { "Sin foto", " ", 0, 0, "", QVariant(), QVariant(), "" },
     };
