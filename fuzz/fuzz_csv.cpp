@@ -74,12 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype kept = b.overlong >= 0 ? b.overlong : w.fields.size();
         if (b.fields.size() != kept || b.fields != w.fields.mid(0, kept))
             std::abort();
-        for (qsizetype place = 0; place < kept; ++place)
+        // Characters are counted as UTF-8 has them; a record with a byte that is no UTF-8 is refused.
+        for (qsizetype place = 0; place < kept && w.strayByte < 0; ++place)
             if (vorna::csv::characters(b.fields[place]) > boundAt(place))
                 std::abort();
-        if (b.overlong >= 0 && b.overlong < w.fields.size()
+        if (b.overlong >= 0 && b.overlong < w.fields.size() && w.strayByte < 0
             && vorna::csv::characters(w.fields[b.overlong]) <= boundAt(b.overlong))
             std::abort();
+        // Whatever its bytes, a kept field holds at most three bytes a character of its bound.
+        for (qsizetype place = 0; place < kept; ++place)
+            if (b.fields[place].size() > 3 * boundAt(place))
+                std::abort();
         if (b.overlong == vorna::csv::MaxFields && w.overlong != vorna::csv::MaxFields)
             std::abort();
         if (b.overlong < 0 && w.overlong >= 0)

@@ -192,6 +192,7 @@ private slots:
     void headersAsPeopleWriteThem();
     void encodingByEvidence();
     void utf8AmongWindows1252();
+    void strayBytesBounded();
     void coversFolderMissing();
 
 private:
@@ -1188,6 +1189,21 @@ void TestCsvCollection::utf8AmongWindows1252()
             added(4, { "Titulo" }) }));
     QCOMPARE(c.folder.column(QStringLiteral("SELECT titulo FROM Peliculas WHERE Clave > 1 ORDER BY Clave")),
         (QVariantList { "Café", "AÃ±o", "Canción", "Niño" }));
+}
+
+void TestCsvCollection::strayBytesBounded()
+{
+    Catalogue &c = *m_catalogue;
+    // A stray line of continuation bytes alone, which count as no characters, in a UTF-8 file: the
+    // field is past its bound by its bytes, and never kept whole.
+    importFile(write(QStringLiteral("films.csv"),
+                   "Titulo\nA\xC3\xB1o\nNi\xC3\xB1o\n" + QByteArray(qsizetype(1) << 20, '\x80') + "\nFin\n"),
+        { QMessageBox::Yes });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            question(QStringLiteral(
+                "Se rechazan 1 filas:\rFila 4 (línea 4): «Titulo» pasa de 4096 caracteres\r¿Importar las demás?")),
+            added(3, { "Titulo" }) }));
 }
 
 void TestCsvCollection::coversFolderMissing()

@@ -562,7 +562,9 @@ std::optional<Record> Reader::next()
             settle();
         if (field.size() + text.size() > bound) {
             counted = (counted < 0 ? characters(field) : counted) + characters(text);
-            if (counted > bound) {
+            // Text of bound characters takes at most three bytes each; more is bytes that are no
+            // UTF-8, which may count as fewer characters.
+            if (counted > bound || field.size() + text.size() > 3 * bound) {
                 record.overlong = int(record.fields.size());
                 field.truncate(0);
                 return;
