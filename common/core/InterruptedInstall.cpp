@@ -145,10 +145,14 @@ void finishInterruptedInstall(const QString &folder)
         return;
     // Taken, or made, and locked as the installer does, so that no installer starts meanwhile.
     const QString record = inFolder(folder, RecordName);
-    const int fd = ::open(QFile::encodeName(record).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Never waiting on a pipe or a device that stands in its place: only a regular file is read.
+    const int fd
+        = ::open(QFile::encodeName(record).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, record)) {
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && stillNamed(fd, record)) {
         if (const std::optional<QStringList> targets = completeTargets(readRecord(fd)))
             finishRenames(folder, *targets);
         removeLeftovers(folder);

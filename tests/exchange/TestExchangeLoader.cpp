@@ -30,6 +30,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void firstRowOnlyWithResetValuesAndAnyName();
+    void throughALink();
     void cancelChangesNothing();
     void coverSizes_data();
     void coverSizes();
@@ -212,6 +213,23 @@ void TestExchangeLoader::firstRowOnlyWithResetValuesAndAnyName()
     QVERIFY(c.desktop.problems().isEmpty());
 }
 
+void TestExchangeLoader::throughALink()
+{
+    Catalogue &c = *m_catalogue;
+    // A file of any name, reached through links to it, loads as the file itself would.
+    const QString path = received("de Ana.int", { { { "titulo", "Enlazada" }, { "Observaciones", "la enlazada" } } });
+    QVERIFY(QFile::link(path, m_inbox->filePath("enlace.int")));
+    QVERIFY(QFile::link(m_inbox->filePath("enlace.int"), m_inbox->filePath("enlace de enlace.int")));
+
+    load(m_inbox->filePath("enlace de enlace.int"));
+
+    QCOMPARE(exchangeRows(c.folder.catalogue()).mid(3),
+        (QList<QVariantList> { { "Enlazada", " ", 0, 0, "", {}, {}, "la enlazada" } }));
+    QVERIFY(c.exchangeIdle());
+    QVERIFY(c.desktop.messages().isEmpty());
+    QVERIFY(c.desktop.problems().isEmpty());
+}
+
 void TestExchangeLoader::cancelChangesNothing()
 {
     Catalogue &c = *m_catalogue;
@@ -259,10 +277,10 @@ void TestExchangeLoader::refusedFilesChangeNothing_data()
     for (const char *kind : { "missing file", "a folder", "zero bytes", "random bytes", "header then random bytes",
              "truncated real file", "damaged table page", "damaged page of another table", "films table as a view",
              "table with a trigger", "virtual films table", "column missing", "title of another kind", "cover as text",
-             "no rows", "title too long for the catalogue", "too large", "symbolic link to a real file",
-             "a link to /dev/zero", "index bomb", "memory bomb", "virtual table beside the films table",
-             "index on an expression", "partial index", "computed column in the films table", "title not UTF-8",
-             "notes not UTF-8", "lone surrogate in a UTF-16 file", "more rows than the check may take" })
+             "no rows", "title too long for the catalogue", "too large", "a link to /dev/zero", "index bomb",
+             "memory bomb", "virtual table beside the films table", "index on an expression", "partial index",
+             "computed column in the films table", "title not UTF-8", "notes not UTF-8",
+             "lone surrogate in a UTF-16 file", "more rows than the check may take" })
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -336,8 +354,6 @@ void TestExchangeLoader::refusedFilesChangeNothing()
         QFile file(real);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
-    } else if (kind == "symbolic link to a real file") {
-        QVERIFY(QFile::link(realFile("real.int"), path));
     } else if (kind == "a link to /dev/zero") {
         QVERIFY(QFile::link("/dev/zero", path));
     } else if (kind == "index bomb") {
@@ -384,8 +400,7 @@ void TestExchangeLoader::refusedFilesChangeNothing()
 void TestExchangeLoader::swapAfterTheDialogIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind :
-        { "a pipe", "a file over the cap", "a link to a real file", "a link to a pipe", "a folder" })
+    for (const char *kind : { "a pipe", "a file over the cap", "a link to a pipe", "a folder" })
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -408,8 +423,6 @@ void TestExchangeLoader::swapAfterTheDialogIsRefused()
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(exchange::MaxExchangeFileBytes + 1));
-        } else if (kind == "a link to a real file") {
-            QVERIFY(QFile::link(other, path));
         } else if (kind == "a link to a pipe") {
             QVERIFY(QFile::link(pipe, path));
         } else if (kind == "a folder") {

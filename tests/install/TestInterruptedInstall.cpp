@@ -5,6 +5,7 @@
 // into place and then its folder.
 #include "common/core/InterruptedInstall.h"
 #include "tests/support/FaultShim.h"
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/Installers.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -185,6 +186,7 @@ private slots:
     void record_data();
     void record();
     void locked();
+    void recordThatIsAPipe();
     void installerSyncsWhatItRenames();
 };
 
@@ -337,6 +339,21 @@ void TestInterruptedInstall::locked()
     finishInterruptedInstall(folder);
     QCOMPARE(readAll(folder + "/vorna"), readAll(versions->folder(New) + "/vorna"));
     QCOMPARE(installation.leftovers(), QStringList());
+}
+
+// A pipe in the record's place is never read: the program starts, and the install's files stay.
+void TestInterruptedInstall::recordThatIsAPipe()
+{
+    Installation installation;
+    const QString folder = installation.folder;
+    const GuardedFifo record(folder + "/.vorna-install.record");
+    writeAll(folder + "/.vorna-install.vorna.new", readAll(versions->folder(New) + "/vorna"));
+    const QStringList left = installation.leftovers();
+    finishInterruptedInstall(folder);
+    QCOMPARE(startProgram("vorna", installation), QString());
+    QVERIFY(!record.blockedAReader());
+    QCOMPARE(installation.leftovers(), left);
+    QCOMPARE(installation.version(), Old);
 }
 
 void TestInterruptedInstall::installerSyncsWhatItRenames()

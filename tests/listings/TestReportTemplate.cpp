@@ -1,10 +1,13 @@
 #include "tests/support/ExpectError.h"
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "vorna/listings/ReportTemplate.h"
 
 #include "common/core/RuntimeError.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace vorna;
 using vorna::test::expectError;
@@ -159,6 +162,10 @@ void TestReportTemplate::loadFailures_data()
     QTest::newRow("not UTF-8") << QByteArray("title: Pel\xed"
                                              "culas\n")
                                << whole.arg("%1", "no es texto UTF-8");
+    // Past its cap, or no regular file: refused before it is read.
+    QTest::newRow("past its cap") << QByteArray(ReportTemplate::MaxTemplateBytes + 1, '\n')
+                                  << "Permiso denegado: '%1'.";
+    QTest::newRow("a pipe") << QByteArray("fifo") << "Permiso denegado: '%1'.";
 }
 
 void TestReportTemplate::loadFailures()
@@ -167,11 +174,15 @@ void TestReportTemplate::loadFailures()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("listado.rpt"));
-    if (!content.isEmpty())
+    std::optional<vorna::test::GuardedFifo> fifo;
+    if (content == "fifo")
+        fifo.emplace(path);
+    else if (!content.isEmpty())
         vorna::test::writeAll(path, content);
     const auto error = raisedError([&] { ReportTemplate::load(path); });
     QVERIFY2(error, "the template was taken");
     QCOMPARE(error->description(), message.arg(path));
+    QVERIFY(!fifo || !fifo->blockedAReader());
 }
 
 QTEST_GUILESS_MAIN(TestReportTemplate)

@@ -219,7 +219,7 @@ void ReportTemplate::broken(int line, const QString &problem) const
 ReportTemplate ReportTemplate::load(const QString &path)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(readChosenFile(path, ChosenFile::NoCap));
+    const QString text = utf8(readChosenFile(path, MaxTemplateBytes));
     if (utf8.hasError()) {
         ReportTemplate report;
         report.path = path;

@@ -48,9 +48,11 @@ struct ReportTemplate
     double fontSize = 9;
     QString total;
 
-    // Reads a template file; a missing, unreadable or broken one raises an error that says what
-    // is wrong and where.
+    // Reads a template file, opened once as ChosenFile opens it; a missing, unreadable or broken
+    // one, or one past MaxTemplateBytes, raises an error that says what is wrong and where.
     static ReportTemplate load(const QString &path);
+    // A template is a few lines; far more is no template.
+    static constexpr qint64 MaxTemplateBytes = 1 << 20;
     static ReportTemplate parse(const QString &text, const QString &path);
 
     // The error for a broken template, at a line of it (0: the template as a whole).

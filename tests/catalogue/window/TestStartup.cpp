@@ -1,14 +1,18 @@
 #include "common/core/ProgramFolder.h"
 #include "common/core/VersionText.h"
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/HostileChoices.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "ui_Form1.h"
+#include "vorna/catalogue/engine/SettingsFile.h"
 #include "vorna/catalogue/skins/SkinCommands.h"
 #include "vorna/catalogue/skins/file/SkinFile.h"
 #include "vorna/catalogue/window/Form1.h"
 
 #include <QtTest>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -90,6 +94,8 @@ void TestStartup::settingsFile_data()
     QTest::newRow("anything after the first field is ignored")
         << QByteArray("\"@Skins/noche.skn\",\"otra\"\r\nmore\r\n") << "Noche";
     QTest::newRow("a comma in a quoted path") << QByteArray("\"@Skins/con, coma.skn\"\r\n") << "Ambar";
+    QTest::newRow("a long tail after the first field")
+        << "\"@Skins/noche.skn\"\r\n" + QByteArray(qsizetype(4) << 20, 'x') << "Noche";
 }
 
 void TestStartup::settingsFile()
@@ -115,6 +121,13 @@ void TestStartup::failures_data()
     QTest::addColumn<int>("error");
 
     QTest::newRow("settings file of zero bytes") << QByteArray("-") << "" << err::InputPastEnd;
+    // The first field must end within the 64 KB read; a pipe is never waited on.
+    QTest::newRow("first field past the part read")
+        << QByteArray(settings_file::FirstFieldBytes + 1, 'x') << "" << err::InputPastEnd;
+    QTest::newRow("quoted first field past the part read")
+        << "\"" + QByteArray(settings_file::FirstFieldBytes, 'x') + "\"\r\n"
+        << "" << err::InputPastEnd;
+    QTest::newRow("settings file that is a pipe") << QByteArray("fifo") << "" << err::PermissionDenied;
     QTest::newRow("no catalogue") << QByteArray() << "missing" << err::DatabaseNotFound;
     QTest::newRow("catalogue locked") << QByteArray() << "locked" << err::RecordLocked;
     QTest::newRow("skin file missing") << QByteArray("\"@nonesuch.skn\"\r\n") << "" << err::FileNotFound;
@@ -126,8 +139,11 @@ void TestStartup::failures()
     QFETCH(QByteArray, settings);
     QFETCH(QString, catalogue);
     QFETCH(int, error);
+    std::optional<vorna::test::GuardedFifo> fifo;
     if (settings == "-")
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"), {});
+    else if (settings == "fifo")
+        fifo.emplace(m_folder->file("PELICULAS.INI"));
     else if (!settings.isEmpty())
         vorna::test::writeAll(m_folder->file("PELICULAS.INI"),
             settings.replace('@', (m_folder->path() + QDir::separator()).toLocal8Bit()));
@@ -145,6 +161,7 @@ void TestStartup::failures()
     Form1 form(*m_desktop);
     form.Form_Paint();
     checkEndedWith(form, error);
+    QVERIFY(!fifo || !fifo->blockedAReader());
 }
 
 void TestStartup::hostileSkinEndsTheStart_data()

@@ -8,11 +8,16 @@ namespace vorna {
 // system's 8-bit encoding.
 namespace settings_file {
 
+// The most of the file read: its first field ends within it.
+inline constexpr qint64 FirstFieldBytes = 64 * 1024;
+
 // The first field of the file: a quoted field runs to the next quote; an unquoted one to the first
-// comma or line end, blanks trimmed. A missing file raises file-not-found, a file with no field
-// input-past-end.
+// comma or line end, blanks trimmed. Only the first FirstFieldBytes are read, as ChosenFile reads:
+// a missing file raises file-not-found, one that is no regular file permission-denied, a file with
+// no field, or whose first field does not end within them, input-past-end.
 QString readFirstField(const QString &path);
-QString firstField(const QByteArray &bytes);
+// The first field of bytes, the whole file or only its head.
+QString firstField(const QByteArray &bytes, bool whole = true);
 
 // Raises path-file-access, saying why, for a path that cannot be written between the quotes and
 // read back whole: one with a double quote, or a character without a place in the encoding.

@@ -42,7 +42,9 @@ QVariant checked(const Statement &row, int column, QMetaType::Type kind, const Q
 ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
 {
     LongWork work;
-    const ReceivedCopy copy(path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
+    // A file of any name: a link is followed to the regular file it names, and to nothing else.
+    const ReceivedCopy copy(
+        path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue, ChosenFile::Links::Follow);
     std::optional<ExchangeFilm> film;
     try {
         ReceivedConnection connection(copy.path(), path);

@@ -13,12 +13,11 @@ constexpr char FileHeader[16] = "SQLite format 3";
 
 } // namespace
 
-ReceivedCopy::ReceivedCopy(
-    const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown)
+ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work, const QString &folder,
+    const QString &shown, ChosenFile::Links links)
     : m_copy(folder, shown)
 {
-    // A link at the path is not followed.
-    ChosenFile chosen(path, maxBytes, ChosenFile::Links::Refuse);
+    ChosenFile chosen(path, maxBytes, links);
     chosen.raiseIfRefused(err::NotADatabase);
     const QByteArray header = chosen.file().read(sizeof FileHeader);
     if (chosen.file().error() != QFileDevice::NoError)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/ChosenFile.h"
 #include "common/core/LongWork.h"
 #include "common/core/TemporaryCopy.h"
 
@@ -8,7 +9,7 @@
 namespace vorna::exchange {
 
 // A private copy of a received file, taken through one descriptor: the chosen path is opened
-// once, without waiting on a device or a pipe and without following a link, the open file is
+// once, without waiting on a device or a pipe, and following a link only when asked; the open file is
 // checked (a regular file, no larger than the cap, starting with the engine's header) and copied
 // into an owner-only partial file of folder (see TemporaryCopy). Whatever lies at the path
 // afterwards is never read. A missing or unreadable file raises file not found or permission
@@ -19,7 +20,8 @@ class ReceivedCopy
 {
 public:
     // Each piece copied is a step of the work; its cancel raises the cancel error.
-    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown);
+    ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work, const QString &folder, const QString &shown,
+        ChosenFile::Links links = ChosenFile::Links::Refuse);
 
     const QString &path() const { return m_copy.path(); }
 
