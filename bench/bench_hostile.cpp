@@ -47,6 +47,9 @@ void check(bool ok, const char *what)
     }
 }
 
+// Whether the attack being run takes a large import when asked.
+bool takeLargeImports = false;
+
 // The real desktop, but every file dialog answers with the chosen path and every box with Yes
 // where it is offered, else OK; no program is started and nothing ends the process.
 class AnsweringDesktop : public QtDesktop
@@ -59,8 +62,8 @@ public:
     QString programFolder() const override { return m_folder; }
     QMessageBox::StandardButton message(const MessageBox &box) override
     {
-        // The user takes the films offered, but not an import that would fill the disk.
-        if (box.text.startsWith(QStringLiteral("La importación ocupará")))
+        // The user takes the films offered, but not an import that would fill the disk unless told.
+        if (box.text.startsWith(QStringLiteral("La importación añadirá")) && !takeLargeImports)
             return QMessageBox::No;
         return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
@@ -393,6 +396,53 @@ QString amplifyingArchive(const QString &path, int entries, qint64 pictureBytes)
     return path;
 }
 
+// A Tellico archive of the collection document alone, deflated.
+QString tellicoArchive(const QString &path, const QByteArray &xml)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    check(archive, "zip");
+    zip_source_t *source = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
+    const zip_int64_t index = zip_file_add(archive, "tellico.xml", source, ZIP_FL_ENC_UTF_8);
+    check(index >= 0, "zip entry");
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    check(zip_close(archive) == 0, "zip close");
+    return path;
+}
+
+// A video collection whose entries are the text given, between its opening and its end.
+QByteArray collectionOf(const QByteArray &entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
+           "syntaxVersion=\"11\">\n <collection title=\"Regalo\" type=\"3\">\n"
+        + entries + " </collection>\n</tellico>\n";
+}
+
+// A file of zeros of the given size, which takes no room on the disk.
+QString sparseFile(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(bytes), "sparse file");
+    return path;
+}
+
+// A CSV of titles alone, each a short line, of about the given size.
+QString shortLinesCsv(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "csv");
+    QByteArray chunk = "titulo\n";
+    for (int row = 0; file.size() + chunk.size() < bytes; ++row) {
+        chunk += "P" + QByteArray::number(row) + "\n";
+        if (chunk.size() > 1 << 20) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return path;
+}
+
 // A copy for a restore: the films table as the file itself declares it, with films films whose two
 // covers are coverBytes of noise. The program's own table, or one of a hostile maker.
 QString restoreCopy(const QString &path, const QByteArray &table, int films, int coverBytes)
@@ -428,6 +478,11 @@ void importTellico(Form1 &form)
 void importCsv(Form1 &form)
 {
     form.ui().Importar_CSV->trigger();
+}
+
+void showReport(Form1 &form)
+{
+    form.ui().Pantalla->trigger();
 }
 
 void chooseSkin(Form1 &form)
@@ -503,6 +558,10 @@ int main(int argc, char *argv[])
             QStringLiteral("CSV import: notes of 500 MB on one line"),
             [](const QString &folder) { return longLineCsv(folder + "/larga.csv", qint64(500) << 20); }, importCsv),
         realCsv);
+    printAttack(imported(
+                    QStringLiteral("CSV import: 89 MB of short lines, answered No"),
+                    [](const QString &folder) { return shortLinesCsv(folder + "/cortas.csv", 89 << 20); }, importCsv),
+        realCsv);
 
     const Attack realArchive = imported(
         QStringLiteral("an archive of 2 films naming one 1 MB picture"),
@@ -512,6 +571,53 @@ int main(int argc, char *argv[])
                     [](const QString &folder) { return amplifyingArchive(folder + "/regalo.tc", 20, 60 << 20); },
                     importTellico),
         realArchive);
+    // Under the cap of the collection's document, 64 MiB.
+    printAttack(imported(
+                    QStringLiteral("Tellico import: 8,300,000 empty entries (66 MB of <entry/>), answered No"),
+                    [](const QString &folder) {
+                        return tellicoArchive(
+                            folder + "/vacias.tc", collectionOf(QByteArray("<entry/>").repeated(8300000)));
+                    },
+                    importTellico),
+        realArchive);
+    printAttack(imported(
+                    QStringLiteral("Tellico import: 2,000,000 empty entries, answered Yes"),
+                    [](const QString &folder) {
+                        takeLargeImports = true;
+                        return tellicoArchive(
+                            folder + "/vacias.tc", collectionOf(QByteArray("<entry/>").repeated(2000000)));
+                    },
+                    importTellico),
+        realArchive);
+    printAttack(imported(
+                    QStringLiteral("Tellico import: 20,000,000 tags nested in one title"),
+                    [](const QString &folder) {
+                        return tellicoArchive(folder + "/anidada.tc",
+                            collectionOf("<entry><title>" + QByteArray("<b>").repeated(20000000)));
+                    },
+                    importTellico),
+        realArchive);
+
+    const Attack shippedStart = chosenFor(
+        QStringLiteral("the start with the shipped files"), [](const QString &) { return QString(); }, nullptr);
+    printAttack(chosenFor(
+                    QStringLiteral("start-up: PELICULAS.INI of one 100 MB line"),
+                    [](const QString &folder) {
+                        sparseFile(folder + "/PELICULAS.INI", qint64(100) << 20);
+                        return QString();
+                    },
+                    nullptr),
+        shippedStart);
+    const Attack shippedReport = chosenFor(
+        QStringLiteral("the report of the shipped listado.rpt"), [](const QString &) { return QString(); }, showReport);
+    printAttack(chosenFor(
+                    QStringLiteral("report: listado.rpt of 500 MB"),
+                    [](const QString &folder) {
+                        sparseFile(folder + "/listado.rpt", qint64(500) << 20);
+                        return QString();
+                    },
+                    showReport),
+        shippedReport);
 
     const QString kept = QDir::tempPath() + QStringLiteral("/vorna-bench/");
     const Attack smallCopy = imported(

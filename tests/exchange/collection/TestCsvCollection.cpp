@@ -656,7 +656,19 @@ void TestCsvCollection::storedBytesAsked()
     const QByteArray before = readAll(c.folder.catalogue());
     importFile(write(QStringLiteral("films.csv"), csv), { QMessageBox::No });
     QCOMPARE(c.desktop.messages(),
-        (QList<MessageBox> { question(QStringLiteral("La importación ocupará 1,2 GB en el catálogo. ¿Continuar?")) }));
+        (QList<MessageBox> {
+            question(QStringLiteral("La importación añadirá 20 películas (1,2 GB) al catálogo. ¿Continuar?")) }));
+    QCOMPARE(readAll(c.folder.catalogue()), before);
+
+    // Short rows count too: the films, and the bytes of their rows.
+    QByteArray titles = "titulo\n";
+    for (int i = 0; i <= import::MaxImportFilms; ++i)
+        titles += "P" + QByteArray::number(i) + "\n";
+    c.desktop.clear();
+    importFile(write(QStringLiteral("cortas.csv"), titles), { QMessageBox::No });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            question(QStringLiteral("La importación añadirá 100001 películas (7 MB) al catálogo. ¿Continuar?")) }));
     QCOMPARE(readAll(c.folder.catalogue()), before);
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/SqliteFile.h"
 #include "tests/support/ZipFile.h"
 #include "ui_Form1.h"
+#include "vorna/exchange/collection/core/FilmImport.h"
 #include "vorna/exchange/collection/core/TellicoArchive.h"
 
 #include <QLabel>
@@ -128,6 +129,7 @@ private slots:
     void refusedChosenFiles();
     void amplifyingArchive_data();
     void amplifyingArchive();
+    void manyEmptyEntries();
     void hostileCovers();
     void swappedWhileAsked();
     void readsWhatTellicoSaves_data();
@@ -363,6 +365,20 @@ void TestTellicoCollection::refusedFiles_data()
         << collectionXml("3", QByteArray(),
                "<!DOCTYPE tellico [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n")
         << QStringLiteral("El fichero declara entidades XML, que no se admiten; no se importa:\r%1");
+    // Refused at once, as each element is met: the nesting by its entry, the fields by their count.
+    QTest::addRow("nested deep in a title")
+        << QStringLiteral("anidada.tc")
+        << Entries { { "tellico.xml",
+               entriesXml({ "<title>Bien</title>",
+                   "<title>" + QByteArray("<b>").repeated(100000) + "x" + QByteArray("</b>").repeated(100000)
+                       + "</title>" }) } }
+        << QByteArray() << QStringLiteral("La entrada 2 anida más de 64 elementos; no se importa:\r%1");
+    QByteArray manyFields;
+    for (int i = 0; i <= 1024; ++i)
+        manyFields += "<campo" + QByteArray::number(i) + ">x</campo" + QByteArray::number(i) + ">";
+    QTest::addRow("too many fields") << QStringLiteral("campos.tc")
+                                     << Entries { { "tellico.xml", entriesXml({ manyFields }) } } << QByteArray()
+                                     << QStringLiteral("La colección tiene más de 1024 campos; no se importa:\r%1");
 }
 
 void TestTellicoCollection::refusedFiles()
@@ -442,6 +458,21 @@ void TestTellicoCollection::amplifyingArchive_data()
     QTest::addRow("540 MB, yes") << 9 << int(QMessageBox::Yes) << QStringLiteral("540 MB");
 }
 
+void TestTellicoCollection::manyEmptyEntries()
+{
+    Catalogue &c = *m_catalogue;
+    // A few KB of archive, past the films an import adds without asking.
+    const QString path = m_files->filePath(QStringLiteral("vacias.tc"));
+    writeZip(path, { { "tellico.xml", entriesXml(QList<QByteArray>(import::MaxImportFilms + 1)) } });
+    QVERIFY(QFileInfo(path).size() < 1 << 20);
+    const QByteArray before = readAll(c.folder.catalogue());
+    importFile(path, { QMessageBox::No });
+    QCOMPARE(c.desktop.messages(),
+        (QList<MessageBox> {
+            question(QStringLiteral("La importación añadirá 100001 películas (6 MB) al catálogo. ¿Continuar?")) }));
+    QCOMPARE(readAll(c.folder.catalogue()), before);
+}
+
 void TestTellicoCollection::amplifyingArchive()
 {
     QFETCH(int, entries);
@@ -459,7 +490,7 @@ void TestTellicoCollection::amplifyingArchive()
     const QByteArray before = readAll(c.folder.catalogue());
     importFile(path, { QMessageBox::StandardButton(answer) });
     QList<MessageBox> expected { question(
-        QStringLiteral("La importación ocupará %1 en el catálogo. ¿Continuar?").arg(total)) };
+        QStringLiteral("La importación añadirá %1 películas (%2) al catálogo. ¿Continuar?").arg(entries).arg(total)) };
     if (answer == QMessageBox::No) {
         QCOMPARE(c.desktop.messages(), expected);
         QCOMPARE(readAll(c.folder.catalogue()), before);

@@ -257,8 +257,11 @@ void CollectionCommands::importFilms(import::FilmSource &source, const QString &
             = ask(QStringLiteral("%1 películas tienen un título que ya está en el catálogo.\r").arg(check.repeated())
                 + titleList(check.repeatedTitles) + QStringLiteral("¿Importarlas también?"));
     const qint64 bytes = check.bytesToStore(withRepeated);
-    if (bytes > import::MaxImportBytes
-        && !ask(QStringLiteral("La importación ocupará %1 en el catálogo. ¿Continuar?").arg(sizeText(bytes))))
+    const int films = check.toStore(withRepeated);
+    if ((bytes > import::MaxImportBytes || films > import::MaxImportFilms)
+        && !ask(QStringLiteral("La importación añadirá %1 películas (%2) al catálogo. ¿Continuar?")
+                    .arg(films)
+                    .arg(sizeText(bytes))))
         return;
 
     import::ImportResult result;
@@ -354,7 +357,7 @@ void CollectionCommands::importTellico(const std::optional<QString> &given)
     std::optional<import::TellicoFilmSource> opened;
     {
         const Busy busy(m_context);
-        opened.emplace(copy->path());
+        opened.emplace(copy->path(), &work);
     }
     import::TellicoFilmSource &source = *opened;
     QString refused;
@@ -381,6 +384,17 @@ void CollectionCommands::importTellico(const std::optional<QString> &given)
     case tellico::Refusal::OtherType:
         refused = QStringLiteral("La colección de Tellico es de tipo %1 (%2), no de películas; no se importa.")
                       .arg(source.type(), import::TellicoFilmSource::typeName(source.type()));
+        break;
+    case tellico::Refusal::TooDeep:
+        refused = QStringLiteral("La entrada %1 anida más de %2 elementos; no se importa:\r%3")
+                      .arg(source.deepEntry())
+                      .arg(import::TellicoFilmSource::MaxDepth)
+                      .arg(path);
+        break;
+    case tellico::Refusal::TooManyFields:
+        refused = QStringLiteral("La colección tiene más de %1 campos; no se importa:\r%2")
+                      .arg(import::TellicoFilmSource::MaxFields)
+                      .arg(path);
         break;
     }
     if (!refused.isEmpty()) {

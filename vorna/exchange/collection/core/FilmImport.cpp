@@ -85,10 +85,12 @@ std::optional<QChar> controlCharacter(const QString &title)
     return found == title.cend() ? std::nullopt : std::optional<QChar>(*found);
 }
 
-// The bytes the notes take as the table stores them.
-qint64 notesCost(const FilmCandidate &film)
+// The bytes a film's row takes as the table and its indexes store it, covers apart: its texts (the
+// title twice, once in its index), and about as much again for the row's other columns and keys.
+qint64 rowCost(const FilmCandidate &film)
 {
-    return film.Observaciones.size();
+    constexpr qint64 RowBytes = 64;
+    return RowBytes + 2 * film.titulo.size() + film.Prestamo.size() + film.Observaciones.size();
 }
 
 // The cover's bytes to store within the budget, or no value for a cover left out, told why.
@@ -190,7 +192,7 @@ ImportCheck checkImport(FilmSource &source, Database &catalogue, LongWork *work)
                 check.repeatedTitles.add(film.titulo);
             check.repeatedRows.push_back(repeated);
             (repeated ? check.repeatedBytes : check.newBytes)
-                += notesCost(film) + coverCost(film.Front) + coverCost(film.back);
+                += rowCost(film) + coverCost(film.Front) + coverCost(film.back);
         }
         return check;
     });
@@ -228,7 +230,7 @@ ImportResult storeImport(FilmSource &source, Database &catalogue, const ImportCh
             insert.bind(3, film.Vista);
             insert.bind(4, film.Prestamo);
             insert.bindText(5, film.Observaciones);
-            stored += notesCost(film);
+            stored += rowCost(film);
             insert.bind(6, storedCover(film.Front, QStringLiteral("portada"), film, stored, budget, result.leftOut));
             insert.bind(
                 7, storedCover(film.back, QStringLiteral("contraportada"), film, stored, budget, result.leftOut));

@@ -108,8 +108,8 @@ struct ImportCheck
     // rows checked, without a second lookup.
     std::vector<bool> acceptedRows;
     std::vector<bool> repeatedRows;
-    // The bytes the notes and the covers of the rows that can be stored take, apart for the rows
-    // of repeated titles.
+    // The bytes the rows that can be stored take, their notes and covers included, apart for the
+    // rows of repeated titles.
     qint64 newBytes = 0;
     qint64 repeatedBytes = 0;
 
@@ -135,8 +135,9 @@ struct ImportResult
 inline constexpr int MaxTitleLength = 100;
 inline constexpr int MaxBorrowerLength = 50;
 inline constexpr qint64 MaxCoverBytes = qint64(64) << 20;
-// The most an import stores without asking first.
+// The most an import stores without asking first, in bytes and in films.
 inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
+inline constexpr int MaxImportFilms = 100000;
 // How many rows with their reasons a check or a store keeps to show, and how many titles.
 inline constexpr int RefusedShown = 20;
 inline constexpr int TitlesShown = 20;

@@ -12,8 +12,9 @@ inline constexpr qint64 MaxEntryBytes = qint64(64) << 20;
 inline constexpr qint64 MaxTotalBytes = qint64(256) << 20;
 
 // Why a collection file is not read: no Tellico file, an entry or the whole over the caps, an
-// entry named outside the archive, a document that declares entities, not a video collection.
-enum class Refusal { None, NotTellico, TooLarge, BadEntryName, Entities, OtherType };
+// entry named outside the archive, a document that declares entities, not a video collection,
+// elements nested too deep, too many fields.
+enum class Refusal { None, NotTellico, TooLarge, BadEntryName, Entities, OtherType, TooDeep, TooManyFields };
 
 // A Tellico file: a zip holding tellico.xml and pictures under images/, or a bare tellico.xml.
 // Entries are found by name inside the archive only; no name from it ever becomes a path.

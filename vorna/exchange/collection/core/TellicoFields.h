@@ -35,7 +35,8 @@ public:
     // A field the collection defines: its name, title, and Tellico's numbers of its type and of
     // its format.
     void define(const QString &name, const QString &title, const QString &type, const QString &format);
-    // A field by name; one neither standard nor defined is taken as a line under its name.
+    // A field by name; one neither standard nor defined is taken as a line under its name, and
+    // kept, so that it keeps its place in the notes' order.
     Field operator[](const QString &name);
 
 private:

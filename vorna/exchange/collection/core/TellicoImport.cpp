@@ -2,7 +2,13 @@
 
 #include "vorna/exchange/collection/core/TellicoFields.h"
 
+#include "common/core/LongWork.h"
+
+#include <QBuffer>
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace vorna::import {
 
@@ -104,50 +110,96 @@ QString TellicoFilmSource::typeName(const QString &type)
     return names.value(type, QStringLiteral("desconocido"));
 }
 
-TellicoFilmSource::TellicoFilmSource(const QString &path)
+TellicoFilmSource::TellicoFilmSource(const QString &path, LongWork *work)
     : m_archive(path)
 {
     m_refusal = m_archive.refusal();
-    if (m_refusal == tellico::Refusal::None && !readXml()) {
-        m_entries.clear();
+    if (m_refusal == tellico::Refusal::None && !survey(work)) {
+        m_loans.clear();
         m_embedded.clear();
-        m_placed.clear();
         if (m_refusal == tellico::Refusal::None)
             m_refusal = tellico::Refusal::NotTellico;
     }
 }
+
+TellicoFilmSource::~TellicoFilmSource() = default;
 
 QString TellicoFilmSource::summary() const
 {
     return tellico::placedText(m_placed.values());
 }
 
-bool TellicoFilmSource::readXml()
+bool TellicoFilmSource::survey(LongWork *work)
 {
-    QXmlStreamReader xml(m_archive.xml());
-    tellico::Fields fields;
-    QHash<QString, Loan> loans; // by entry id
-    bool isTellico = false;
+    // One element at a time, never a whole subtree: nesting is counted before it can grow. Read
+    // through a device, the document is decoded a block at a time instead of whole.
+    QBuffer document;
+    document.setData(m_archive.xml());
+    document.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&document);
     bool inCollection = false;
+    int depth = 0;
+    int entryDepth = 0; // of the entry being looked over, or 0
+    QStringList entryFields; // the names of entries' fields, in the order first met
+    QSet<QString> seen;
     std::optional<QString> borrower;
+    int defined = 0; // fields the collection defines
+    // The element whose text is gathered, at its depth: an embedded picture or an open loan.
+    int textDepth = 0;
+    QByteArray text; // UTF-8
+    QString imageId, loanEntry, loanDate;
+    bool isImage = false;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) {
-            m_refusal = tellico::Refusal::Entities;
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::DTD:
+            if (!xml.entityDeclarations().isEmpty()) {
+                m_refusal = tellico::Refusal::Entities;
+                return false;
+            }
+            continue;
+        case QXmlStreamReader::Characters:
+            if (depth == textDepth)
+                text += xml.text().toUtf8();
+            continue;
+        case QXmlStreamReader::EndElement:
+            if (depth == textDepth && isImage) {
+                const QByteArray bytes = QByteArray::fromBase64(text);
+                if (!bytes.isEmpty())
+                    m_embedded.insert(imageId, bytes);
+            } else if (depth == textDepth && borrower) {
+                // A loan still listed is open: Tellico drops a loan when the film comes back.
+                m_loans.insert(loanEntry, Loan { *borrower, loanDate, QString::fromUtf8(text).trimmed() });
+            } else if (xml.name() == QLatin1String("borrower")) {
+                borrower.reset();
+            }
+            if (depth == textDepth)
+                textDepth = 0;
+            if (depth == entryDepth)
+                entryDepth = 0;
+            --depth;
+            continue;
+        case QXmlStreamReader::StartElement:
+            break;
+        default:
+            continue;
+        }
+        if (work)
+            work->step();
+        ++depth;
+        if (depth > MaxDepth) {
+            m_refusal = tellico::Refusal::TooDeep;
+            m_deepEntry = m_entries + (entryDepth > 0 ? 0 : 1);
             return false;
         }
-        if (xml.tokenType() == QXmlStreamReader::EndElement && xml.name() == QLatin1String("borrower"))
-            borrower.reset();
-        if (xml.tokenType() != QXmlStreamReader::StartElement)
-            continue;
         const auto name = xml.name();
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (!isTellico) {
+        // Read only for the elements that have attributes to read: most are an entry's fields.
+        auto attribute = [&xml](const char *which) { return xml.attributes().value(QLatin1String(which)).toString(); };
+        if (depth == 1) {
             if (name != QLatin1String("tellico"))
                 return false;
-            isTellico = true;
-        } else if (name == QLatin1String("collection")) {
-            m_type = attributes.value(QLatin1String("type")).toString();
+        } else if (name == QLatin1String("collection") && depth == 2) {
+            m_type = attribute("type");
             if (m_type != VideoType) {
                 m_refusal = tellico::Refusal::OtherType;
                 return false;
@@ -155,81 +207,96 @@ bool TellicoFilmSource::readXml()
             inCollection = true;
         } else if (!inCollection) {
             continue;
+        } else if (entryDepth > 0) {
+            if (depth == entryDepth + 1 && !seen.contains(name.toString())) {
+                seen.insert(name.toString());
+                entryFields << name.toString();
+                if (seen.size() > MaxFields) {
+                    m_refusal = tellico::Refusal::TooManyFields;
+                    return false;
+                }
+            }
         } else if (name == QLatin1String("field")) {
-            fields.define(attributes.value(QLatin1String("name")).toString(),
-                attributes.value(QLatin1String("title")).toString(), attributes.value(QLatin1String("type")).toString(),
-                attributes.value(QLatin1String("format")).toString());
+            if (++defined > MaxFields) {
+                m_refusal = tellico::Refusal::TooManyFields;
+                return false;
+            }
+            m_fields.define(attribute("name"), attribute("title"), attribute("type"), attribute("format"));
         } else if (name == QLatin1String("entry")) {
-            m_entries << readEntry(xml, fields);
+            entryDepth = depth;
+            ++m_entries;
         } else if (name == QLatin1String("image")) {
-            const QString id = attributes.value(QLatin1String("id")).toString();
-            const QByteArray bytes = QByteArray::fromBase64(xml.readElementText().toLatin1());
-            if (!bytes.isEmpty())
-                m_embedded.insert(id, bytes);
+            imageId = attribute("id");
+            isImage = true;
+            textDepth = depth;
+            text.clear();
         } else if (name == QLatin1String("borrower")) {
-            borrower = attributes.value(QLatin1String("name")).toString().trimmed();
+            borrower = attribute("name").trimmed();
         } else if (name == QLatin1String("loan") && borrower) {
-            // A loan still listed is open: Tellico drops a loan when the film comes back.
-            loans.insert(attributes.value(QLatin1String("entryRef")).toString(),
-                Loan { *borrower, tellico::dateText(attributes.value(QLatin1String("loanDate")).toString()),
-                    xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed() });
+            loanEntry = attribute("entryRef");
+            loanDate = tellico::dateText(attribute("loanDate"));
+            isImage = false;
+            textDepth = depth;
+            text.clear();
         }
     }
     if (xml.hasError() || !inCollection)
         return false;
-    for (Entry &entry : m_entries)
-        finishEntry(entry, loans);
+    // Fields neither standard nor defined take their places after those that are.
+    for (const QString &field : std::as_const(entryFields))
+        m_fields[field];
+    m_entries = 0;
     return true;
 }
 
-void TellicoFilmSource::finishEntry(Entry &entry, const QHash<QString, Loan> &loans)
+void TellicoFilmSource::rewind()
 {
-    const auto found = loans.constFind(entry.id);
-    if (found != loans.cend() && !found->borrower.isEmpty())
-        entry.film.Prestamo = found->borrower;
-    else if (found != loans.cend() || entry.loaned)
-        entry.film.Prestamo = LentText;
-    // The loan and Tellico's own record of the entry end the notes.
-    QStringList last;
-    if (found != loans.cend() && !found->date.isEmpty()) {
-        last << QStringLiteral("Prestada el: ") + found->date;
-        m_placed.insert(tellico::LoanDateOrder, QStringLiteral("la fecha del préstamo"));
-    }
-    if (found != loans.cend() && !found->note.isEmpty()) {
-        last << QStringLiteral("Nota del préstamo: ") + found->note;
-        m_placed.insert(tellico::LoanNoteOrder, QStringLiteral("la nota del préstamo"));
-    }
-    last << entry.bookkeeping;
-    QByteArray &notes = entry.film.Observaciones;
-    if (!last.isEmpty())
-        notes += (notes.isEmpty() ? QByteArray() : QByteArray("\n\n")) + last.join(QLatin1Char('\n')).toUtf8();
+    m_xml.reset();
+    m_entries = 0;
 }
 
-TellicoFilmSource::Entry TellicoFilmSource::readEntry(QXmlStreamReader &xml, tellico::Fields &fields)
+bool TellicoFilmSource::readEntry(FilmCandidate &film, QString &cover, QString &back)
 {
-    Entry entry;
-    entry.film.line = int(xml.lineNumber());
-    entry.id = xml.attributes().value(QLatin1String("id")).toString();
+    if (!m_xml) {
+        m_document.close();
+        m_document.setData(m_archive.xml());
+        m_document.open(QIODevice::ReadOnly);
+        m_xml = std::make_unique<QXmlStreamReader>(&m_document);
+        // Into the collection, whose children the entries are.
+        while (m_xml->readNextStartElement() && m_xml->name() != QLatin1String("collection"))
+            if (m_xml->name() != QLatin1String("tellico"))
+                m_xml->skipCurrentElement();
+    }
+    QXmlStreamReader &xml = *m_xml;
+    while (xml.readNextStartElement() && xml.name() != QLatin1String("entry"))
+        xml.skipCurrentElement();
+    if (xml.name() != QLatin1String("entry") || !xml.isStartElement())
+        return false;
+    ++m_entries;
+    film = FilmCandidate();
+    film.line = int(xml.lineNumber());
+    const QString id = xml.attributes().value(QLatin1String("id")).toString();
     tellico::EntryNotes notes;
+    bool loaned = false;
     while (xml.readNextStartElement()) {
         const auto [name, values] = readField(xml);
-        const tellico::Field field = fields[name];
+        const tellico::Field field = m_fields[name];
         const QString &value = values.first();
         switch (field.use) {
         case tellico::FieldUse::Title:
-            entry.film.titulo = value;
+            film.titulo = value;
             break;
         case tellico::FieldUse::Loan:
-            entry.loaned = tellico::isYes(value);
+            loaned = tellico::isYes(value);
             break;
         case tellico::FieldUse::Seen:
-            entry.film.Vista = tellico::isYes(value);
+            film.Vista = tellico::isYes(value);
             break;
         case tellico::FieldUse::Cover:
-            entry.cover = value.trimmed();
+            cover = value.trimmed();
             break;
         case tellico::FieldUse::Back:
-            entry.back = value.trimmed();
+            back = value.trimmed();
             break;
         case tellico::FieldUse::Skip:
             break;
@@ -238,21 +305,44 @@ TellicoFilmSource::Entry TellicoFilmSource::readEntry(QXmlStreamReader &xml, tel
                 m_placed.insert(field.order, field.named);
         }
     }
-    entry.film.Observaciones = notes.text().toUtf8();
-    entry.bookkeeping = notes.bookkeeping();
-    entry.film.name
-        = entryName(entry.film.titulo, entry.id.isEmpty() ? QString::number(m_entries.size() + 1) : entry.id);
-    return entry;
+    film.Observaciones = notes.text().toUtf8();
+    addLoan(film, id, loaned, notes.bookkeeping());
+    film.name = entryName(film.titulo, id.isEmpty() ? QString::number(m_entries) : id);
+    return true;
+}
+
+void TellicoFilmSource::addLoan(FilmCandidate &film, const QString &id, bool loaned, const QStringList &bookkeeping)
+{
+    const auto found = m_loans.constFind(id);
+    if (found != m_loans.cend() && !found->borrower.isEmpty())
+        film.Prestamo = found->borrower;
+    else if (found != m_loans.cend() || loaned)
+        film.Prestamo = LentText;
+    // The loan and Tellico's own record of the entry end the notes.
+    QStringList last;
+    if (found != m_loans.cend() && !found->date.isEmpty()) {
+        last << QStringLiteral("Prestada el: ") + found->date;
+        m_placed.insert(tellico::LoanDateOrder, QStringLiteral("la fecha del préstamo"));
+    }
+    if (found != m_loans.cend() && !found->note.isEmpty()) {
+        last << QStringLiteral("Nota del préstamo: ") + found->note;
+        m_placed.insert(tellico::LoanNoteOrder, QStringLiteral("la nota del préstamo"));
+    }
+    last << bookkeeping;
+    QByteArray &notes = film.Observaciones;
+    if (!last.isEmpty())
+        notes += (notes.isEmpty() ? QByteArray() : QByteArray("\n\n")) + last.join(QLatin1Char('\n')).toUtf8();
 }
 
 bool TellicoFilmSource::next(FilmCandidate &film, CoverRead read)
 {
-    if (m_at >= m_entries.size())
+    if (m_refusal != tellico::Refusal::None)
         return false;
-    const Entry &entry = m_entries[m_at++];
-    film = entry.film;
-    readCover(entry.cover, QStringLiteral("portada"), film.Front, read);
-    readCover(entry.back, QStringLiteral("contraportada"), film.back, read);
+    QString cover, back;
+    if (!readEntry(film, cover, back))
+        return false;
+    readCover(cover, QStringLiteral("portada"), film.Front, read);
+    readCover(back, QStringLiteral("contraportada"), film.back, read);
     return true;
 }
 
