@@ -69,17 +69,26 @@ void CoverCommands::storeBytes(const QByteArray &bytes, int campo)
 
 void CoverCommands::dropCover(int side, const QString &file, const covers::OfferedPicture &picture)
 {
-    // As the insert command stores a chosen file; picture data is stored as a PNG. What cannot
-    // be stored changes nothing and is not reported.
+    // As the insert command stores a chosen file; picture data as it comes, or as a PNG. What
+    // cannot be stored changes nothing and is not reported, but a pasted picture refused is told.
     failure::endsSilently([&] {
         if (!file.isEmpty()) {
             GUARDA(file, side);
         } else {
-            const WaitCursor wait(m_context);
-            const std::optional<QByteArray> png = covers::pictureAsPng(picture);
-            if (!png)
+            std::optional<covers::PictureToStore> stored;
+            {
+                const WaitCursor wait(m_context);
+                stored = covers::pictureToStore(picture);
+                if (!stored->refusal)
+                    storeBytes(stored->bytes, side);
+            }
+            if (stored->refusal) {
+                if (picture.pasted)
+                    m_context.desktop.message(
+                        { QStringLiteral("La carátula pegada %1; no se guarda.").arg(stored->refusal->reason),
+                            CommandContext::applicationTitle(), QMessageBox::Information, QMessageBox::Ok });
                 return;
-            storeBytes(*png, side);
+            }
         }
         LEE(side, 0);
     });
