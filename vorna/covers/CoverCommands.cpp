@@ -99,12 +99,15 @@ void CoverCommands::LEE(int valor, int ampliado)
     Recordset *recordset = m_context.Data1.Recordset();
     if (!recordset)
         throw RuntimeError::of(err::ObjectNotSet);
-    const QByteArray cover = covers::readCover(*recordset, valor);
-    Basico::fichero_caratula = covers::coverTempPath();
+    {
+        // The bytes go once written, before the file is read again to be drawn.
+        const QByteArray cover = covers::readCover(*recordset, valor);
+        Basico::fichero_caratula = covers::coverTempPath();
 
-    // From here on a failing step is skipped: a temp file that cannot be written leaves no
-    // file, and bytes that are no picture leave the box as it was.
-    failure::skipStep([&] { covers::writeCoverTempFile(Basico::fichero_caratula, cover); });
+        // From here on a failing step is skipped: a temp file that cannot be written leaves no
+        // file, and bytes that are no picture leave the box as it was.
+        failure::skipStep([&] { covers::writeCoverTempFile(Basico::fichero_caratula, cover); });
+    }
     if (ampliado == 1)
         return;
     // The pointer is the default again once the cover is drawn.
