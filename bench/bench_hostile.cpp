@@ -191,9 +191,10 @@ QByteArray quartersJpeg(const QSize &size, bool progressive)
         uchar *line = image.scanLine(y);
         const QColor colour = y < h ? QColor(Qt::darkRed) : QColor(Qt::darkBlue);
         for (int x = w; x < size.width(); ++x) {
-            line[3 * x] = uchar(255 - colour.red());
-            line[3 * x + 1] = uchar(colour.green() + 100);
-            line[3 * x + 2] = uchar(255 - colour.blue());
+            uchar *pixel = line + qsizetype(3) * x;
+            pixel[0] = uchar(255 - colour.red());
+            pixel[1] = uchar(colour.green() + 100);
+            pixel[2] = uchar(255 - colour.blue());
         }
     }
     QByteArray bytes;
