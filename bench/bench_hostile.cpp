@@ -11,9 +11,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -136,20 +140,28 @@ QString freshFolder(const QString &path)
     return path;
 }
 
-// Adds a film with the front cover, or with none for a null array.
-void storeFrontCover(const QString &folder, const QByteArray &cover)
+// Adds a film with the covers, or with none for a null array.
+void storeCovers(const QString &folder, const QByteArray &front, const QByteArray &back = {})
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open((folder + "/peliculas.mdb").toUtf8().constData(), &db) == SQLITE_OK, "open");
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Peliculas (titulo, Front) VALUES ('Carátula', ?)", -1, &insert, nullptr);
-    if (cover.isNull())
-        sqlite3_bind_null(insert, 1);
-    else
-        sqlite3_bind_blob(insert, 1, cover.constData(), int(cover.size()), SQLITE_STATIC);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO Peliculas (titulo, Front, back) VALUES ('Carátula', ?, ?)", -1, &insert, nullptr);
+    for (const auto &[at, cover] : { std::pair { 1, &front }, std::pair { 2, &back } }) {
+        if (cover->isNull())
+            sqlite3_bind_null(insert, at);
+        else
+            sqlite3_bind_blob(insert, at, cover->constData(), int(cover->size()), SQLITE_STATIC);
+    }
     check(sqlite3_step(insert) == SQLITE_DONE, "insert");
     sqlite3_finalize(insert);
     sqlite3_close(db);
+}
+
+void storeFrontCover(const QString &folder, const QByteArray &cover)
+{
+    storeCovers(folder, cover);
 }
 
 QByteArray realJpeg()
@@ -161,6 +173,51 @@ QByteArray realJpeg()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 85);
     return bytes;
+}
+
+// A JPEG of the size in four coloured quarters, baseline or progressive, which compresses to
+// little. Made once and kept beside the benchmark catalogues.
+QByteArray quartersJpeg(const QSize &size, bool progressive)
+{
+    const QString kept = QDir::tempPath()
+        + QStringLiteral("/vorna-bench/quarters-%1x%2%3.jpg")
+              .arg(size.width())
+              .arg(size.height())
+              .arg(progressive ? "-progressive" : "");
+    QFile file(kept);
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    QImage image(size, QImage::Format_RGB888);
+    const int w = size.width() / 2, h = size.height() / 2;
+    image.fill(Qt::darkRed);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        const QColor colour = y < h ? QColor(Qt::darkRed) : QColor(Qt::darkBlue);
+        for (int x = w; x < size.width(); ++x) {
+            uchar *pixel = line + qsizetype(3) * x;
+            pixel[0] = uchar(255 - colour.red());
+            pixel[1] = uchar(colour.green() + 100);
+            pixel[2] = uchar(255 - colour.blue());
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    check(writer.write(image), "jpeg");
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return bytes;
+}
+
+// A small real JPEG with comment segments of 64 KB up to about the bytes.
+QByteArray commentedJpeg(qint64 commentBytes)
+{
+    const QByteArray jpeg = realJpeg();
+    const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, 'c');
+    return jpeg.left(2) + comment.repeated(qsizetype(commentBytes / comment.size())) + jpeg.mid(2);
 }
 
 void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
@@ -175,32 +232,37 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
     be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
 }
 
-// A real PNG of side x side black RGB pixels: its rows deflate about a thousand times smaller.
-// Made once and kept beside the benchmark catalogues.
-QByteArray pngBomb(int side)
+// A real PNG of side x side black RGB pixels, of 8 or 16 bits a sample: its rows deflate about a
+// thousand times smaller. Made once and kept beside the benchmark catalogues.
+QByteArray pngBomb(int side, int bits = 8, int height = 0)
 {
-    const QString kept = QDir::tempPath() + QStringLiteral("/vorna-bench/bomb-%1.png").arg(side);
+    height = height > 0 ? height : side;
+    const QString kept = QDir::tempPath()
+        + (bits == 8 && height == side
+                ? QStringLiteral("/vorna-bench/bomb-%1.png").arg(side)
+                : QStringLiteral("/vorna-bench/bomb-%1x%2-%3.png").arg(side).arg(height).arg(bits));
     QFile file(kept);
     if (file.open(QIODevice::ReadOnly))
         return file.readAll();
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     QByteArray header;
-    for (quint32 v : { quint32(side), quint32(side) })
+    for (quint32 v : { quint32(side), quint32(height) })
         for (int shift : { 24, 16, 8, 0 })
             header.append(char(v >> shift));
-    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlace
+    header.append(char(bits));
+    header.append("\x02\x00\x00\x00", 4); // RGB, no interlace
     appendChunk(png, "IHDR", header);
     z_stream stream {};
     check(deflateInit(&stream, 9) == Z_OK, "deflate");
-    const QByteArray row(3 * side + 1, '\0'); // filter byte and pixels
+    const QByteArray row(3 * bits / 8 * side + 1, '\0'); // filter byte and pixels
     QByteArray out(1 << 20, Qt::Uninitialized), idat;
-    for (int y = 0; y <= side; ++y) {
+    for (int y = 0; y <= height; ++y) {
         stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
-        stream.avail_in = y < side ? uInt(row.size()) : 0;
+        stream.avail_in = y < height ? uInt(row.size()) : 0;
         do {
             stream.next_out = reinterpret_cast<Bytef *>(out.data());
             stream.avail_out = uInt(out.size());
-            deflate(&stream, y < side ? Z_NO_FLUSH : Z_FINISH);
+            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
             idat.append(out.constData(), out.size() - stream.avail_out);
         } while (stream.avail_out == 0);
     }
@@ -211,6 +273,18 @@ QByteArray pngBomb(int side)
     if (file.open(QIODevice::WriteOnly))
         file.write(png);
     return png;
+}
+
+// A small real PNG with text chunks of 64 KB up to about the bytes.
+QByteArray textPng(qint64 textBytes)
+{
+    const QByteArray png = pngBomb(450);
+    QByteArray texts;
+    const QByteArray text = QByteArray("Comment\0", 8) + QByteArray(65536 - 8, 't');
+    for (qint64 made = 0; made < textBytes; made += text.size())
+        appendChunk(texts, "tEXt", text);
+    // After the header chunk.
+    return png.left(33) + texts + png.mid(33);
 }
 
 QString makeFifo(const QString &path)
@@ -351,6 +425,39 @@ Attack storedCover(const QString &name, const std::function<QByteArray(const QSt
             return QString();
         },
         triggerFrontal };
+}
+
+// The same with both covers.
+Attack storedCovers(const QString &name, const std::function<QByteArray()> &cover)
+{
+    return { name,
+        [cover](const QString &folder) {
+            const QByteArray bytes = cover();
+            storeCovers(folder, bytes, bytes);
+            return QString();
+        },
+        triggerFrontal };
+}
+
+// A film without covers, and a picture of the size on the clipboard, pasted into the front box.
+Attack pastedImage(const QString &name, const QSize &size)
+{
+    return { name,
+        [size](const QString &folder) {
+            storeFrontCover(folder, QByteArray());
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            auto *data = new QMimeData;
+            data->setImageData(image);
+            QGuiApplication::clipboard()->setMimeData(data);
+            return QString();
+        },
+        [](Form1 &form) {
+            form.ui().Picture1->setFocus();
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::sendEvent(form.ui().Picture1, &paste);
+        },
+        true };
 }
 
 Attack chosenFor(const QString &name, const std::function<QString(const QString &folder)> &file,
@@ -538,6 +645,38 @@ int main(int argc, char *argv[])
     printAttack(storedCover(QStringLiteral("stored cover: a PNG of 50000x50000 pixels"),
                     [&bomb](const QString &) { return bomb; }),
         realCover);
+
+    const Attack realCovers = storedCovers(QStringLiteral("two stored 450x600 JPEG covers"), realJpeg);
+    printAttack(storedCovers(QStringLiteral("stored covers: two PNGs of 60 MB of tEXt chunks"),
+                    [] { return textPng(qint64(60) << 20); }),
+        realCovers);
+    printAttack(storedCovers(QStringLiteral("stored covers: two JPEGs of 60 MB of comments"),
+                    [] { return commentedJpeg(qint64(60) << 20); }),
+        realCovers);
+    const std::pair<bool, QSize> jpegs[] = { { false, QSize(8064, 6048) }, { false, QSize(16000, 12500) },
+        { true, QSize(6928, 4619) }, { true, QSize(8064, 6048) }, { true, QSize(16000, 12500) } };
+    for (const auto &[progressive, size] : jpegs) {
+        const QString name = QStringLiteral("stored cover: a %1 JPEG of %2 megapixels (%3x%4)")
+                                 .arg(progressive ? "progressive" : "baseline")
+                                 .arg(qint64(size.width()) * size.height() / 1000000)
+                                 .arg(size.width())
+                                 .arg(size.height());
+        printAttack(
+            storedCover(name,
+                [size = size, progressive = progressive](const QString &) { return quartersJpeg(size, progressive); }),
+            realCover);
+    }
+    printAttack(storedCover(QStringLiteral("stored cover: a 16-bit PNG of 4096x4096"),
+                    [](const QString &) { return pngBomb(4096, 16); }),
+        realCover);
+    printAttack(storedCover(QStringLiteral("stored cover: a 16-bit PNG of 4096x2048, the decoded limit"),
+                    [](const QString &) { return pngBomb(4096, 16, 2048); }),
+        realCover);
+    printAttack(pastedImage(QStringLiteral("paste: a raw picture of 32 megapixels (6928x4619)"), QSize(6928, 4619)),
+        pastedImage(QStringLiteral("a raw picture of 450x600 pasted"), QSize(450, 600)));
+    printAttack(
+        pastedImage(QStringLiteral("paste: a raw picture of 21 megapixels (5600x3800), encoded"), QSize(5600, 3800)),
+        pastedImage(QStringLiteral("a raw picture of 450x600 pasted"), QSize(450, 600)));
 
     const Attack realCoverFile = inserted(QStringLiteral("a 450x600 JPEG inserted"),
         [](const QString &folder) { return writeFile(folder + "/portada.jpg", realJpeg()); });

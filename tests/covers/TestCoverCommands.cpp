@@ -45,6 +45,7 @@ private slots:
     void enlargeASideWithoutCover();
     void enlargeAPictureTooLargeToDecodeWhole_data();
     void enlargeAPictureTooLargeToDecodeWhole();
+    void showsAPhonePhoto();
     void hostileFrontCover_data();
     void hostileFrontCover();
     void save_data();
@@ -265,6 +266,7 @@ struct Enlarged
     QSize outer;
     QRect image;
     QSize picture;
+    QImage shown;
     bool tool = false;
     bool fixed = false;
     bool modal = false;
@@ -281,8 +283,8 @@ Enlarged whileEnlarged(Form1 &form, const std::function<void()> &command)
         view->grab(); // a paint
         auto *image = view->findChild<QLabel *>("Image1");
         seen = { view->windowTitle(), view->frameGeometry().size(), image->geometry(), image->pixmap().size(),
-            (view->windowFlags() & Qt::WindowType_Mask) == Qt::Tool, view->minimumSize() == view->maximumSize(),
-            view->isModal() };
+            image->pixmap().toImage(), (view->windowFlags() & Qt::WindowType_Mask) == Qt::Tool,
+            view->minimumSize() == view->maximumSize(), view->isModal() };
         view->close();
     });
     command();
@@ -368,6 +370,36 @@ void TestCoverCommands::enlargeAPictureTooLargeToDecodeWhole()
 
     const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Frontal->trigger(); });
     QCOMPARE(seen.picture, QSize(505, 528));
+    QVERIFY(m_desktop->shown.isEmpty());
+}
+
+namespace {
+
+// Whether the picture shows the four quarters, sampled a little inside each corner.
+bool showsQuarters(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    const QPoint inside[4] = { { 5, 5 }, { w - 6, 5 }, { 5, h - 6 }, { w - 6, h - 6 } };
+    for (int i = 0; i < 4; ++i)
+        if (!near(image.pixelColor(inside[i]), QuarterColours[i], 24))
+            return false;
+    return !image.isNull();
+}
+
+} // namespace
+
+void TestCoverCommands::showsAPhonePhoto()
+{
+    // 48 megapixels, past the budget whole, decoded at the size shown.
+    const QByteArray photo = quartersPicture({ 8064, 6048 }, "JPG");
+    m_folder->exec("UPDATE Peliculas SET Front = x'" + photo.toHex() + "' WHERE titulo = 'Casablanca'");
+    openForm();
+    QVERIFY(showsQuarters(box(1)->pixmap().toImage()));
+
+    const Enlarged seen = whileEnlarged(*m_form, [&] { m_form->ui().V_Frontal->trigger(); });
+    QCOMPARE(seen.picture, QSize(505, 528));
+    QVERIFY(showsQuarters(seen.shown));
+    QCOMPARE(readAll(Basico::fichero_caratula), photo);
     QVERIFY(m_desktop->shown.isEmpty());
 }
 

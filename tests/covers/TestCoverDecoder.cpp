@@ -11,10 +11,11 @@
 using namespace vorna;
 using namespace vorna::test;
 
-// The one cover decoder. Real pictures of each raster format decode, whole and to a size; the
-// budget is read from the header alone; a drawing naming a file, a bomb, bytes of no format, a
-// cut header and a chosen file that is no regular file are refused. Each hostile case runs in a
-// child process of this test given a bounded time, so that a fault that hangs fails the case.
+// The one cover decoder. Real pictures of each raster format decode, whole and to a size, a large
+// JPEG at the size shown alone; the budget is read from the header and the structure before the
+// pixels; a drawing naming a file, a bomb, bytes of no format, a cut header and a chosen file that
+// is no regular file are refused. Each hostile case runs in a child process of this test given a
+// bounded time, so that a fault that hangs fails the case.
 class TestCoverDecoder : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ private slots:
     void decodes_data();
     void decodes();
     void decodesAPictureJustWithinTheBudget();
+    void decodesALargeJpegAtTheSizeShownAlone();
     void budgetFromTheHeaderAlone_data();
     void budgetFromTheHeaderAlone();
     void refused_data();
@@ -165,6 +167,25 @@ void TestCoverDecoder::decodesAPictureJustWithinTheBudget()
     QCOMPARE(covers::decodeCover(bytes, QSize(80, 40)).size(), QSize(80, 40));
 }
 
+void TestCoverDecoder::decodesALargeJpegAtTheSizeShownAlone()
+{
+    // A phone's photo of 48 megapixels, past the budget whole.
+    const QByteArray bytes = quartersPicture({ 8064, 6048 }, "JPG");
+    QVERIFY(covers::isDecodableCover(bytes));
+    QVERIFY(covers::decodeCover(bytes).isNull());
+    const QImage scaled = covers::decodeCover(bytes, QSize(60, 40));
+    const QImage within = covers::decodeCoverWithin(bytes, QSize(120, 120));
+    QCOMPARE(scaled.size(), QSize(60, 40));
+    QCOMPARE(within.size(), QSize(120, 90));
+    for (const QImage &image : { scaled, within }) {
+        const int w = image.width(), h = image.height();
+        const QPoint inside[4] = { { 2, 2 }, { w - 3, 2 }, { 2, h - 3 }, { w - 3, h - 3 } };
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(near(image.pixelColor(inside[i]), QuarterColours[i], 24),
+                qPrintable(QStringLiteral("quarter %1 is %2").arg(i).arg(image.pixelColor(inside[i]).name())));
+    }
+}
+
 void TestCoverDecoder::budgetFromTheHeaderAlone_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -173,10 +194,16 @@ void TestCoverDecoder::budgetFromTheHeaderAlone_data()
     const QByteArray jpeg = quartersPicture({ 16, 16 }, "JPG"), bmp = quartersPicture({ 16, 16 }, "BMP");
     QTest::newRow("grey PNG of 32 megapixels") << zeroPng({ 8000, 4000 }, 8, 0, 1) << true;
     QTest::newRow("grey PNG of a row more") << zeroPng({ 8000, 4001 }, 8, 0, 1) << false;
-    QTest::newRow("16-bit PNG of 128 MB decoded") << zeroPng({ 4096, 4096 }, 16, 2, 1) << true;
-    QTest::newRow("16-bit PNG of a row more, within the pixels") << zeroPng({ 4096, 4097 }, 16, 2, 1) << false;
-    QTest::newRow("JPEG of 32 megapixels") << withHeaderSize(jpeg, { 4000, 8000 }) << true;
-    QTest::newRow("JPEG of a row more") << withHeaderSize(jpeg, { 4000, 8001 }) << false;
+    // Decoded whole at 8 bytes a pixel before it is scaled.
+    QTest::newRow("16-bit PNG of 64 MB decoded") << zeroPng({ 4096, 2048 }, 16, 2, 1) << true;
+    QTest::newRow("16-bit PNG of a row more, within the pixels") << zeroPng({ 4096, 2049 }, 16, 2, 1) << false;
+    // Decoded at an eighth, up to 200 megapixels.
+    QTest::newRow("JPEG of 200 megapixels") << withHeaderSize(jpeg, { 10000, 20000 }) << true;
+    QTest::newRow("JPEG of a row more") << withHeaderSize(jpeg, { 10000, 20001 }) << false;
+    // Every coefficient kept: 2 bytes each, 1.5 a pixel with the colour halved.
+    const QByteArray progressive = progressiveJpeg({ 16, 16 });
+    QTest::newRow("progressive JPEG of 32 megapixels") << withHeaderSize(progressive, { 4000, 8000 }) << true;
+    QTest::newRow("progressive JPEG of 48 megapixels") << withHeaderSize(progressive, { 6048, 8064 }) << false;
     QTest::newRow("BMP of 32 megapixels") << withHeaderSize(bmp, { 8000, 4000 }) << true;
     QTest::newRow("BMP of a row more") << withHeaderSize(bmp, { 8000, 4001 }) << false;
     QTest::newRow("JPEG of 50 scans") << progressiveJpeg({ 16, 16 }, 50) << true;
@@ -188,9 +215,22 @@ void TestCoverDecoder::budgetFromTheHeaderAlone_data()
     const QByteArray declared = QByteArray::fromHex("69545869") + "zTXtComment";
     QTest::newRow("PNG whose compressed text declares 1.7 GB, cut short")
         << png.left(33) + declared + QByteArray(40, '\0') << false;
-    QTest::newRow("PNG of a chunk of 8 MB") << withPngChunks(png, "eXIf", QByteArray(8 << 20, 'x')) << true;
-    QTest::newRow("PNG of a chunk of a byte more")
-        << withPngChunks(png, "eXIf", QByteArray((8 << 20) + 1, 'x')) << false;
+    // One budget of 1 MB for every chunk but the pixels, and for every segment of a JPEG.
+    QTest::newRow("PNG of a chunk of 1 MB less a kilobyte")
+        << withPngChunks(png, "eXIf", QByteArray((1 << 20) - 1024, 'x')) << true;
+    QTest::newRow("PNG of a chunk of 1 MB and a byte")
+        << withPngChunks(png, "eXIf", QByteArray((1 << 20) + 1, 'x')) << false;
+    const QByteArray text = QByteArray("Comment\0", 8) + QByteArray(600 << 10, 'x');
+    QTest::newRow("PNG of two texts of 600 KB") << withPngChunks(png, "tEXt", text, 2) << false;
+    const QByteArray twoTexts = withPngChunks(png, "tEXt", text, 2).mid(33, 2 * (12 + text.size()));
+    QTest::newRow("PNG of two texts of 600 KB after its pixels")
+        << png.left(png.size() - 12) + twoTexts + png.right(12) << false;
+    const QByteArray comment(65533, 'x');
+    QTest::newRow("JPEG of 15 comments of 64 KB") << withJpegSegments(jpeg, 0xFE, comment, 15) << true;
+    QTest::newRow("JPEG of 17 comments of 64 KB") << withJpegSegments(jpeg, 0xFE, comment, 17) << false;
+    QTest::newRow("JPEG of 17 camera segments of 64 KB") << withJpegSegments(jpeg, 0xE1, comment, 17) << false;
+    QTest::newRow("JPEG of 50 scans, more scan markers in a comment")
+        << withJpegSegments(progressiveJpeg({ 16, 16 }, 50), 0xFE, QByteArray("\xFF\xDA", 2).repeated(100)) << true;
     QTest::newRow("PNG of 64 KB of text not compressed")
         << withPngChunks(png, "iTXt", QByteArray("XML\0\0\0\0\0", 8) + QByteArray(64 << 10, 'x')) << true;
     QTest::newRow("GIF screen of 32 megapixels") << quartersGif({ 2, 2 }, { 8000, 4000 }) << true;
@@ -247,6 +287,13 @@ void TestCoverDecoder::refused_data()
     addRefused("a PNG of inflating international texts",
         withPngChunks(quartersPicture({ 16, 16 }, "PNG"), "iTXt",
             QByteArray("XML\0\1\0\0\0", 8) + qCompress(megabytes, 9).mid(4), 20));
+    // Qt would copy every text into the picture.
+    addRefused("a PNG of 60 MB of texts",
+        withPngChunks(
+            quartersPicture({ 16, 16 }, "PNG"), "tEXt", QByteArray("Comment\0", 8) + QByteArray(60 << 10, 'x'), 1000));
+    addRefused("a JPEG of 60 MB of comments",
+        withJpegSegments(quartersPicture({ 16, 16 }, "JPG"), 0xFE, QByteArray(65533, 'x'), 960));
+    addRefused("a progressive JPEG of 200 megapixels", withHeaderSize(progressiveJpeg({ 16, 16 }), { 10000, 20000 }));
     addRefused("bytes of no format", "Esto no es una imagen.\r\n");
     addRefused("no bytes", QByteArray());
     addRefused("a PNG header cut short", quartersPicture({ 16, 16 }, "PNG").left(20));

@@ -1,3 +1,4 @@
+#include "tests/support/BoxComparison.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/CoverPictures.h"
 #include "tests/support/DragAndDrop.h"
@@ -16,8 +17,8 @@ using namespace vorna;
 using namespace vorna::test;
 
 // Covers dropped on a cover box, or pasted into the box that has the focus: a picture file is
-// stored unchanged, as a chosen one is; picture data is stored as a PNG; what cannot be stored
-// changes nothing.
+// stored unchanged, as a chosen one is, and so are a JPEG's or PNG's bytes; other picture data is
+// stored as a PNG; what cannot be stored changes nothing, and a paste says why.
 class TestCoverDrop : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,8 @@ private slots:
     void cleanup();
     void storesAFile_data();
     void storesAFile();
-    void storesPictureDataAsPng_data();
-    void storesPictureDataAsPng();
+    void storesPictureData_data();
+    void storesPictureData();
     void whatCannotBeStoredChangesNothing_data();
     void whatCannotBeStoredChangesNothing();
 
@@ -142,46 +143,67 @@ void TestCoverDrop::storesAFile()
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestCoverDrop::storesPictureDataAsPng_data()
+void TestCoverDrop::storesPictureData_data()
 {
     QTest::addColumn<Way>("way");
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size");
+    const struct
+    {
+        const char *format;
+        QSize size;
+    } offers[] = { { "image/jpeg", { 120, 90 } }, { "image/png", { 120, 90 } }, { "image/bmp", { 120, 90 } },
+        { "application/x-qt-image", { 120, 90 } }, { "image/jpeg", { 8064, 6048 } } };
     for (int side : { 1, 2 }) {
         const QByteArray where = side == 1 ? " on the front box" : " on the back box";
-        for (const char *format : { "image/jpeg", "image/png", "image/bmp", "application/x-qt-image" }) {
-            QTest::newRow(QByteArray("dropped ") + format + where) << Way::Drop << side << QString(format);
-            QTest::newRow(QByteArray("pasted ") + format + where) << Way::Paste << side << QString(format);
+        for (const auto &offer : offers) {
+            const QByteArray what = offer.format + QByteArray(" of ") + QByteArray::number(offer.size.width()) + 'x'
+                + QByteArray::number(offer.size.height());
+            QTest::newRow("dropped " + what + where) << Way::Drop << side << QString(offer.format) << offer.size;
+            QTest::newRow("pasted " + what + where) << Way::Paste << side << QString(offer.format) << offer.size;
         }
     }
 }
 
-void TestCoverDrop::storesPictureDataAsPng()
+void TestCoverDrop::storesPictureData()
 {
     QFETCH(Way, way);
     QFETCH(int, side);
     QFETCH(QString, format);
-    const QSize size(120, 90);
+    QFETCH(QSize, size);
     auto *data = new QMimeData;
     const QMap<QString, const char *> written { { "image/jpeg", "JPG" }, { "image/png", "PNG" },
         { "image/bmp", "BMP" } };
-    if (format == "application/x-qt-image")
+    // A JPEG's or PNG's bytes are stored as they come, bytes after the picture's end too.
+    const bool asOffered = format == "image/jpeg" || format == "image/png";
+    const QByteArray offered
+        = format == "application/x-qt-image" ? QByteArray() : quartersPicture(size, written.value(format)) + "cola";
+    if (offered.isEmpty())
         data->setImageData(QImage::fromData(quartersPicture(size, "PNG")));
     else
-        data->setData(format, quartersPicture(size, written.value(format)));
+        data->setData(format, offered);
     const qint64 other = box(3 - side)->pixmap().cacheKey();
 
     QVERIFY(hand(way, side, data));
 
     const QVariantList stored = column(side);
     QCOMPARE(stored.size(), 1);
-    const QByteArray png = stored[0].toByteArray();
-    QCOMPARE(covers::coverFormat(png), QByteArray("png"));
-    const QImage picture = covers::decodeCover(png);
-    QCOMPARE(picture.size(), size);
+    const QByteArray bytes = stored[0].toByteArray();
+    if (asOffered)
+        QCOMPARE(bytes, offered);
+    else
+        QCOMPARE(covers::coverFormat(bytes), QByteArray("png"));
+    const QImage picture = covers::decodeCover(bytes, QSize(120, 90));
     QVERIFY(near(picture.pixelColor(10, 10), QuarterColours[0], 40));
     QVERIFY(near(picture.pixelColor(110, 80), QuarterColours[3], 40));
-    QCOMPARE(readAll(Basico::fichero_caratula), png);
+    if (!asOffered)
+        QCOMPARE(covers::decodeCover(bytes).size(), size);
+    QCOMPARE(readAll(Basico::fichero_caratula), bytes);
+    // The box shows it.
+    const QImage shown = box(side)->pixmap().toImage();
+    QVERIFY(near(shown.pixelColor(5, 5), QuarterColours[0], 40));
+    QVERIFY(near(shown.pixelColor(shown.width() - 6, shown.height() - 6), QuarterColours[3], 40));
     QCOMPARE(column(3 - side), QVariantList { side == 1 ? m_back : m_front });
     QCOMPARE(box(3 - side)->pixmap().cacheKey(), other);
     QVERIFY(m_desktop->shown.isEmpty());
@@ -193,28 +215,34 @@ void TestCoverDrop::whatCannotBeStoredChangesNothing_data()
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("told");
+    const QString unshown = QStringLiteral("La carátula pegada no es una imagen que se pueda mostrar; no se guarda.");
     const struct
     {
         const char *kind;
         bool accepted; // a drop a box takes, and then cannot store
+        QString told; // what a paste says, a drop saying nothing
     } cases[] = {
-        { "fifo", true },
-        { "link to /dev/zero", true },
-        { "folder", true },
-        { "missing file", true },
-        { "file past the cap", true },
-        { "picture data past the pixel budget", true },
-        { "picture data that is no picture", true },
-        { "picture data in another format", false },
-        { "a file on the web", false },
-        { "two files", false },
+        { "fifo", true, {} },
+        { "link to /dev/zero", true, {} },
+        { "folder", true, {} },
+        { "missing file", true, {} },
+        { "file past the cap", true, {} },
+        { "picture data past the pixel budget", true, unshown },
+        { "picture data that is no picture", true, unshown },
+        { "picture data past the cap", true, QStringLiteral("La carátula pegada pasa de 64 MB; no se guarda.") },
+        { "raw picture data past the cap as a PNG", true,
+            QStringLiteral("La carátula pegada ocuparía más de 64 MB como PNG; no se guarda.") },
+        { "picture data in another format", false, {} },
+        { "a file on the web", false, {} },
+        { "two files", false, {} },
     };
     for (int side : { 1, 2 })
         for (const auto &c : cases)
             for (Way way : { Way::Drop, Way::Paste })
                 QTest::addRow("%s %s the %s box", c.kind, way == Way::Drop ? "dropped on" : "pasted into",
                     side == 1 ? "front" : "back")
-                    << way << side << QString(c.kind) << c.accepted;
+                    << way << side << QString(c.kind) << c.accepted << (way == Way::Paste ? c.told : QString());
 }
 
 void TestCoverDrop::whatCannotBeStoredChangesNothing()
@@ -223,6 +251,7 @@ void TestCoverDrop::whatCannotBeStoredChangesNothing()
     QFETCH(int, side);
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
+    QFETCH(QString, told);
     GuardedFifo fifo(m_folder->file("tuberia.jpg"));
     auto *data = new QMimeData;
     if (kind == "fifo") {
@@ -244,6 +273,15 @@ void TestCoverDrop::whatCannotBeStoredChangesNothing()
         data->setData("image/png", zeroPng({ 8000, 8000 }, 8, 0, 1));
     } else if (kind == "picture data that is no picture") {
         data->setData("image/jpeg", "no soy una imagen");
+    } else if (kind == "picture data past the cap") {
+        QByteArray large = quartersPicture({ 16, 16 }, "JPG");
+        large.resize(covers::MaxCoverFileBytes + 1, '\0');
+        data->setData("image/jpeg", large);
+    } else if (kind == "raw picture data past the cap as a PNG") {
+        // 25 megapixels, within the pixel budget: 75 MB as a PNG at most.
+        QImage raw(5000, 5000, QImage::Format_RGB32);
+        raw.fill(QuarterColours[0]);
+        data->setImageData(raw);
     } else if (kind == "picture data in another format") {
         data->setData("image/tiff", quartersPicture({ 16, 16 }, "PNG"));
     } else if (kind == "a file on the web") {
@@ -255,6 +293,8 @@ void TestCoverDrop::whatCannotBeStoredChangesNothing()
         QFAIL("unknown kind");
     }
     const qint64 before = box(side)->pixmap().cacheKey(), other = box(3 - side)->pixmap().cacheKey();
+    if (!told.isEmpty())
+        m_desktop->answerMessage(QMessageBox::Ok);
 
     const bool taken = hand(way, side, data);
 
@@ -266,7 +306,11 @@ void TestCoverDrop::whatCannotBeStoredChangesNothing()
     if (!accepted)
         QCOMPARE(box(side)->pixmap().cacheKey(), before);
     QCOMPARE(box(3 - side)->pixmap().cacheKey(), other);
-    QVERIFY(m_desktop->shown.isEmpty());
+    if (told.isEmpty())
+        QVERIFY(m_desktop->shown.isEmpty());
+    else
+        QCOMPARE(m_desktop->messages(),
+            (QList<MessageBox> { { told, "Vorna", QMessageBox::Information, QMessageBox::Ok } }));
     QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!fifo.blockedAReader());
 }

@@ -113,8 +113,10 @@ QByteArray withHeaderSize(const QByteArray &picture, const QSize &size)
         qToLittleEndian(qint32(size.height()), bytes.data() + 22);
         return bytes;
     }
-    // The baseline frame header: marker, length, precision, height, width.
-    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    // The baseline or progressive frame header: marker, length, precision, height, width.
+    qsizetype frame = bytes.indexOf("\xFF\xC0");
+    if (frame < 0)
+        frame = bytes.indexOf("\xFF\xC2");
     if (!bytes.startsWith("\xFF\xD8") || frame < 0)
         throw std::invalid_argument("neither a JPEG nor a BMP");
     qToBigEndian(quint16(size.height()), bytes.data() + frame + 5);
@@ -138,6 +140,16 @@ QByteArray progressiveJpeg(const QSize &size, int scans)
     for (qsizetype have = bytes.count(start); have < scans; ++have)
         bytes.insert(end, scan);
     return bytes;
+}
+
+QByteArray withJpegSegments(const QByteArray &jpeg, uchar marker, const QByteArray &data, int count)
+{
+    QByteArray segment(4, Qt::Uninitialized);
+    segment[0] = char(0xFF);
+    segment[1] = char(marker);
+    qToBigEndian(quint16(data.size() + 2), segment.data() + 2);
+    // After the start of image.
+    return jpeg.left(2) + (segment + data).repeated(count) + jpeg.mid(2);
 }
 
 QByteArray withPngChunks(const QByteArray &png, const char *type, const QByteArray &data, int count)

@@ -15,12 +15,16 @@ QByteArray zeroPng(const QSize &size, int bitDepth, int colourType, int rows = -
 // of the one given. Qt writes no GIF.
 QByteArray quartersGif(const QSize &size, const QSize &screen = {});
 
-// A real JPEG or BMP whose header is made to tell another size; the pixels stay few.
+// A real JPEG (baseline or progressive) or BMP whose header is made to tell another size; the pixels stay few.
 QByteArray withHeaderSize(const QByteArray &picture, const QSize &size);
 
 // A progressive JPEG of the four quarters; given scans, its last scan is repeated up to that
 // many, each decoded again over the whole picture.
 QByteArray progressiveJpeg(const QSize &size, int scans = 0);
+
+// A JPEG with marker segments put after its start: count of them, of a marker (0xFE a comment,
+// 0xE1 camera data) and data of at most 65,533 bytes.
+QByteArray withJpegSegments(const QByteArray &jpeg, uchar marker, const QByteArray &data, int count = 1);
 
 // A PNG with chunks put after its header: count of them, of a type and data.
 QByteArray withPngChunks(const QByteArray &png, const char *type, const QByteArray &data, int count = 1);

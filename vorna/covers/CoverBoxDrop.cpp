@@ -75,7 +75,9 @@ bool CoverBoxDrop::eventFilter(QObject *watched, QEvent *event)
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         if (data && offersCover(*data)) {
             const QString file = coverFile(*data);
-            m_take(file, file.isEmpty() ? takePicture(*data) : OfferedPicture());
+            OfferedPicture picture = file.isEmpty() ? takePicture(*data) : OfferedPicture();
+            picture.pasted = true;
+            m_take(file, picture);
         }
         return true;
     }

@@ -69,17 +69,26 @@ void CoverCommands::storeBytes(const QByteArray &bytes, int campo)
 
 void CoverCommands::dropCover(int side, const QString &file, const covers::OfferedPicture &picture)
 {
-    // As the insert command stores a chosen file; picture data is stored as a PNG. What cannot
-    // be stored changes nothing and is not reported.
+    // As the insert command stores a chosen file; picture data as it comes, or as a PNG. What
+    // cannot be stored changes nothing and is not reported, but a pasted picture refused is told.
     failure::endsSilently([&] {
         if (!file.isEmpty()) {
             GUARDA(file, side);
         } else {
-            const WaitCursor wait(m_context);
-            const std::optional<QByteArray> png = covers::pictureAsPng(picture);
-            if (!png)
+            std::optional<covers::PictureToStore> stored;
+            {
+                const WaitCursor wait(m_context);
+                stored = covers::pictureToStore(picture);
+                if (!stored->refusal)
+                    storeBytes(stored->bytes, side);
+            }
+            if (stored->refusal) {
+                if (picture.pasted)
+                    m_context.desktop.message(
+                        { QStringLiteral("La carátula pegada %1; no se guarda.").arg(stored->refusal->reason),
+                            CommandContext::applicationTitle(), QMessageBox::Information, QMessageBox::Ok });
                 return;
-            storeBytes(*png, side);
+            }
         }
         LEE(side, 0);
     });
@@ -90,12 +99,15 @@ void CoverCommands::LEE(int valor, int ampliado)
     Recordset *recordset = m_context.Data1.Recordset();
     if (!recordset)
         throw RuntimeError::of(err::ObjectNotSet);
-    const QByteArray cover = covers::readCover(*recordset, valor);
-    Basico::fichero_caratula = covers::coverTempPath();
+    {
+        // The bytes go once written, before the file is read again to be drawn.
+        const QByteArray cover = covers::readCover(*recordset, valor);
+        Basico::fichero_caratula = covers::coverTempPath();
 
-    // From here on a failing step is skipped: a temp file that cannot be written leaves no
-    // file, and bytes that are no picture leave the box as it was.
-    failure::skipStep([&] { covers::writeCoverTempFile(Basico::fichero_caratula, cover); });
+        // From here on a failing step is skipped: a temp file that cannot be written leaves no
+        // file, and bytes that are no picture leave the box as it was.
+        failure::skipStep([&] { covers::writeCoverTempFile(Basico::fichero_caratula, cover); });
+    }
     if (ampliado == 1)
         return;
     // The pointer is the default again once the cover is drawn.

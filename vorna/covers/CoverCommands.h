@@ -39,7 +39,8 @@ public:
     void LEE(int valor, int ampliado);
 
     // A file or picture data dropped on a box or pasted into it, for side 1 or 2: a file is
-    // stored as the insert command stores a chosen one, picture data as a PNG; then it is shown.
+    // stored as the insert command stores a chosen one, a JPEG's or PNG's bytes unchanged, other
+    // picture data as a PNG; then it is shown. A pasted picture that is refused is told why.
     void dropCover(int side, const QString &file, const covers::OfferedPicture &picture);
 
     // Empties both cover boxes, as a row change does before reading the new film's covers.

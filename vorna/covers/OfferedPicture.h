@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/core/Refusal.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -17,16 +19,27 @@ struct OfferedPicture
 {
     QByteArray bytes;
     QImage image;
-    bool isEmpty() const { return bytes.isEmpty() && image.isNull(); }
+    // Offered as a JPEG or PNG file, whose bytes are stored as they are.
+    bool asFile = false;
+    // Bytes offered past MaxCoverFileBytes, and not taken.
+    bool pastTheCap = false;
+    // From the clipboard, whose refusal is told.
+    bool pasted = false;
+    bool isEmpty() const { return bytes.isEmpty() && image.isNull() && !pastTheCap; }
 };
 
 // Whether the data offers a picture that takePicture would take, without reading it.
 bool offersPicture(const QMimeData &data);
 OfferedPicture takePicture(const QMimeData &data);
 
-// The picture as PNG file bytes to store: the bytes decoded by the cover decoder, within its
-// limits, or the program's own picture within the same limits; nothing when it cannot be
-// decoded or its PNG would pass MaxCoverFileBytes.
-std::optional<QByteArray> pictureAsPng(const OfferedPicture &picture);
+// What a picture stores: the bytes of a JPEG or PNG file unchanged, when the cover decoder
+// decodes them; other bytes decoded and the program's own picture, as a PNG file, refused before
+// it is written when it could pass MaxCoverFileBytes.
+struct PictureToStore
+{
+    QByteArray bytes;
+    std::optional<Refusal> refusal;
+};
+PictureToStore pictureToStore(const OfferedPicture &picture);
 
 } // namespace vorna::covers

@@ -1,10 +1,11 @@
 #include "vorna/covers/decoder/CoverDecoder.h"
 
+#include "vorna/covers/decoder/CoverStructure.h"
+
 #include "common/core/ChosenFile.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 #include <algorithm>
 #include <optional>
@@ -34,58 +35,55 @@ int bitsPerPixel(const QByteArray &format, QImageReader &reader)
     return decoded == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(decoded).bitsPerPixel();
 }
 
-// A progressive JPEG is decoded scan after scan over the whole picture, so that thousands of tiny
-// scans make a small file that takes minutes. A scan starts with a marker that coded data cannot
-// hold (a 0xFF byte there is followed by 0x00 or a restart marker).
-qsizetype jpegScans(const QByteArray &bytes)
+// Whether the picture's own structure stays within what its header does not tell: for a PNG the
+// lengths its chunks declare, also for a chunk that the bytes cut short; for a JPEG its segments
+// and scans (a progressive JPEG is decoded scan after scan over the whole picture, so that
+// thousands of tiny scans make a small file that takes minutes) and the coefficients libjpeg keeps.
+bool withinStructureBudget(const QByteArray &bytes, const QByteArray &format)
 {
-    return bytes.count(QByteArrayView("\xFF\xDA", 2));
-}
-
-// libpng allocates every chunk but the image data whole, at the length its header declares,
-// before it reads it, and inflates every compressed text chunk while the header is read, each up to
-// 8 MB, and Qt copies the texts: a few kilobytes each make gigabytes. Whether the chunks stay
-// within both, counted by the lengths they declare, also for a chunk that the bytes cut short.
-bool pngChunksWithinBudget(const QByteArray &bytes)
-{
-    qint64 compressedText = 0;
-    for (qsizetype at = 8; at + 8 <= bytes.size();) {
-        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
-        const QByteArrayView type(bytes.constData() + at + 4, 4);
-        // What follows the end is not read.
-        if (type == "IEND")
-            break;
-        if (type != "IDAT" && length > MaxCoverPngChunkBytes)
-            return false;
-        // The chunk's data and its check sum.
-        const qint64 left = qint64(bytes.size()) - at - 12;
-        const bool whole = left >= 0 && length <= quint64(left);
-        const QByteArrayView data(bytes.constData() + at + 8, whole ? qsizetype(length) : 0);
-        // An international text is compressed when the flag after its keyword says so; cut short,
-        // it counts as compressed.
-        const qsizetype keywordEnd = data.indexOf('\0');
-        if (type == "zTXt"
-            || (type == "iTXt"
-                && (!whole || (keywordEnd >= 0 && keywordEnd + 1 < data.size() && data[keywordEnd + 1]))))
-            compressedText += length;
-        if (compressedText > MaxCoverPngCompressedTextBytes || !whole)
-            return compressedText <= MaxCoverPngCompressedTextBytes;
-        at += 12 + qsizetype(length);
+    if (format == "png") {
+        const PngStructure png = pngStructure(bytes);
+        return png.chunkBytes <= MaxCoverMetadataBytes && png.compressedTextBytes <= MaxCoverPngCompressedTextBytes;
+    }
+    if (format == "jpeg") {
+        const JpegStructure jpeg = jpegStructure(bytes);
+        return !jpeg.sampling.isEmpty() && jpeg.segmentBytes <= MaxCoverMetadataBytes && jpeg.scans <= MaxCoverJpegScans
+            && (!jpeg.wholeCoefficients || jpegCoefficientBytes(jpeg) <= MaxCoverJpegCoefficientBytes);
     }
     return true;
 }
 
-// Whether the picture's own structure stays within what its header does not tell.
-bool withinStructureBudget(const QByteArray &bytes, const QByteArray &format)
+int ceilDiv(int value, int by)
 {
-    if (format == "jpeg")
-        return jpegScans(bytes) <= MaxCoverJpegScans;
-    if (format == "png")
-        return pngChunksWithinBudget(bytes);
-    return true;
+    return (value + by - 1) / by;
 }
 
-// A reader of one format only, over the bytes, that has checked the header against the budget.
+// The size libjpeg decodes a picture to for Qt's reader given a scaled size: halved, down to an
+// eighth, while half of it still covers that size.
+QSize jpegOutputSize(const QSize &source, const QSize &scaledTo)
+{
+    QSize output = source;
+    for (int denominator = 2;
+         denominator <= 8 && output.width() / 2 >= scaledTo.width() && output.height() / 2 >= scaledTo.height();
+         denominator *= 2)
+        output = QSize(ceilDiv(source.width(), denominator), ceilDiv(source.height(), denominator));
+    return output;
+}
+
+bool withinPixelBudget(const QSize &size, int bitsPerPixel)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // At least 32 bits a pixel, as the picture is drawn.
+    const int bits = std::max(bitsPerPixel, 32);
+    return pixels <= MaxCoverPixels
+        && pixels * bits / 8 <= (bits > 32 ? MaxCoverDeepDecodedBytes : MaxCoverDecodedBytes);
+}
+
+// The smallest size a picture is asked at, a JPEG's then decoded at an eighth.
+constexpr QSize SmallestShown(1, 1);
+
+// A reader of one format only, over the bytes, that checks the picture against the budget at the
+// size it is decoded to.
 class BudgetReader
 {
 public:
@@ -100,23 +98,41 @@ public:
         // No other plugin ever sees the bytes.
         m_reader->setAutoDetectImageFormat(false);
         m_reader->setDecideFormatFromContent(false);
-        const QSize size = decodedSize(bytes, m_format, *m_reader);
-        if (!size.isValid() || size.isEmpty())
-            return;
-        const qint64 pixels = qint64(size.width()) * size.height();
-        // At least 32 bits a pixel, as the picture is drawn.
-        const int bits = std::max(bitsPerPixel(m_format, *m_reader), 32);
-        m_withinBudget = pixels <= MaxCoverPixels && pixels * bits / 8 <= MaxCoverDecodedBytes;
+        m_size = decodedSize(bytes, m_format, *m_reader);
+        if (m_size.isValid() && !m_size.isEmpty())
+            m_bits = bitsPerPixel(m_format, *m_reader);
     }
 
-    bool withinBudget() const { return m_withinBudget; }
+    // Whether the picture decodes within the budget to the size, or whole for an empty one; the
+    // reader is then set to decode it so.
+    bool fits(const QSize &scaledTo)
+    {
+        if (m_bits == 0)
+            return false;
+        const bool scaled = scaledTo.isValid() && !scaledTo.isEmpty();
+        if (scaled && !withinPixelBudget(scaledTo, 32))
+            return false;
+        if (m_format == "jpeg") {
+            if (qint64(m_size.width()) * m_size.height() > MaxCoverJpegPixels
+                || !withinPixelBudget(scaled ? jpegOutputSize(m_size, scaledTo) : m_size, m_bits))
+                return false;
+        } else if (!withinPixelBudget(m_size, m_bits)) {
+            return false;
+        }
+        if (scaled)
+            m_reader->setScaledSize(scaledTo);
+        return true;
+    }
+
+    QSize size() const { return m_size; }
     QImageReader &reader() { return *m_reader; }
 
 private:
     QByteArray m_format;
     QBuffer m_buffer;
     std::optional<QImageReader> m_reader;
-    bool m_withinBudget = false;
+    QSize m_size;
+    int m_bits = 0; // none until the header has given a size
 };
 
 } // namespace
@@ -136,30 +152,27 @@ QByteArray coverFormat(const QByteArray &bytes)
 
 bool isDecodableCover(const QByteArray &bytes)
 {
-    return BudgetReader(bytes).withinBudget();
+    return BudgetReader(bytes).fits(SmallestShown);
 }
 
 QImage decodeCover(const QByteArray &bytes, const QSize &size)
 {
     BudgetReader budget(bytes);
-    if (!budget.withinBudget())
+    if (!budget.fits(size))
         return {};
-    QImageReader &reader = budget.reader();
-    if (size.isValid() && !size.isEmpty())
-        reader.setScaledSize(size);
-    return reader.read();
+    return budget.reader().read();
 }
 
 QImage decodeCoverWithin(const QByteArray &bytes, const QSize &box)
 {
     BudgetReader budget(bytes);
-    if (!budget.withinBudget() || box.isEmpty())
+    if (box.isEmpty())
         return {};
-    QImageReader &reader = budget.reader();
-    const QSize size = reader.size();
-    if (size.width() > box.width() || size.height() > box.height())
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    const QSize size = budget.size();
+    const bool larger = size.width() > box.width() || size.height() > box.height();
+    if (!budget.fits(larger ? size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : QSize()))
+        return {};
+    return budget.reader().read();
 }
 
 QImage loadCover(const QString &path, const QSize &size)
