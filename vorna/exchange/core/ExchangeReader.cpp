@@ -39,10 +39,10 @@ QVariant checked(const Statement &row, int column, QMetaType::Type kind, const Q
 
 } // namespace
 
-ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
+ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue, qint64 maxBytes)
 {
     LongWork work;
-    const ReceivedCopy copy(path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
+    const ReceivedCopy copy(path, maxBytes, work, QFileInfo(catalogue).absolutePath(), catalogue);
     std::optional<ExchangeFilm> film;
     try {
         ReceivedConnection connection(copy.path(), path);
