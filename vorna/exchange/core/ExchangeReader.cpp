@@ -39,12 +39,12 @@ QVariant checked(const Statement &row, int column, QMetaType::Type kind, const Q
 
 } // namespace
 
-ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue)
+ExchangeFilm readExchangeFile(const QString &path, const QString &catalogue, qint64 maxBytes)
 {
     LongWork work;
     // A file of any name: a link is followed to the regular file it names, and to nothing else.
     const ReceivedCopy copy(
-        path, MaxExchangeFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue, ChosenFile::Links::Follow);
+        path, maxBytes, work, QFileInfo(catalogue).absolutePath(), catalogue, ChosenFile::Links::Follow);
     std::optional<ExchangeFilm> film;
     try {
         ReceivedConnection connection(copy.path(), path);

@@ -1,5 +1,6 @@
 #include "vorna/exchange/core/ReceivedCatalogue.h"
 
+#include "common/core/ChosenFile.h"
 #include "common/core/RuntimeError.h"
 #include "vorna/catalogue/engine/Statement.h"
 #include "vorna/exchange/core/ReceivedChecks.h"
@@ -99,14 +100,21 @@ void bindAsRead(sqlite3_stmt *to, int index, sqlite3_stmt *from, int column)
 
 } // namespace
 
-ReceivedCatalogue::ReceivedCatalogue(const QString &path, const QString &catalogue, LongWork &work)
+ReceivedCatalogue::ReceivedCatalogue(
+    const QString &path, const QString &catalogue, LongWork &work, const CatalogueBudget &budget)
     : m_shown(path)
-    , m_copy(path, MaxCatalogueFileBytes, work, QFileInfo(catalogue).absolutePath(), catalogue)
+    , m_copy(path, ChosenFile::NoCap, work, QFileInfo(catalogue).absolutePath(), catalogue)
 {
     try {
-        ReceivedConnection connection(m_copy.path(), path, MaxCatalogueSteps, &work);
+        ReceivedConnection connection(m_copy.path(), path, budget.baseSteps, &work);
         sqlite3 *db = connection.handle();
         checkNothingComputed(db, path);
+        // The engine counts no more pages than the copy holds.
+        Statement pages(db, "PRAGMA page_count");
+        if (!pages.step())
+            throw RuntimeError::of(err::NotADatabase, path);
+        m_granted = budget.grantedFor(pages.columnInt64(0));
+        connection.grantSteps(m_granted);
         checkIntegrity(db, path);
         checkFilmsTable(db, path);
         checkColumns(db, path);
@@ -124,7 +132,7 @@ void ReceivedCatalogue::copyFilmsInto(sqlite3 *target, LongWork &work) const
         "INSERT INTO main.Peliculas (" + columns + ") VALUES (?" + QByteArray(", ?").repeated(std::size(Columns) - 1)
             + ")");
     try {
-        ReceivedConnection connection(m_copy.path(), m_shown, MaxCatalogueSteps, &work, MaxCatalogueHeapBytes);
+        ReceivedConnection connection(m_copy.path(), m_shown, m_granted, &work, MaxCatalogueHeapBytes);
         Statement films(connection.handle(), "SELECT " + columns + " FROM main.Peliculas");
         while (films.step()) {
             for (int column = 0; column < int(std::size(Columns)); ++column)

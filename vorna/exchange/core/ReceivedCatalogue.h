@@ -9,10 +9,28 @@ struct sqlite3;
 
 namespace vorna::exchange {
 
-// A catalogue file chosen to be restored, read as a received exchange file is: opened once, copied
-// through that one descriptor into a private partial file beside the catalogue (a full or failing
-// disk raises its own failure, naming the catalogue), and only the copy checked, by a connection
-// apart from the catalogue with a budget of work and memory. It is taken only when it is whole
+// The virtual machine steps granted to check a catalogue to restore, and again to read it: a base,
+// and so many more for each page of the file, so that a larger catalogue is granted more and no
+// file more than its pages warrant.
+struct CatalogueBudget
+{
+    long long baseSteps;
+    long long stepsPerPage;
+
+    long long grantedFor(long long pages) const { return baseSteps + stepsPerPage * pages; }
+};
+
+// A billion steps, and 65,536 a page: over twice what the densest catalogue the program writes takes
+// (films without any value and without the indexes, about 25,000 steps a page of 4 KB), and about
+// what a page of the smallest rows the engine stores can take.
+inline constexpr CatalogueBudget CatalogueSteps { 1'000'000'000, 65'536 };
+
+// A catalogue file chosen to be restored, read as a received exchange file is, but without a cap on
+// its size: what a backup wrote is taken whole. It is opened once, copied through that one
+// descriptor, at most the size it had when it was opened, into a private partial file beside the
+// catalogue (a full or failing disk raises its own failure, naming the catalogue), and only the
+// copy checked, by a connection apart from the catalogue with a budget of work, grown with the
+// copy's pages, and of memory. It is taken only when it is whole
 // (the engine's check finds nothing wrong), computes nothing, and holds one real films table with
 // the catalogue's columns of their kinds, every value of the kind of its column and every key at
 // most the largest a counter of the catalogue takes (2147483647), so that new films always find a
@@ -23,7 +41,8 @@ namespace vorna::exchange {
 class ReceivedCatalogue
 {
 public:
-    ReceivedCatalogue(const QString &path, const QString &catalogue, LongWork &work);
+    ReceivedCatalogue(
+        const QString &path, const QString &catalogue, LongWork &work, const CatalogueBudget &budget = CatalogueSteps);
 
     // Stores the films of the copy, their keys included and nothing else of the copy, in the films
     // table of the target connection. A row the target refuses raises the unrecognised-format error
@@ -34,11 +53,9 @@ public:
 private:
     QString m_shown;
     ReceivedCopy m_copy;
+    long long m_granted = 0;
 };
 
-// The largest catalogue file taken, and the work granted to check it and to read it.
-inline constexpr qint64 MaxCatalogueFileBytes = qint64(4) << 30;
-inline constexpr long long MaxCatalogueSteps = 1'000'000'000;
 // The engine heap granted while the films are copied: a row read at the largest values of its
 // covers and notes, and the row written from it.
 inline constexpr long long MaxCatalogueHeapBytes = 6LL * MaxExchangeValueBytes + (32LL << 20);

@@ -38,6 +38,10 @@ public:
 
     sqlite3 *handle() const { return m_db.get(); }
 
+    // The virtual machine steps granted for all the statements on the file, those already run
+    // included.
+    void grantSteps(long long granted) { m_steps.granted = granted; }
+
 private:
     struct HeapCap
     {

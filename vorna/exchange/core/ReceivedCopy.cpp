@@ -22,8 +22,8 @@ ReceivedCopy::ReceivedCopy(const QString &path, qint64 maxBytes, LongWork &work,
     const QByteArray header = chosen.file().read(sizeof FileHeader);
     if (chosen.file().error() != QFileDevice::NoError)
         throw RuntimeError::of(err::DeviceIO, path);
-    // The file may still grow after the check: the copy stops at the cap all the same.
-    if (header != QByteArray(FileHeader, sizeof FileHeader) || !m_copy.copy(chosen, maxBytes, &work)) {
+    // The file may still grow after the check: the copy stops at the size it had when opened.
+    if (header != QByteArray(FileHeader, sizeof FileHeader) || !m_copy.copy(chosen, chosen.size(), &work)) {
         work.raiseIfCancelled();
         throw RuntimeError::of(err::NotADatabase, path);
     }
