@@ -44,6 +44,10 @@ MessageBox added(int films, const QStringList &columns)
     return report(summary(films, columns));
 }
 
+// The columns of the export's own header.
+const QStringList ExportColumns { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada",
+    "Contraportada" };
+
 // A file a peer program wrote: fixtures/README.md has the commands that made each.
 QString fixture(const QString &name)
 {
@@ -816,9 +820,7 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
     QCOMPARE(other.desktop.messages(),
-        (QList<MessageBox> { report(
-            summary(
-                3, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+        (QList<MessageBox> { report(summary(3, ExportColumns)
             + QStringLiteral("\r"
                              "Se dejaron fuera 1 carátulas:\r"
                              "Fila 2 (línea 2): la contraportada %1 no es una imagen que se pueda mostrar\r")
@@ -986,9 +988,7 @@ void TestCsvCollection::roundTripIsLossless()
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
     QCOMPARE(other.desktop.messages(),
-        (QList<MessageBox> { report(
-            summary(
-                11, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+        (QList<MessageBox> { report(summary(11, ExportColumns)
             + QStringLiteral("\rEn 1 títulos, cada salto de línea o tabulador pasa a ser un espacio.")) }));
     // Every column but the key; a text with no value comes back as the empty text, a title's tab
     // as a blank.
@@ -1238,9 +1238,7 @@ void TestCsvCollection::coversFolderMissing()
     other.desktop.answerFile(csv);
     other.form.ui().Importar_CSV->trigger();
     QCOMPARE(other.desktop.messages(),
-        (QList<MessageBox> { report(
-            summary(
-                3, { "Titulo", "Clave", "Caratula", "Vista", "Prestamo", "Observaciones", "Portada", "Contraportada" })
+        (QList<MessageBox> { report(summary(3, ExportColumns)
             + QStringLiteral("\rSe dejaron fuera 3 carátulas:\r"
                              "Fila 2 (línea 2): no se encuentra la portada %1/2-1.png\r"
                              "Fila 2 (línea 2): no se encuentra la contraportada %1/2-2.jpg\r"
