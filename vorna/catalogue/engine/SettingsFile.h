@@ -9,7 +9,7 @@ namespace vorna {
 namespace settings_file {
 
 // The most of the file read: its first field ends within it.
-inline constexpr qint64 FirstFieldBytes = 64 * 1024;
+inline constexpr qint64 FirstFieldBytes = qint64(64) * 1024;
 
 // The first field of the file: a quoted field runs to the next quote; an unquoted one to the first
 // comma or line end, blanks trimmed. Only the first FirstFieldBytes are read, as ChosenFile reads:
