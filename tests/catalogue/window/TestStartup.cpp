@@ -94,6 +94,9 @@ void TestStartup::settingsFile_data()
     QTest::newRow("anything after the first field is ignored")
         << QByteArray("\"@Skins/noche.skn\",\"otra\"\r\nmore\r\n") << "Noche";
     QTest::newRow("a comma in a quoted path") << QByteArray("\"@Skins/con, coma.skn\"\r\n") << "Ambar";
+    // A folder moved, or restored in another account: the skin of the same name in its own Skins.
+    QTest::newRow("a skin path that no longer exists")
+        << QByteArray("\"/ya/no/existe/Skins/noche.skn\"\r\n") << "Noche";
     QTest::newRow("a long tail after the first field")
         << "\"@Skins/noche.skn\"\r\n" + QByteArray(qsizetype(4) << 20, 'x') << "Noche";
 }
@@ -131,6 +134,8 @@ void TestStartup::failures_data()
     QTest::newRow("no catalogue") << QByteArray() << "missing" << err::DatabaseNotFound;
     QTest::newRow("catalogue locked") << QByteArray() << "locked" << err::RecordLocked;
     QTest::newRow("skin file missing") << QByteArray("\"@nonesuch.skn\"\r\n") << "" << err::FileNotFound;
+    QTest::newRow("skin missing here and in Skins")
+        << QByteArray("\"/ya/no/existe/Skins/nonesuch.skn\"\r\n") << "" << err::FileNotFound;
     QTest::newRow("skin refused") << QByteArray("\"@peliculas.mdb\"\r\n") << "" << err::InvalidFileFormat;
 }
 

@@ -5,6 +5,7 @@
 #include "vorna/catalogue/engine/SettingsFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 
 namespace vorna {
@@ -20,6 +21,15 @@ void SkinCommands::CARGA_SKIN(const QString &filename)
         return;
     Skin1.LoadSkinFile(filename);
     Skin1.ApplySkin(m_context.window, m_skinLabels);
+}
+
+QString SkinCommands::startupSkin(const QString &remembered) const
+{
+    const QFileInfo skin(remembered);
+    if (remembered.isEmpty() || (skin.isFile() && skin.isReadable()))
+        return remembered;
+    const QFileInfo own(m_context.programFile(QStringLiteral("Skins")) + QDir::separator() + skin.fileName());
+    return own.isFile() ? own.filePath() : remembered;
 }
 
 void SkinCommands::Seleccionar_Click()

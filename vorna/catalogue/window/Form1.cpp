@@ -271,7 +271,7 @@ void Form1::startUp()
         settings_file::write(
             settings, m_context.programFile(QStringLiteral("Skins")) + QDir::separator() + QStringLiteral("chizh.skn"));
     const QString skin = settings_file::readFirstField(settings);
-    m_skins->CARGA_SKIN(skin);
+    m_skins->CARGA_SKIN(m_skins->startupSkin(skin));
 
     m_context.attachCatalogue();
     m_history.start();
