@@ -26,6 +26,7 @@ private slots:
     void startUpAndExportRemoveOnlyAbandonedFiles();
     void journalOfAWriterAtWorkIsKept();
     void coverFoldersOfTheCsvExportAreSwept();
+    void staleSuperJournalsGo();
 };
 
 namespace {
@@ -125,6 +126,33 @@ void TestAbandonedFiles::journalOfAWriterAtWorkIsKept()
     sqlite3_close(writer);
     QCOMPARE(folder.column("PRAGMA integrity_check"), QVariantList { "ok" });
     QCOMPARE(folder.column("SELECT titulo FROM Peliculas ORDER BY Clave"), (QVariantList { "Alien", "Brazil" }));
+}
+
+// A super-journal whose journals are gone, as a program killed at the end of a commit to the
+// catalogue and its history leaves it, goes at the next start; one naming a journal that is there
+// stays, and so does anything else of its name.
+void TestAbandonedFiles::staleSuperJournalsGo()
+{
+    ProgramFolderFixture folder;
+    folder.addFilm({ { "titulo", "Alien" } });
+    const QString stale = folder.file("peliculas.mdb-mj0A1B2C9D3");
+    writeAll(stale,
+        QFile::encodeName(folder.file("peliculas.mdb-journal")) + '\0'
+            + QFile::encodeName(folder.file("Papelera.mdb-journal")) + '\0');
+    const QString named = folder.file("peliculas.mdb-mj0A1B2C9D4");
+    writeAll(folder.file("otro-journal"), "de otro");
+    writeAll(named, QFile::encodeName(folder.file("otro-journal")) + '\0');
+    QVERIFY(QDir(folder.path()).mkdir("peliculas.mdb-mjcarpeta"));
+
+    WatchedDesktop desktop(folder.path());
+    Form1 form(desktop);
+    form.Form_Paint();
+    QVERIFY(form.startupDone());
+
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(named));
+    QVERIFY(QFileInfo(folder.file("peliculas.mdb-mjcarpeta")).isDir());
+    QCOMPARE(folder.column("SELECT titulo FROM Peliculas"), QVariantList { "Alien" });
 }
 
 void TestAbandonedFiles::coverFoldersOfTheCsvExportAreSwept()

@@ -157,13 +157,13 @@ public:
     QStringList installLeftovers() const { return vorna::test::installLeftovers(m_folder.path()); }
 
     // The temporary files of killed commands in the folder: partial files, files saved under a
-    // name of six random characters, an empty journal beside the catalogue.
+    // name of six random characters, super-journals, an empty journal beside the catalogue.
     int unfinishedFiles() const
     {
         const QDir folder(m_folder.path());
         const QFileInfo journal(m_folder.file(QStringLiteral("peliculas.mdb-journal")));
         return int(folder.entryList(QDir::Files | QDir::Hidden)
-                       .filter(QRegularExpression(QStringLiteral("partial|\\.[A-Za-z0-9]{6}$")))
+                       .filter(QRegularExpression(QStringLiteral("partial|\\.[A-Za-z0-9]{6}$|\\.mdb-mj[0-9A-Fa-f]+$")))
                        .size())
             + (journal.exists() && journal.size() == 0 ? 1 : 0);
     }

@@ -73,21 +73,23 @@ void removeIgnoredJournal(sqlite3 *db)
     if (!journal)
         return;
     const QString path = QString::fromUtf8(journal);
-    const auto ignored = [&path] {
-        const QFileInfo info(path);
-        if (!info.isFile() || info.isSymLink())
-            return false;
-        QFile file(path);
-        return info.size() == 0 || (file.open(QIODevice::ReadOnly) && file.read(1) == QByteArray(1, '\0'));
-    };
-    if (!ignored() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!isIgnoredJournal(path) || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    if (ignored())
+    if (isIgnoredJournal(path))
         QFile::remove(path);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace
+
+bool isIgnoredJournal(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    QFile file(path);
+    return info.size() == 0 || (file.open(QIODevice::ReadOnly) && file.read(1) == QByteArray(1, '\0'));
+}
 
 int TableInfo::indexOf(const QString &column) const
 {

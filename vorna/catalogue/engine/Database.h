@@ -25,6 +25,10 @@ struct TableInfo
     int indexOf(const QString &column) const; // -1 when there is none
 };
 
+// Whether a journal is one the engine takes for none: empty, or with a header that begins with a
+// zero, as a program killed as it began or ended a write leaves it. False for a file not there.
+bool isIgnoredJournal(const QString &path);
+
 // One open connection to a catalogue or exchange file. Text columns declared COLLATE NOCASE sort
 // with the catalogue's text order, "like" is the engine's own and title_key() tells repeated titles,
 // all registered on this connection only, so that the files stay readable by any SQLite tool.

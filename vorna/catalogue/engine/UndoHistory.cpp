@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <initializer_list>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vorna {
 
@@ -162,6 +165,33 @@ bool sameValue(const QVariant &before, const QVariant &after)
     return before == after;
 }
 
+// A write to the catalogue and its history at once is committed through a super-journal beside the
+// catalogue, which names the two files' journals; a program killed as such a commit began leaves
+// it behind once the journals are rolled back or left as ones the engine takes for none. Removed
+// only under the write lock of both files, which no committing program can hold meanwhile, and
+// only when none of the journals it names is there but as such a one.
+void removeStaleSuperJournals(const QString &catalogue)
+{
+    constexpr qint64 Largest = qint64(64) * 1024; // two paths and their ends
+    const QFileInfo info(catalogue);
+    const QDir folder = info.dir();
+    const QStringList names
+        = folder.entryList({ info.fileName() + QStringLiteral("-mj*") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QFileInfo superJournal(folder.filePath(name));
+        QFile file(superJournal.filePath());
+        if (superJournal.isSymLink() || !superJournal.isFile() || superJournal.size() > Largest
+            || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> journals = file.read(Largest).split('\0');
+        if (std::none_of(journals.cbegin(), journals.cend(), [](const QByteArray &journal) {
+                const QString path = QFile::decodeName(journal);
+                return !journal.isEmpty() && QFileInfo::exists(path) && !isIgnoredJournal(path);
+            }))
+            QFile::remove(superJournal.filePath());
+    }
+}
+
 } // namespace
 
 QString UndoHistory::trashFile(const QString &catalogue)
@@ -215,6 +245,7 @@ void UndoHistory::start()
         makeTrash(trashFile(m_data.database()->path()));
         Database &database = catalogue();
         asOneWrite(database, [&] {
+            removeStaleSuperJournals(database.path());
             Statement sessions(database.handle(), "SELECT Id, Proceso FROM papelera.Sesiones");
             QList<qint64> ended;
             while (sessions.step())
