@@ -473,6 +473,30 @@ Attack imported(const QString &name, const std::function<QString(const QString &
     return { name, file, command, true };
 }
 
+// A Tellico archive of the files given, each deflated.
+QString tellicoArchive(const QString &path, const QList<std::pair<const char *, QByteArray>> &files)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    check(archive, "zip");
+    for (const auto &[name, bytes] : files) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+        check(index >= 0, "zip entry");
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    check(zip_close(archive) == 0, "zip close");
+    return path;
+}
+
+// A video collection whose entries are the text given, between its opening and its end.
+QByteArray collectionOf(const QByteArray &entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
+           "syntaxVersion=\"11\">\n <collection title=\"Regalo\" type=\"3\">\n"
+        + entries + " </collection>\n</tellico>\n";
+}
+
 // A Tellico archive whose entries all name one picture of about pictureBytes: a plain BMP, which
 // deflates to almost nothing.
 QString amplifyingArchive(const QString &path, int entries, qint64 pictureBytes)
@@ -484,45 +508,11 @@ QString amplifyingArchive(const QString &path, int entries, qint64 pictureBytes)
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "BMP");
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
-                     "syntaxVersion=\"11\">\n <collection title=\"Regalo\" type=\"3\">\n";
+    QByteArray xml;
     for (int entry = 1; entry <= entries; ++entry)
         xml += "  <entry id=\"" + QByteArray::number(entry) + "\"><title>Copia " + QByteArray::number(entry)
             + "</title><cover>portada.bmp</cover></entry>\n";
-    xml += " </collection>\n</tellico>\n";
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    check(archive, "zip");
-    for (const auto &[name, bytes] : { std::pair { "tellico.xml", &xml }, std::pair { "images/portada.bmp", &bmp } }) {
-        zip_source_t *source = zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
-        check(index >= 0, "zip entry");
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-    }
-    check(zip_close(archive) == 0, "zip close");
-    return path;
-}
-
-// A Tellico archive of the collection document alone, deflated.
-QString tellicoArchive(const QString &path, const QByteArray &xml)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    check(archive, "zip");
-    zip_source_t *source = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
-    const zip_int64_t index = zip_file_add(archive, "tellico.xml", source, ZIP_FL_ENC_UTF_8);
-    check(index >= 0, "zip entry");
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-    check(zip_close(archive) == 0, "zip close");
-    return path;
-}
-
-// A video collection whose entries are the text given, between its opening and its end.
-QByteArray collectionOf(const QByteArray &entries)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
-           "syntaxVersion=\"11\">\n <collection title=\"Regalo\" type=\"3\">\n"
-        + entries + " </collection>\n</tellico>\n";
+    return tellicoArchive(path, { { "tellico.xml", collectionOf(xml) }, { "images/portada.bmp", bmp } });
 }
 
 // A file of zeros of the given size, which takes no room on the disk.
@@ -714,8 +704,8 @@ int main(int argc, char *argv[])
     printAttack(imported(
                     QStringLiteral("Tellico import: 8,300,000 empty entries (66 MB of <entry/>), answered No"),
                     [](const QString &folder) {
-                        return tellicoArchive(
-                            folder + "/vacias.tc", collectionOf(QByteArray("<entry/>").repeated(8300000)));
+                        return tellicoArchive(folder + "/vacias.tc",
+                            { { "tellico.xml", collectionOf(QByteArray("<entry/>").repeated(8300000)) } });
                     },
                     importTellico),
         realArchive);
@@ -723,18 +713,19 @@ int main(int argc, char *argv[])
                     QStringLiteral("Tellico import: 2,000,000 empty entries, answered Yes"),
                     [](const QString &folder) {
                         takeLargeImports = true;
-                        return tellicoArchive(
-                            folder + "/vacias.tc", collectionOf(QByteArray("<entry/>").repeated(2000000)));
+                        return tellicoArchive(folder + "/vacias.tc",
+                            { { "tellico.xml", collectionOf(QByteArray("<entry/>").repeated(2000000)) } });
                     },
                     importTellico),
         realArchive);
-    printAttack(imported(
-                    QStringLiteral("Tellico import: 20,000,000 tags nested in one title"),
-                    [](const QString &folder) {
-                        return tellicoArchive(folder + "/anidada.tc",
-                            collectionOf("<entry><title>" + QByteArray("<b>").repeated(20000000)));
-                    },
-                    importTellico),
+    printAttack(
+        imported(
+            QStringLiteral("Tellico import: 20,000,000 tags nested in one title"),
+            [](const QString &folder) {
+                return tellicoArchive(folder + "/anidada.tc",
+                    { { "tellico.xml", collectionOf("<entry><title>" + QByteArray("<b>").repeated(20000000)) } });
+            },
+            importTellico),
         realArchive);
 
     const Attack shippedStart = chosenFor(

@@ -206,6 +206,15 @@ private:
         writeAll(path, bytes);
         return path;
     }
+    // The catalogue's view exported with its covers, as the command does when asked: its file.
+    QString exportWithCovers(Catalogue &c) const
+    {
+        const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
+        c.desktop.answerFile(csv);
+        c.desktop.answerMessage(QMessageBox::Yes);
+        c.form.ui().Exportar_CSV->trigger();
+        return csv;
+    }
     void importFile(const QString &path, const QList<QMessageBox::StandardButton> &answers = {})
     {
         m_catalogue->desktop.answerFile(path);
@@ -795,11 +804,7 @@ void TestCsvCollection::exportReadsBackToTheSameCatalogue()
         { "back", QByteArray("no es una imagen\0\xff", 19) } });
     c.form.ui().Todas->trigger();
     c.desktop.clear();
-
-    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
-    c.desktop.answerFile(csv);
-    c.desktop.answerMessage(QMessageBox::Yes);
-    c.form.ui().Exportar_CSV->trigger();
+    const QString csv = exportWithCovers(c);
     QCOMPARE(c.desktop.messages(),
         (QList<MessageBox> {
             { QStringLiteral("¿Exportar también las carátulas?\rSe guardan como imágenes en la carpeta ")
@@ -971,10 +976,7 @@ void TestCsvCollection::roundTripIsLossless()
     Catalogue &c = *m_catalogue;
     c.form.ui().Todas->trigger();
     c.desktop.clear();
-    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
-    c.desktop.answerFile(csv);
-    c.desktop.answerMessage(QMessageBox::Yes);
-    c.form.ui().Exportar_CSV->trigger();
+    const QString csv = exportWithCovers(c);
     QCOMPARE(c.desktop.messages().size(), 2);
     QCOMPARE(c.desktop.messages()[1].text,
         QStringLiteral("Se exportaron 11 películas a\r%1\rcon las carátulas en la carpeta\r%2")
@@ -1227,10 +1229,7 @@ void TestCsvCollection::coversFolderMissing()
     c.form.ui().Todas->trigger();
     c.desktop.clear();
     // The program's own export with its covers, copied without their folder.
-    const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
-    c.desktop.answerFile(csv);
-    c.desktop.answerMessage(QMessageBox::Yes);
-    c.form.ui().Exportar_CSV->trigger();
+    const QString csv = exportWithCovers(c);
     const QString folder = m_files->filePath(QStringLiteral("salida_caratulas"));
     QVERIFY(QDir(folder).removeRecursively());
 
