@@ -209,7 +209,7 @@ private:
     // The catalogue's view exported with its covers, as the command does when asked: its file.
     QString exportWithCovers(Catalogue &c) const
     {
-        const QString csv = m_files->filePath(QStringLiteral("salida.csv"));
+        QString csv = m_files->filePath(QStringLiteral("salida.csv"));
         c.desktop.answerFile(csv);
         c.desktop.answerMessage(QMessageBox::Yes);
         c.form.ui().Exportar_CSV->trigger();
